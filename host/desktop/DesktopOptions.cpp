@@ -1,0 +1,67 @@
+#include "host/desktop/DesktopOptions.h"
+
+#include <charconv>
+
+namespace desktop {
+namespace {
+
+bool parseCount(const std::string& text, int& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && out >= 0;
+}
+
+} // namespace
+
+std::optional<DesktopOptions> DesktopOptions::parse(const std::vector<std::string>& args, std::string& error) {
+    DesktopOptions options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = flag + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string text;
+        if (flag == "--help" || flag == "-h") {
+            options.help = true;
+        } else if (flag == "--headless") {
+            options.headless = true;
+        } else if (flag == "--verbose") {
+            options.verbose = true;
+        } else if (flag == "--data-dir") {
+            if (!value(options.dataDir))
+                return std::nullopt;
+        } else if (flag == "--res-dir") {
+            if (!value(options.resDir))
+                return std::nullopt;
+        } else if (flag == "--frames") {
+            if (!value(text))
+                return std::nullopt;
+            if (!parseCount(text, options.frames)) {
+                error = "--frames needs a whole number, not '" + text + "'";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option '" + flag + "'";
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+std::string DesktopOptions::usage() {
+    return "Usage: tessaly [options]\n"
+           "\n"
+           "  --data-dir DIR   where saves live (default $XDG_DATA_HOME/tessaly, or ~/.local/share/tessaly)\n"
+           "  --res-dir DIR    packaged resources (default res/ next to the executable)\n"
+           "  --headless       no window: the null renderer\n"
+           "  --frames N       run N frames, then exit\n"
+           "  --verbose        debug logging, analytics echoed to standard output\n"
+           "  --help           this text\n";
+}
+
+} // namespace desktop

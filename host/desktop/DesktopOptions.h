@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+// The desktop executable's command-line flags.
+struct DesktopOptions {
+    std::string dataDir;  // --data-dir; empty = $XDG_DATA_HOME/tessaly or ~/.local/share/tessaly
+    std::string resDir;   // --res-dir; empty = res/ next to the executable
+    bool headless = false;  // --headless: null renderer, no window
+    int frames = -1;        // --frames N: run N frames, then exit 0 (-1 = until closed)
+    bool verbose = false;   // --verbose
+    bool help = false;      // --help
+
+    // Parses argv; returns nothing and fills `error` when a flag is unknown or lacks its value.
+    static std::optional<DesktopOptions> parse(const std::vector<std::string>& args, std::string& error);
+    static std::string usage();
+};
+
+} // namespace desktop
