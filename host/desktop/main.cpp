@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Services.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,5 +31,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     files.setWritablePath(dataDir);
+
+    eng::Services::shutdown();
     return 0;
 }
