@@ -45,13 +45,19 @@ MixerAudioEngine::~MixerAudioEngine() {
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit(); // SDL was up only for sound: let it free the rest of its state too
 }
 
 Mix_Chunk* MixerAudioEngine::chunkFor(const std::string& fullPath) {
     auto it = chunks_.find(fullPath);
     if (it != chunks_.end())
         return it->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
+    // The stream is closed here rather than by the mixer, whose error paths can leave it open.
+    SDL_RWops* stream = SDL_RWFromFile(fullPath.c_str(), "rb");
+    Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 0) : nullptr;
+    if (stream)
+        SDL_RWclose(stream);
     if (!chunk) {
         logWarning("audio: cannot load %s: %s", fullPath.c_str(), Mix_GetError());
         return nullptr;
