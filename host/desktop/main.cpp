@@ -5,6 +5,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/platform/Services.h"
 
 #include <chrono>
 #include <csignal>
@@ -67,7 +68,9 @@ int main(int argc, char** argv) {
     }
     files.setWritablePath(dataDir);
 
+    int status = 0;
     if (options->headless)
-        return runHeadless(options->frames);
-    return 0;
+        status = runHeadless(options->frames);
+    eng::Services::shutdown();
+    return status;
 }
