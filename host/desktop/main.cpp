@@ -1,7 +1,10 @@
+#include "host/desktop/DesktopConfig.h"
+#include "host/desktop/DesktopHost.h"
 #include "host/desktop/DesktopOptions.h"
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "game/bridge/Nimbo.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,5 +33,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     files.setWritablePath(dataDir);
+
+    nimbo::BuildConfig::shared() = desktop::DesktopConfig::load(
+        "config.json", files.getWritablePath() + "tessaly.json", options->server);
+    desktop::DesktopHost host(files.getWritablePath(), nimbo::BuildConfig::shared(), options->verbose);
+    nimbo::setHost(&host);
     return 0;
 }
