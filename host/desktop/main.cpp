@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Services.h"
 #include "game/bridge/Nimbo.h"
 
 #include <cstdio>
@@ -38,5 +39,7 @@ int main(int argc, char** argv) {
         "config.json", files.getWritablePath() + "tessaly.json", options->server);
     desktop::DesktopHost host(files.getWritablePath(), nimbo::BuildConfig::shared(), options->verbose);
     nimbo::setHost(&host);
+
+    eng::Services::shutdown();
     return 0;
 }
