@@ -6,6 +6,7 @@
 #include "engine/base/MainThreadQueue.h"
 
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/SelfSignedTlsServer.h"
 
 #include <gtest/gtest.h>
 
@@ -259,4 +260,16 @@ TEST_F(HttpClientNetTest, StoppingAbortsARunningRequestWithoutCallingBack) {
     MainThreadQueue::shared().drain();
     EXPECT_TRUE(responses.empty());
     EXPECT_EQ(server.requestCount(), 1u) << "queued requests are dropped";
+}
+
+TEST_F(HttpClientNetTest, UntrustedCertificateIsRefused) {
+    testsupport::SelfSignedTlsServer tls;
+    ASSERT_TRUE(tls.running()) << "could not start the HTTPS test server";
+    HttpRequest r = request(HttpMethod::kGet, "/");
+    r.url = tls.url("/api/user/registerNew");
+    auto response = sendAndWait(r);
+    EXPECT_EQ(response.status, 0);
+    EXPECT_FALSE(response.error.empty());
+    EXPECT_TRUE(response.body.empty());
+    EXPECT_EQ(tls.requestCount(), 0) << "nothing was sent to an unverified peer";
 }
