@@ -1,11 +1,14 @@
+#include "host/desktop/DesktopConfig.h"
+#include "host/desktop/DesktopHost.h"
 #include "host/desktop/DesktopOptions.h"
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Services.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/platform/Services.h"
+#include "game/bridge/Nimbo.h"
 
 #include <chrono>
 #include <csignal>
@@ -68,9 +71,15 @@ int main(int argc, char** argv) {
     }
     files.setWritablePath(dataDir);
 
+    nimbo::BuildConfig::shared() = desktop::DesktopConfig::load(
+        "config.json", files.getWritablePath() + "tessaly.json", options->server);
+    desktop::DesktopHost host(files.getWritablePath(), nimbo::BuildConfig::shared(), options->verbose);
+    nimbo::setHost(&host);
+
     int status = 0;
     if (options->headless)
         status = runHeadless(options->frames);
+
     eng::Services::shutdown();
     return status;
 }
