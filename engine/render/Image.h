@@ -25,6 +25,8 @@ public:
     bool save(const std::string& path, Format format, int jpegQuality = 90) const;
 
     void premultiplyAlpha();
+    // Declares pixels written premultiplied already (text rasterising composes them that way).
+    void markPremultiplied() { premultiplied_ = true; }
 
     int width() const { return width_; }
     int height() const { return height_; }
