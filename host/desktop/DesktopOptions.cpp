@@ -1,6 +1,7 @@
 #include "host/desktop/DesktopOptions.h"
 
 #include <charconv>
+#include <filesystem>
 
 namespace desktop {
 namespace {
@@ -13,7 +14,8 @@ bool parseCount(const std::string& text, int& out) {
 
 } // namespace
 
-std::optional<DesktopOptions> DesktopOptions::parse(const std::vector<std::string>& args, std::string& error) {
+std::optional<DesktopOptions> DesktopOptions::parse(const std::vector<std::string>& args,
+                                                    std::string& error) {
     DesktopOptions options;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
@@ -62,6 +64,23 @@ std::string DesktopOptions::usage() {
            "  --frames N       run N frames, then exit\n"
            "  --verbose        debug logging, analytics echoed to standard output\n"
            "  --help           this text\n";
+}
+
+std::string DesktopOptions::dataDirectory(const char* xdgDataHome, const char* home) const {
+    std::filesystem::path dir;
+    if (!dataDir.empty())
+        dir = dataDir;
+    else if (xdgDataHome && xdgDataHome[0] == '/')
+        dir = std::filesystem::path(xdgDataHome) / "tessaly";
+    else
+        dir = std::filesystem::path(home && home[0] ? home : ".") / ".local/share/tessaly";
+    return std::filesystem::absolute(dir).lexically_normal().string();
+}
+
+std::string DesktopOptions::resDirectory(const std::string& executableDir) const {
+    std::filesystem::path dir =
+        resDir.empty() ? std::filesystem::path(executableDir) / "res" : std::filesystem::path(resDir);
+    return std::filesystem::absolute(dir).lexically_normal().string();
 }
 
 } // namespace desktop
