@@ -3,6 +3,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/render/NullRenderBackend.h"
+#include "engine/render/ShaderProgram.h"
 
 #include <cassert>
 #include <cmath>
@@ -114,8 +115,13 @@ void Renderer::addCommand(RenderCommand::Type type) {
     list_.commands.back().type = type;
 }
 
-Vertex* Renderer::addTriangles(const DrawState& state, int vertexCount, const uint16_t* indices,
+Vertex* Renderer::addTriangles(const DrawState& requested, int vertexCount, const uint16_t* indices,
                                int indexCount) {
+    DrawState state = requested;
+    if (stencilThreshold_ < 1.f && state.program && state.program->usesTexture()) {
+        state.program = ShaderProgram::builtin(ShaderProgram::kAlphaTest);
+        state.param = {stencilThreshold_, 0.f, 0.f, 0.f};
+    }
     assert(vertexCount > 0 && uint32_t(vertexCount) <= kMaxBatchVertices);
     RenderCommand* last = list_.commands.empty() ? nullptr : &list_.commands.back();
     bool merge = last && last->type == RenderCommand::Type::kDraw && last->texture == state.texture &&

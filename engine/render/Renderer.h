@@ -68,6 +68,10 @@ public:
     void endClipStencil();
     void endClip();
     int clipDepth() const { return clipDepth_; }
+    // While a stencil with an alpha threshold below 1 is drawn, textured triangles are drawn with the
+    // alpha-test program so that only pixels more opaque than the threshold mark the stencil. Pass 1 (or
+    // more) to end it.
+    void setStencilAlphaThreshold(float threshold) { stencilThreshold_ = threshold; }
 
     // Scissor rectangles in world points; nested ones intersect.
     void pushScissor(const Rect& worldRect);
@@ -104,6 +108,7 @@ private:
     bool inFrame_ = false;
     bool timing_ = false;
     int clipDepth_ = 0;
+    float stencilThreshold_ = 1.f;
     int targetDepth_ = 0;
     int quadsThisFrame_ = 0;
     int64_t frameStartNanos_ = 0;

@@ -28,29 +28,26 @@ Rect SpriteFrame::trimmedRectInBox() const {
     return {x, y, rect_.size.width, rect_.size.height};
 }
 
-void SpriteFrame::textureCoordinates(float u[4], float v[4]) const {
+void SpriteFrame::textureCoordinateAt(float px, float py, float& u, float& v) const {
     float tw = float(texture_->pixelsWide()), th = float(texture_->pixelsHigh());
-    float left = rect_.minX() / tw, top = rect_.minY() / th;
-    float w = rotated_ ? rect_.size.height : rect_.size.width;
-    float h = rotated_ ? rect_.size.width : rect_.size.height;
-    float right = (rect_.minX() + w) / tw, bottom = (rect_.minY() + h) / th;
-    if (texture_->isFlippedY()) {
-        // Render targets keep their rows bottom-up.
-        top = 1.f - top;
-        bottom = 1.f - bottom;
+    float sx = px, sy = py;
+    if (rotated_) {
+        // Stored turned clockwise: the picture's top row is the stored region's right column.
+        sx = rect_.size.height - py;
+        sy = px;
     }
-    if (!rotated_) {
-        u[0] = left, v[0] = bottom;  // lower left
-        u[1] = right, v[1] = bottom; // lower right
-        u[2] = left, v[2] = top;     // upper left
-        u[3] = right, v[3] = top;    // upper right
-    } else {
-        // Stored turned clockwise: the picture's top row is the region's right column.
-        u[0] = left, v[0] = top;     // lower left
-        u[1] = left, v[1] = bottom;  // lower right
-        u[2] = right, v[2] = top;    // upper left
-        u[3] = right, v[3] = bottom; // upper right
-    }
+    u = (rect_.minX() + sx) / tw;
+    v = (rect_.minY() + sy) / th;
+    if (texture_->isFlippedY())
+        v = 1.f - v; // render targets keep their rows bottom-up
+}
+
+void SpriteFrame::textureCoordinates(float u[4], float v[4]) const {
+    float w = rect_.size.width, h = rect_.size.height;
+    textureCoordinateAt(0.f, h, u[0], v[0]);
+    textureCoordinateAt(w, h, u[1], v[1]);
+    textureCoordinateAt(0.f, 0.f, u[2], v[2]);
+    textureCoordinateAt(w, 0.f, u[3], v[3]);
 }
 
 } // namespace eng

@@ -27,6 +27,8 @@ public:
 
     // Where the trimmed picture sits inside the untrimmed box (points, origin lower left).
     Rect trimmedRectInBox() const;
+    // The texture coordinate of a point of the upright picture, in picture pixels from its top left.
+    void textureCoordinateAt(float px, float py, float& u, float& v) const;
     // Texture coordinates of the picture's four corners: lower left, lower right, upper left, upper right.
     void textureCoordinates(float u[4], float v[4]) const;
 

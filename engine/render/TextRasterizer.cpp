@@ -1,7 +1,7 @@
 #include "engine/render/TextRasterizer.h"
 
 #include "engine/base/Log.h"
-#include "engine/util/ResourceFiles.h"
+#include "engine/platform/FileUtils.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -105,9 +105,11 @@ struct TextRasterizer::Impl {
         if (it != faces.end())
             return it->second.get();
         auto font = std::make_unique<FontFace>();
-        if (!readResourceFile(name, font->bytes) ||
-            FT_New_Memory_Face(library, font->bytes.data(), FT_Long(font->bytes.size()), 0, &font->face) !=
-                0) {
+        std::optional<std::vector<uint8_t>> bytes = FileUtils::getInstance().readBytes(name);
+        if (bytes)
+            font->bytes = std::move(*bytes);
+        if (!bytes || FT_New_Memory_Face(library, font->bytes.data(), FT_Long(font->bytes.size()), 0,
+                                         &font->face) != 0) {
             faces[name] = nullptr;
             return nullptr;
         }

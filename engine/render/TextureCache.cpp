@@ -3,9 +3,9 @@
 #include "engine/base/BackgroundWork.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderBackend.h"
-#include "engine/util/ResourceFiles.h"
 
 #include <condition_variable>
 #include <deque>
@@ -32,9 +32,10 @@ struct TextureCache::Decoded {
 };
 
 bool TextureCache::decodeFile(const std::string& name, bool sizeOnly, Decoded& out) {
-    std::vector<uint8_t> bytes;
-    if (!readResourceFile(name, bytes))
+    std::optional<std::vector<uint8_t>> read = FileUtils::getInstance().readBytes(name);
+    if (!read || read->empty())
         return false;
+    const std::vector<uint8_t>& bytes = *read;
     out.sizeOnly = sizeOnly;
     if (sizeOnly) {
         if (!Image::readSize(bytes.data(), bytes.size(), out.width, out.height))

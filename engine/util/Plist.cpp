@@ -1,6 +1,6 @@
 #include "engine/util/Plist.h"
 
-#include "engine/util/ResourceFiles.h"
+#include "engine/platform/FileUtils.h"
 
 #include <zlib.h>
 
@@ -218,10 +218,8 @@ PlistValue PlistValue::parse(const std::string& xml) {
 }
 
 PlistValue PlistValue::load(const std::string& name) {
-    std::vector<uint8_t> bytes;
-    if (!readResourceFile(name, bytes))
-        return {};
-    return parse(std::string(bytes.begin(), bytes.end()));
+    std::optional<std::string> text = FileUtils::getInstance().readText(name);
+    return text ? parse(*text) : PlistValue();
 }
 
 std::string PlistValue::asString(const std::string& fallback) const {

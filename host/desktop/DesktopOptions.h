@@ -12,8 +12,11 @@ struct DesktopOptions {
     std::string resDir;    // --res-dir; empty = res/ next to the executable
     bool headless = false; // --headless: null renderer, no window
     int frames = -1;       // --frames N: run N frames, then exit 0 (-1 = until closed)
-    bool verbose = false;  // --verbose
-    bool help = false;     // --help
+    int windowWidth = 0;   // --window WxH: the window's size (0 = from the display)
+    int windowHeight = 0;
+    std::string screenshot; // --screenshot PATH: write the last frame (of --frames N) as PNG
+    bool verbose = false;   // --verbose
+    bool help = false;      // --help
 
     // Parses argv; returns nothing and fills `error` when a flag is unknown or lacks its value.
     static std::optional<DesktopOptions> parse(const std::vector<std::string>& args, std::string& error);
