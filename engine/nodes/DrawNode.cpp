@@ -71,7 +71,9 @@ void DrawNode::drawPolygon(const Vec2* points, int count, Color4F fill, float bo
             addThickLine(points[i], points[(i + 1) % count], borderWidth, border.toColor4B(), true);
 }
 
-void DrawNode::drawTriangle(Vec2 a, Vec2 b, Vec2 c, Color4F color) { addTriangle(a, b, c, color.toColor4B()); }
+void DrawNode::drawTriangle(Vec2 a, Vec2 b, Vec2 c, Color4F color) {
+    addTriangle(a, b, c, color.toColor4B());
+}
 
 void DrawNode::drawSegment(Vec2 from, Vec2 to, float radius, Color4F color) {
     addThickLine(from, to, radius * 2.f, color.toColor4B(), false);
@@ -104,7 +106,9 @@ void DrawNode::drawLine(Vec2 from, Vec2 to, Color4F color) {
     addThickLine(from, to, lineWidth_, color.toColor4B(), false);
 }
 
-void DrawNode::clear() { vertices_.clear(); }
+void DrawNode::clear() {
+    vertices_.clear();
+}
 
 void DrawNode::setVertexColor(size_t first, size_t count, Color4F color) {
     Color4B c = color.toColor4B();
@@ -133,7 +137,8 @@ void DrawNode::draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint
             const Vertex& v = vertices_[start + i];
             Vec2 p = nodeToWorld.apply({v.x, v.y});
             Color4F c(v.color);
-            out[i] = {p.x, p.y, premultiplied({c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}), 0.f, 0.f};
+            out[i] = {p.x, p.y, premultiplied({c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}), 0.f,
+                      0.f};
         }
     }
 }

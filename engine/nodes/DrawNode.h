@@ -25,8 +25,8 @@ public:
     // A thick line with round ends, `radius` being half its width.
     void drawSegment(Vec2 from, Vec2 to, float radius, Color4F color);
     void drawDot(Vec2 position, float radius, Color4F color);
-    void drawSolidCircle(Vec2 center, float radius, float angle, unsigned segments, float scaleX, float scaleY,
-                         Color4F color);
+    void drawSolidCircle(Vec2 center, float radius, float angle, unsigned segments, float scaleX,
+                         float scaleY, Color4F color);
     void drawSolidCircle(Vec2 center, float radius, float angle, unsigned segments, Color4F color) {
         drawSolidCircle(center, radius, angle, segments, 1.f, 1.f, color);
     }

@@ -1,9 +1,9 @@
 #include "engine/nodes/Label.h"
 
 #include "engine/nodes/LabelCache.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderProgram.h"
-#include "engine/platform/FileUtils.h"
 
 #include <algorithm>
 #include <cctype>
@@ -42,10 +42,12 @@ void Label::setDefaultFonts(const std::string& regular, const std::string& bold)
     defaultBold() = bold;
 }
 
-const std::string& Label::defaultFont(bool bold) { return bold ? defaultBold() : defaultRegular(); }
+const std::string& Label::defaultFont(bool bold) {
+    return bold ? defaultBold() : defaultRegular();
+}
 
-Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize, Size dimensions,
-                            TextHAlignment hAlignment, TextVAlignment vAlignment) {
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                            Size dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
     TextDefinition definition;
     definition.text = text;
     definition.fontFile = locateFont(fontFile);
@@ -65,7 +67,8 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
 Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
                                    Size dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
     std::string lower = fontName;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     bool isFile = lower.find(".ttf") != std::string::npos || lower.find(".otf") != std::string::npos ||
                   lower.find(".ttc") != std::string::npos;
     std::string font = isFile ? fontName : defaultFont(lower.find("bold") != std::string::npos);
@@ -152,7 +155,9 @@ void Label::setDimensions(float width, float height) {
     updateContent();
 }
 
-void Label::setAlignment(TextHAlignment h) { setAlignment(h, definition_.vAlignment); }
+void Label::setAlignment(TextHAlignment h) {
+    setAlignment(h, definition_.vAlignment);
+}
 
 void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
     if (definition_.hAlignment == h && definition_.vAlignment == v)
@@ -208,8 +213,8 @@ void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint32_
         Vec2 p = nodeToWorld.apply(corners[i]);
         quad[i] = {p.x, p.y, color, u[i], v[i]};
     }
-    renderer.addQuads({texture_->backendHandle(), ShaderProgram::builtin(ShaderProgram::kTextured), {}, blend_}, quad,
-                      1);
+    renderer.addQuads(
+        {texture_->backendHandle(), ShaderProgram::builtin(ShaderProgram::kTextured), {}, blend_}, quad, 1);
 }
 
 } // namespace eng

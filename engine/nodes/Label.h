@@ -26,7 +26,8 @@ public:
     // The system font: the default regular font, or the default bold one for a font name containing
     // "bold" (any other name is used as a font file).
     static Label* createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
-                                       Size dimensions = {}, TextHAlignment hAlignment = TextHAlignment::kLeft,
+                                       Size dimensions = {},
+                                       TextHAlignment hAlignment = TextHAlignment::kLeft,
                                        TextVAlignment vAlignment = TextVAlignment::kTop);
     static Label* create() { return createWithSystemFont("", "", 24.f); }
 

@@ -15,7 +15,9 @@ Size designSize() {
 
 } // namespace
 
-LayerColor* LayerColor::create(Color4B color) { return create(color, designSize().width, designSize().height); }
+LayerColor* LayerColor::create(Color4B color) {
+    return create(color, designSize().width, designSize().height);
+}
 
 LayerColor* LayerColor::create(Color4B color, float width, float height) {
     auto* layer = new LayerColor();

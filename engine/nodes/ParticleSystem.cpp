@@ -1,12 +1,12 @@
 #include "engine/nodes/ParticleSystem.h"
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/TextureCache.h"
 #include "engine/util/Plist.h"
-#include "engine/platform/FileUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,11 +14,14 @@
 namespace eng {
 namespace {
 
-float clamp01(float v) { return std::min(1.f, std::max(0.f, v)); }
+float clamp01(float v) {
+    return std::min(1.f, std::max(0.f, v));
+}
 
 Color4F readColor(const PlistValue& dict, const std::string& prefix, Color4F fallback) {
     return {float(dict[prefix + "Red"].asReal(fallback.r)), float(dict[prefix + "Green"].asReal(fallback.g)),
-            float(dict[prefix + "Blue"].asReal(fallback.b)), float(dict[prefix + "Alpha"].asReal(fallback.a))};
+            float(dict[prefix + "Blue"].asReal(fallback.b)),
+            float(dict[prefix + "Alpha"].asReal(fallback.a))};
 }
 
 } // namespace
@@ -129,12 +132,14 @@ bool ParticleSystem::initWithConfig(const Config& config, Texture* texture) {
     if (config_.blend.src == blend::kSrcAlpha)
         config_.blend.src = blend::kOne;
     emissionRate_ = config_.emissionRate > 0.f ? config_.emissionRate
-                                                : float(config_.maxParticles) / std::max(0.001f, config_.life);
+                                               : float(config_.maxParticles) / std::max(0.001f, config_.life);
     particles_.reserve(size_t(config_.maxParticles));
     return true;
 }
 
-float ParticleSystem::random() { return std::uniform_real_distribution<float>(-1.f, 1.f)(rng_); }
+float ParticleSystem::random() {
+    return std::uniform_real_distribution<float>(-1.f, 1.f)(rng_);
+}
 
 void ParticleSystem::emitParticle() {
     const Config& c = config_;
@@ -199,7 +204,8 @@ void ParticleSystem::update(float dt) {
         if (config_.mode == Mode::kGravity) {
             Vec2 radial = p.position.normalized();
             Vec2 tangential(-radial.y, radial.x);
-            Vec2 acceleration = config_.gravity + radial * p.radialAcceleration + tangential * p.tangentialAcceleration;
+            Vec2 acceleration =
+                config_.gravity + radial * p.radialAcceleration + tangential * p.tangentialAcceleration;
             p.direction += acceleration * dt;
             p.position += p.direction * dt;
         } else {
@@ -207,8 +213,8 @@ void ParticleSystem::update(float dt) {
             p.radius += p.deltaRadius * dt;
             p.position = Vec2(-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius);
         }
-        p.color = {p.color.r + p.deltaColor.r * dt, p.color.g + p.deltaColor.g * dt, p.color.b + p.deltaColor.b * dt,
-                   p.color.a + p.deltaColor.a * dt};
+        p.color = {p.color.r + p.deltaColor.r * dt, p.color.g + p.deltaColor.g * dt,
+                   p.color.b + p.deltaColor.b * dt, p.color.a + p.deltaColor.a * dt};
         p.size = std::max(0.f, p.size + p.deltaSize * dt);
         p.rotation += p.deltaRotation * dt;
         ++i;
@@ -263,8 +269,9 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld
             quads_[i * 4 + size_t(k)] = {world.x, world.y, color, u[k], v[k]};
         }
     }
-    renderer.addQuads({texture_->backendHandle(), ShaderProgram::builtin(ShaderProgram::kTextured), {}, config_.blend},
-                      quads_.data(), int(particles_.size()));
+    renderer.addQuads(
+        {texture_->backendHandle(), ShaderProgram::builtin(ShaderProgram::kTextured), {}, config_.blend},
+        quads_.data(), int(particles_.size()));
 }
 
 } // namespace eng

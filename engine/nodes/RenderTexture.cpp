@@ -107,11 +107,12 @@ void RenderTexture::saveToFile(const std::string& path, Image::Format format, Sa
         return;
     }
     RefPtr<RenderTexture> keep = this;
-    ImageWriter::getInstance().write(std::move(image), path, format,
-                                     [keep, callback = std::move(callback)](bool ok, const std::string& written) {
-                                         if (callback)
-                                             callback(ok, written);
-                                     });
+    ImageWriter::getInstance().write(
+        std::move(image), path, format,
+        [keep, callback = std::move(callback)](bool ok, const std::string& written) {
+            if (callback)
+                callback(ok, written);
+        });
 }
 
 } // namespace eng

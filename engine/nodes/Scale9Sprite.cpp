@@ -10,7 +10,8 @@
 namespace eng {
 
 Scale9Sprite* Scale9Sprite::create(const std::string& filename, const Rect& capInsets) {
-    return createWithSpriteFrame(SpriteFrame::create(TextureCache::getInstance().addImage(filename)), capInsets);
+    return createWithSpriteFrame(SpriteFrame::create(TextureCache::getInstance().addImage(filename)),
+                                 capInsets);
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name, const Rect& capInsets) {
@@ -95,9 +96,9 @@ void Scale9Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld, 
             ++count;
         }
     }
-    renderer.addQuads({frame_->texture()->backendHandle(), ShaderProgram::builtin(ShaderProgram::kTextured), {},
-                       blend_},
-                      quads, count);
+    renderer.addQuads(
+        {frame_->texture()->backendHandle(), ShaderProgram::builtin(ShaderProgram::kTextured), {}, blend_},
+        quads, count);
 }
 
 } // namespace eng

@@ -51,7 +51,9 @@ Sprite* Sprite::create(const std::string& filename) {
     return createWithTexture(TextureCache::getInstance().addImage(filename));
 }
 
-Sprite* Sprite::createWithTexture(Texture* texture) { return createWithSpriteFrame(SpriteFrame::create(texture)); }
+Sprite* Sprite::createWithTexture(Texture* texture) {
+    return createWithSpriteFrame(SpriteFrame::create(texture));
+}
 
 Sprite* Sprite::createWithTexture(Texture* texture, const Rect& rect, bool rotated) {
     return createWithSpriteFrame(SpriteFrame::create(texture, rect, rotated));
@@ -71,7 +73,9 @@ void Sprite::setTexture(Texture* texture) {
     setSpriteFrame(SpriteFrame::create(texture));
 }
 
-void Sprite::setTexture(const std::string& filename) { setTexture(TextureCache::getInstance().addImage(filename)); }
+void Sprite::setTexture(const std::string& filename) {
+    setTexture(TextureCache::getInstance().addImage(filename));
+}
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated) {
     if (!getTexture())
@@ -126,8 +130,10 @@ void Sprite::quadVertices(const AffineTransform& nodeToWorld, Vertex out[4]) con
         std::swap(u[1], u[3]), std::swap(v[1], v[3]);
     }
     Color4B color = premultiplied(Color4F(getDisplayedColor(), getDisplayedOpacity() / 255.f));
-    const Vec2 corners[4] = {
-        {box.minX(), box.minY()}, {box.maxX(), box.minY()}, {box.minX(), box.maxY()}, {box.maxX(), box.maxY()}};
+    const Vec2 corners[4] = {{box.minX(), box.minY()},
+                             {box.maxX(), box.minY()},
+                             {box.minX(), box.maxY()},
+                             {box.maxX(), box.maxY()}};
     for (int i = 0; i < 4; ++i) {
         Vec2 p = nodeToWorld.apply(corners[i]);
         out[i] = {p.x, p.y, color, u[i], v[i]};

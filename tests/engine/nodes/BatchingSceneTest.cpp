@@ -20,11 +20,13 @@ using namespace eng;
 namespace {
 
 Texture* makeTexture(const std::string& key, int size = 64) {
-    return TextureCache::getInstance().addImage(Image(size, size, std::vector<uint8_t>(size * size * 4, 255)), key);
+    return TextureCache::getInstance().addImage(Image(size, size, std::vector<uint8_t>(size * size * 4, 255)),
+                                                key);
 }
 
 Sprite* cell(Texture* atlas, int index) {
-    Sprite* sprite = Sprite::createWithSpriteFrame(SpriteFrame::create(atlas, Rect(float(index % 4) * 16, 0, 16, 16)));
+    Sprite* sprite =
+        Sprite::createWithSpriteFrame(SpriteFrame::create(atlas, Rect(float(index % 4) * 16, 0, 16, 16)));
     sprite->setPosition(float(index) * 10.f, 100.f);
     return sprite;
 }
