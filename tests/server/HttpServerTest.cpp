@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -99,7 +101,14 @@ TEST_F(HttpServerTest, AccessLogHoldsNoTokens) {
     client_->Get("/api/admin/levels", httplib::Headers{{"X-KPQ-SESSION-TOKEN", ApiHarness::kAdminToken}});
     client_->Get("/api/levels/finished?lastUpdate=5", session);
 
-    std::string text = readLog();
+    // The library writes a request's line after its reply has gone out: wait for the fifth line.
+    std::string text;
+    for (int i = 0; i < 200; ++i) {
+        text = readLog();
+        if (std::count(text.begin(), text.end(), '\n') >= 5)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_EQ(text.find(token), std::string::npos);
     EXPECT_EQ(text.find(helpToken), std::string::npos);
     EXPECT_EQ(text.find(ApiHarness::kAdminToken), std::string::npos);
