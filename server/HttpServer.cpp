@@ -67,6 +67,15 @@ HttpServer::HttpServer(Api& api, AccessLog* log, int threads) : impl_(std::make_
     http.Post(".*", handler);
     http.Delete(".*", handler);
     http.Put(".*", handler);
+    // A request with neither Content-Length nor Transfer-Encoding has no body (RFC 9112, 6.3); the library
+    // would read one until the peer closes. Such requests (a like, a report) are answered at once.
+    http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        bool takesBody = req.method == "POST" || req.method == "PUT" || req.method == "DELETE";
+        if (!takesBody || req.has_header("Content-Length") || req.has_header("Transfer-Encoding"))
+            return httplib::Server::HandlerResponse::Unhandled;
+        impl_->serve(req, res);
+        return httplib::Server::HandlerResponse::Handled;
+    });
     http.set_error_handler(
         httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
             if (!res.body.empty())

@@ -20,7 +20,9 @@ std::string LevelStore::newShareCode(DbConnection& db, const char* table) {
 void LevelStore::ensureOfficialAccount(DbConnection& db, int64_t now) {
     if (db.queryInt("SELECT COUNT(*) FROM users WHERE id = ?", {kOfficialUserId}) > 0)
         return;
-    db.query("INSERT INTO users(id, name, avatar, share_code, is_fake, created_at) VALUES(?, ?, ?, ?, 1, ?)",
+    // Several processes may start on one new database together; the first one creates the account.
+    db.query("INSERT INTO users(id, name, avatar, share_code, is_fake, created_at) VALUES(?, ?, ?, ?, 1, ?)"
+             " ON CONFLICT(id) DO NOTHING",
              {kOfficialUserId, std::string("Tessaly"), std::string(""), newShareCode(db, "users"), now});
 }
 

@@ -468,6 +468,37 @@ TEST_P(ApiTest, AdministratorTokenIsRequiredAndNeverASession) {
     EXPECT_EQ(h().admin("GET", "admin/legacy").status, 200);
 }
 
+TEST_P(ApiTest, DevicesPacksAndThePromotionServer) {
+    ApiHarness::Player p = h().registerPlayer();
+    EXPECT_EQ(h().post("device/register", {{"token", "push-1"}, {"plat", 1}}, p.token).status, 200);
+    EXPECT_EQ(h().post("device/register", {{"token", "push-1"}, {"plat", 1}}, p.token).status, 200);
+    EXPECT_EQ(h().post("device/register", {{"plat", 1}}, p.token).status, 400);
+    EXPECT_EQ(h().post("device/register", {{"token", "push-1"}}, "").status, 401);
+    EXPECT_EQ(h().get("pack").body, json::parse(R"({"packs": []})"));
+    EXPECT_EQ(h().get("pack/1/levels").status, 404);
+
+    auto promo = [&](const std::string& name, const json& body, const std::string& guid) {
+        server::ApiRequest request;
+        request.method = "POST";
+        request.target = "/promo/api/" + name;
+        request.body = body.dump();
+        if (!guid.empty())
+            request.headers["x-kpq-guid"] = guid;
+        return h().api().handle(request);
+    };
+    auto first = promo("login", {{"platform", 1}, {"version", "1.0"}}, "");
+    ASSERT_EQ(first.status, 200);
+    std::string guid = json::parse(first.body)["guid"];
+    EXPECT_EQ(guid.size(), 32u);
+    EXPECT_FALSE(json::parse(first.body).contains("ad")) << "no advertisement unless one is configured";
+    auto again = promo("login", {{"version", "1.0"}}, guid);
+    EXPECT_EQ(again.status, 200);
+    EXPECT_FALSE(json::parse(again.body).contains("guid"));
+    EXPECT_EQ(promo("login", {{"version", "1.0"}}, "forgotten").status, 401) << "the game registers again";
+    EXPECT_EQ(promo("event", {{"event", "_ad_click_3"}}, guid).status, 200);
+    EXPECT_EQ(promo("event", {{"event", "_ad_click_3"}}, "").status, 401);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ApiTest, testing::Values(Backend::kSqlite, Backend::kPostgres),
                          [](const testing::TestParamInfo<Backend>& info) { return backendName(info.param); });
 

@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -85,6 +90,39 @@ TEST_F(HttpServerTest, ServesTheApiAndRefusesOversizedOrDeepBodies) {
     ASSERT_TRUE(gzipped);
     EXPECT_EQ(gzipped->status, 200);
     EXPECT_EQ(json::parse(gzipped->body)["levels"], json::array()) << "the client decodes gzip";
+}
+
+// What a raw client gets for one request written as is; the connection is closed after the reply.
+std::string rawExchange(int port, const std::string& request) {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval timeout{3, 0};
+    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    std::string reply;
+    if (connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        send(s, request.data(), request.size(), 0) == static_cast<ssize_t>(request.size())) {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = recv(s, buffer, sizeof buffer, 0)) > 0) {
+            reply.append(buffer, static_cast<size_t>(n));
+            if (reply.find("\r\n\r\n") != std::string::npos && reply.find("}") != std::string::npos)
+                break;
+        }
+    }
+    close(s);
+    return reply;
+}
+
+TEST_F(HttpServerTest, APostWithoutLengthHasAnEmptyBody) {
+    ApiHarness::Player p = harness_.registerPlayer();
+    std::string reply = rawExchange(port_, "POST /api/levels/17/like HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                           "X-KPQ-SESSION-TOKEN: " +
+                                               p.token + "\r\n\r\n");
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply;
+    EXPECT_NE(reply.find("\"likes\":1"), std::string::npos) << reply;
 }
 
 TEST_F(HttpServerTest, AccessLogHoldsNoTokens) {
