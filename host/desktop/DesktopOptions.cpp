@@ -1,6 +1,7 @@
 #include "host/desktop/DesktopOptions.h"
 
 #include <charconv>
+#include <filesystem>
 
 namespace desktop {
 namespace {
@@ -13,7 +14,8 @@ bool parseCount(const std::string& text, int& out) {
 
 } // namespace
 
-std::optional<DesktopOptions> DesktopOptions::parse(const std::vector<std::string>& args, std::string& error) {
+std::optional<DesktopOptions> DesktopOptions::parse(const std::vector<std::string>& args,
+                                                    std::string& error) {
     DesktopOptions options;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
@@ -38,6 +40,13 @@ std::optional<DesktopOptions> DesktopOptions::parse(const std::vector<std::strin
         } else if (flag == "--res-dir") {
             if (!value(options.resDir))
                 return std::nullopt;
+        } else if (flag == "--server") {
+            if (!value(options.server))
+                return std::nullopt;
+            if (options.server.rfind("http://", 0) != 0 && options.server.rfind("https://", 0) != 0) {
+                error = "--server needs an http or https URL, not '" + options.server + "'";
+                return std::nullopt;
+            }
         } else if (flag == "--frames") {
             if (!value(text))
                 return std::nullopt;
@@ -45,6 +54,19 @@ std::optional<DesktopOptions> DesktopOptions::parse(const std::vector<std::strin
                 error = "--frames needs a whole number, not '" + text + "'";
                 return std::nullopt;
             }
+        } else if (flag == "--window") {
+            if (!value(text))
+                return std::nullopt;
+            size_t x = text.find('x');
+            if (x == std::string::npos || !parseCount(text.substr(0, x), options.windowWidth) ||
+                !parseCount(text.substr(x + 1), options.windowHeight) || options.windowWidth == 0 ||
+                options.windowHeight == 0) {
+                error = "--window needs a size like 375x667, not '" + text + "'";
+                return std::nullopt;
+            }
+        } else if (flag == "--screenshot") {
+            if (!value(options.screenshot))
+                return std::nullopt;
         } else {
             error = "unknown option '" + flag + "'";
             return std::nullopt;
@@ -58,10 +80,31 @@ std::string DesktopOptions::usage() {
            "\n"
            "  --data-dir DIR   where saves live (default $XDG_DATA_HOME/tessaly, or ~/.local/share/tessaly)\n"
            "  --res-dir DIR    packaged resources (default res/ next to the executable)\n"
+           "  --server URL     the game server's API base URL (overrides the configuration)\n"
            "  --headless       no window: the null renderer\n"
            "  --frames N       run N frames, then exit\n"
+           "  --window WxH     open the window at this size (default: 85 % of the display's height)\n"
+           "  --screenshot PATH  write the last frame of --frames N as PNG (works without a display with\n"
+           "                   SDL_VIDEODRIVER=offscreen)\n"
            "  --verbose        debug logging, analytics echoed to standard output\n"
            "  --help           this text\n";
+}
+
+std::string DesktopOptions::dataDirectory(const char* xdgDataHome, const char* home) const {
+    std::filesystem::path dir;
+    if (!dataDir.empty())
+        dir = dataDir;
+    else if (xdgDataHome && xdgDataHome[0] == '/')
+        dir = std::filesystem::path(xdgDataHome) / "tessaly";
+    else
+        dir = std::filesystem::path(home && home[0] ? home : ".") / ".local/share/tessaly";
+    return std::filesystem::absolute(dir).lexically_normal().string();
+}
+
+std::string DesktopOptions::resDirectory(const std::string& executableDir) const {
+    std::filesystem::path dir =
+        resDir.empty() ? std::filesystem::path(executableDir) / "res" : std::filesystem::path(resDir);
+    return std::filesystem::absolute(dir).lexically_normal().string();
 }
 
 } // namespace desktop

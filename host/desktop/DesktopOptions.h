@@ -8,16 +8,26 @@ namespace desktop {
 
 // The desktop executable's command-line flags.
 struct DesktopOptions {
-    std::string dataDir;  // --data-dir; empty = $XDG_DATA_HOME/tessaly or ~/.local/share/tessaly
-    std::string resDir;   // --res-dir; empty = res/ next to the executable
-    bool headless = false;  // --headless: null renderer, no window
-    int frames = -1;        // --frames N: run N frames, then exit 0 (-1 = until closed)
+    std::string dataDir;   // --data-dir; empty = $XDG_DATA_HOME/tessaly or ~/.local/share/tessaly
+    std::string resDir;    // --res-dir; empty = res/ next to the executable
+    bool headless = false; // --headless: null renderer, no window
+    int frames = -1;       // --frames N: run N frames, then exit 0 (-1 = until closed)
+    int windowWidth = 0;    // --window WxH: the window's size (0 = from the display)
+    int windowHeight = 0;
+    std::string screenshot; // --screenshot PATH: write the last frame (of --frames N) as PNG
+    std::string server;     // --server URL: the game server's API base URL (http or https)
     bool verbose = false;   // --verbose
     bool help = false;      // --help
 
     // Parses argv; returns nothing and fills `error` when a flag is unknown or lacks its value.
     static std::optional<DesktopOptions> parse(const std::vector<std::string>& args, std::string& error);
     static std::string usage();
+
+    // The data directory: --data-dir, else $XDG_DATA_HOME/tessaly (when absolute), else
+    // $HOME/.local/share/tessaly; made absolute. The environment values may be null.
+    std::string dataDirectory(const char* xdgDataHome, const char* home) const;
+    // The resource directory: --res-dir, else res/ in `executableDir`; made absolute.
+    std::string resDirectory(const std::string& executableDir) const;
 };
 
 } // namespace desktop
