@@ -1,5 +1,10 @@
 // The packaged resources in the build's res/ directory: every atlas, particle file and sound the game
-// names is there and readable.
+// names is there and loads with the engine's own readers.
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/util/Plist.h"
 #include "tools/respack/Image.h"
 
 #include <SDL.h>
@@ -8,123 +13,124 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <regex>
-#include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const fs::path kRes = TESSALY_RES_DIR;
+const char* const kSheets[] = {"v2", "splash", "pet", "pet2", "flags", "shop", "gallery"};
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+// The engine reading from the build's resource directory, with a null renderer for textures.
+class EngineResources : public testing::Test {
+protected:
+    void SetUp() override {
+        savedPaths_ = eng::FileUtils::getInstance().getSearchPaths();
+        eng::FileUtils::getInstance().setSearchPaths({kRes.string()});
+        eng::SpriteFrameCache::getInstance().removeSpriteFrames();
+        eng::TextureCache::getInstance().removeAllTextures();
+    }
+    void TearDown() override {
+        eng::SpriteFrameCache::getInstance().removeSpriteFrames();
+        eng::TextureCache::getInstance().removeAllTextures();
+        eng::FileUtils::getInstance().setSearchPaths(savedPaths_);
+    }
 
-// The flat key → value pairs of a property-list dictionary, one level deep, as text.
-std::map<std::string, std::string> plistValues(const std::string& body) {
-    std::map<std::string, std::string> values;
-    static const std::regex entry(
-        R"(<key>([^<]*)</key>\s*(<(string|real|integer)>([^<]*)</\3>|<(true|false)/>))");
-    for (auto it = std::sregex_iterator(body.begin(), body.end(), entry); it != std::sregex_iterator(); ++it)
-        values[(*it)[1]] = (*it)[4].matched && (*it)[4].length() ? (*it)[4].str() : (*it)[5].str();
-    return values;
-}
-
-struct AtlasFrame {
-    std::string name;
-    int x, y, w, h;
-    bool rotated;
+    eng::Renderer renderer_;
+    std::vector<std::string> savedPaths_;
 };
-
-// The frames of a texture-packer plist (format 2), read with a plain pattern rather than the engine.
-std::vector<AtlasFrame> atlasFrames(const std::string& plist) {
-    std::vector<AtlasFrame> frames;
-    static const std::regex frame(
-        R"(<key>([^<]+)</key>\s*<dict>\s*<key>frame</key>\s*<string>\{\{(\d+),(\d+)\},\{(\d+),(\d+)\}\}</string>\s*<key>offset</key>\s*<string>[^<]*</string>\s*<key>rotated</key>\s*<(true|false)/>)");
-    for (auto it = std::sregex_iterator(plist.begin(), plist.end(), frame); it != std::sregex_iterator();
-         ++it)
-        frames.push_back({(*it)[1], std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4]),
-                          std::stoi((*it)[5]), (*it)[6] == "true"});
-    return frames;
-}
 
 } // namespace
 
-TEST(PackagedResources, EverySheetHasItsTextureAndEveryFrameLiesInsideIt) {
-    for (const char* sheet : {"v2", "splash", "pet", "pet2", "flags", "shop", "gallery"}) {
+TEST_F(EngineResources, EverySheetLoadsAndEveryFrameLiesInsideItsTexture) {
+    auto& cache = eng::SpriteFrameCache::getInstance();
+    for (const char* sheet : kSheets) {
         SCOPED_TRACE(sheet);
-        std::string plist = readFile(kRes / "res" / (std::string(sheet) + ".plist"));
-        ASSERT_FALSE(plist.empty());
-        auto meta = plistValues(plist.substr(plist.find("<key>metadata</key>")));
-        EXPECT_EQ(meta["format"], "2");
-        ASSERT_EQ(meta["textureFileName"], std::string(sheet) + ".png");
-        respack::Image texture;
+        std::string plist = std::string("res/") + sheet + ".plist";
+        ASSERT_TRUE(cache.addSpriteFramesWithFile(plist));
+        eng::PlistValue root = eng::PlistValue::load(plist);
+        EXPECT_EQ(root["metadata"]["format"].asInteger(), 2);
+        respack::Image pixels;
         std::string error;
         ASSERT_TRUE(
-            respack::Image::loadPng((kRes / "res" / meta["textureFileName"]).string(), texture, error))
+            respack::Image::loadPng((kRes / "res" / (std::string(sheet) + ".png")).string(), pixels, error))
             << error;
-        EXPECT_EQ(meta["size"],
-                  "{" + std::to_string(texture.width()) + "," + std::to_string(texture.height()) + "}");
-        auto frames = atlasFrames(plist);
-        size_t declared = 0;
-        for (size_t at = plist.find("<key>frame</key>"); at != std::string::npos;
-             at = plist.find("<key>frame</key>", at + 1))
-            ++declared;
-        ASSERT_GT(frames.size(), 0u);
-        EXPECT_EQ(frames.size(), declared) << "every frame entry is complete";
-        for (const auto& f : frames) {
-            int w = f.rotated ? f.h : f.w, h = f.rotated ? f.w : f.h;
-            EXPECT_TRUE(f.x >= 0 && f.y >= 0 && f.x + w <= texture.width() && f.y + h <= texture.height())
-                << f.name;
+        const auto& frames = root["frames"].asDict();
+        ASSERT_FALSE(frames.empty());
+        for (const auto& [name, entry] : frames) {
+            eng::SpriteFrame* frame = cache.getSpriteFrameByName(name);
+            ASSERT_TRUE(frame) << name;
+            const eng::Rect& r = frame->rect();
+            float w = frame->isRotated() ? r.size.height : r.size.width;
+            float h = frame->isRotated() ? r.size.width : r.size.height;
+            eng::Texture* texture = frame->texture();
+            ASSERT_TRUE(texture) << name;
+            EXPECT_TRUE(r.origin.x >= 0 && r.origin.y >= 0 && r.origin.x + w <= texture->pixelsWide() &&
+                        r.origin.y + h <= texture->pixelsHigh())
+                << name;
             bool visible = false;
-            for (int y = f.y; y < f.y + h && !visible; ++y)
-                for (int x = f.x; x < f.x + w && !visible; ++x)
-                    visible = texture.pixel(x, y)[3] > 0;
-            EXPECT_TRUE(visible) << f.name << " is blank";
+            for (int y = int(r.origin.y); y < int(r.origin.y + h) && !visible; ++y)
+                for (int x = int(r.origin.x); x < int(r.origin.x + w) && !visible; ++x)
+                    visible = pixels.pixel(x, y)[3] > 0;
+            EXPECT_TRUE(visible) << name << " is blank";
         }
     }
 }
 
-TEST(PackagedResources, EveryParticleFileHasAWorkingEmitter) {
+// Until the engine's particle system reads emitters, the engine's plist reader checks them: every key
+// of the form is there with a usable value, and the texture loads.
+TEST_F(EngineResources, EveryParticleFileHasAWorkingEmitter) {
     const char* required[] = {"maxParticles",
                               "duration",
                               "emitterType",
                               "angle",
                               "angleVariance",
                               "speed",
+                              "speedVariance",
                               "gravityx",
                               "gravityy",
+                              "radialAcceleration",
+                              "tangentialAcceleration",
                               "particleLifespan",
+                              "particleLifespanVariance",
                               "startParticleSize",
+                              "startParticleSizeVariance",
                               "finishParticleSize",
+                              "finishParticleSizeVariance",
+                              "startColorRed",
+                              "startColorGreen",
+                              "startColorBlue",
                               "startColorAlpha",
+                              "startColorVarianceRed",
+                              "startColorVarianceAlpha",
+                              "finishColorRed",
                               "finishColorAlpha",
+                              "finishColorVarianceRed",
+                              "sourcePositionVariancex",
+                              "sourcePositionVariancey",
+                              "maxRadius",
+                              "minRadius",
+                              "rotatePerSecond",
                               "blendFuncSource",
                               "blendFuncDestination",
                               "textureFileName"};
-    for (const char* name : {"particle_star.plist", "pin.plist", "particle_done.plist"}) {
+    for (const char* name : {"res/particle_star.plist", "res/pin.plist", "res/particle_done.plist"}) {
         SCOPED_TRACE(name);
-        auto values = plistValues(readFile(kRes / "res" / name));
+        eng::PlistValue emitter = eng::PlistValue::load(name);
+        ASSERT_TRUE(emitter.isDict());
         for (const char* key : required)
-            EXPECT_TRUE(values.count(key)) << key;
-        EXPECT_GT(std::stoi(values["maxParticles"]), 0);
-        EXPECT_GT(std::stod(values["particleLifespan"]), 0.0);
-        EXPECT_TRUE(values["emitterType"] == "0" || values["emitterType"] == "1");
-        double duration = std::stod(values["duration"]);
+            EXPECT_TRUE(emitter.has(key)) << key;
+        EXPECT_GT(emitter["maxParticles"].asInteger(), 0);
+        EXPECT_GT(emitter["particleLifespan"].asReal(), 0.0);
+        int64_t type = emitter["emitterType"].asInteger(-1);
+        EXPECT_TRUE(type == 0 || type == 1);
+        double duration = emitter["duration"].asReal();
         EXPECT_TRUE(duration == -1.0 || duration > 0.0) << "forever or a while";
-        // The texture is resolved next to the particle file.
-        respack::Image texture;
-        std::string error;
-        EXPECT_TRUE(
-            respack::Image::loadPng((kRes / "res" / values["textureFileName"]).string(), texture, error))
-            << error;
+        // The texture is found next to the particle file.
+        std::string texture = "res/" + emitter["textureFileName"].asString();
+        EXPECT_TRUE(eng::TextureCache::getInstance().addImage(texture)) << texture;
     }
 }
 
