@@ -38,6 +38,7 @@ public:
     void stop();
     // True once `stop` has begun; long jobs (a transfer) poll it to give up early.
     bool stopping() const { return stopping_.load(); }
+    const std::atomic<bool>& stoppingFlag() const { return stopping_; }
 
     const std::string& name() const { return name_; }
 

@@ -40,6 +40,13 @@ std::optional<DesktopOptions> DesktopOptions::parse(const std::vector<std::strin
         } else if (flag == "--res-dir") {
             if (!value(options.resDir))
                 return std::nullopt;
+        } else if (flag == "--server") {
+            if (!value(options.server))
+                return std::nullopt;
+            if (options.server.rfind("http://", 0) != 0 && options.server.rfind("https://", 0) != 0) {
+                error = "--server needs an http or https URL, not '" + options.server + "'";
+                return std::nullopt;
+            }
         } else if (flag == "--frames") {
             if (!value(text))
                 return std::nullopt;
@@ -60,6 +67,7 @@ std::string DesktopOptions::usage() {
            "\n"
            "  --data-dir DIR   where saves live (default $XDG_DATA_HOME/tessaly, or ~/.local/share/tessaly)\n"
            "  --res-dir DIR    packaged resources (default res/ next to the executable)\n"
+           "  --server URL     the game server's API base URL (overrides the configuration)\n"
            "  --headless       no window: the null renderer\n"
            "  --frames N       run N frames, then exit\n"
            "  --verbose        debug logging, analytics echoed to standard output\n"

@@ -12,6 +12,7 @@ struct DesktopOptions {
     std::string resDir;    // --res-dir; empty = res/ next to the executable
     bool headless = false; // --headless: null renderer, no window
     int frames = -1;       // --frames N: run N frames, then exit 0 (-1 = until closed)
+    std::string server;    // --server URL: the game server's API base URL (http or https)
     bool verbose = false;  // --verbose
     bool help = false;     // --help
 

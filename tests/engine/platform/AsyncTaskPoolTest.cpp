@@ -2,11 +2,17 @@
 
 #include "engine/base/BackgroundWork.h"
 #include "engine/base/MainThreadQueue.h"
+#include "engine/platform/FileUtils.h"
+
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace eng;
@@ -107,4 +113,25 @@ TEST(AsyncTaskPool, ThrowingTaskDoesNotStopTheWorker) {
     pool.waitUntilIdle();
     EXPECT_TRUE(later);
     MainThreadQueue::shared().drain();
+}
+
+// A process that exits while the pool still has a file write queued waits for it: the exit handler
+// stops the workers before static state goes away.
+TEST(AsyncTaskPool, ExitFinishesQueuedWritesFirst) {
+    testsupport::TempDir dir;
+    const std::string path = dir.str() + "pet";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        AsyncTaskPool::getInstance().enqueue([path] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            FileUtils::getInstance().writeText(path, "saved");
+        });
+        std::exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(FileUtils::getInstance().readText(path), "saved");
 }

@@ -1,0 +1,43 @@
+#include "host/desktop/DesktopConfig.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+namespace desktop {
+
+void DesktopConfig::merge(nimbo::BuildConfig& config, const std::string& path, bool required) {
+    auto text = eng::FileUtils::getInstance().readText(path);
+    if (!text) {
+        if (required)
+            eng::logError("config: %s is missing", path.c_str());
+        return;
+    }
+    nlohmann::json object = nlohmann::json::parse(*text, nullptr, false);
+    if (object.is_discarded() || !config.readJson(object)) {
+        eng::logError("config: cannot parse %s", path.c_str());
+        return;
+    }
+    // Only the file's name: its values include secrets.
+    eng::logDebug("config: read %s", path.c_str());
+}
+
+nimbo::BuildConfig DesktopConfig::load(const std::string& resourceConfigPath,
+                                       const std::string& userConfigPath, const std::string& server) {
+    nimbo::BuildConfig config;
+    merge(config, resourceConfigPath, true);
+    merge(config, userConfigPath, false);
+    if (!server.empty())
+        config.apiBaseUrl = normalizeServerUrl(server);
+    return config;
+}
+
+std::string DesktopConfig::normalizeServerUrl(const std::string& url) {
+    auto startsWith = [&](const char* prefix) { return url.rfind(prefix, 0) == 0; };
+    if (!startsWith("http://") && !startsWith("https://"))
+        return {};
+    if (url.find_first_of(" \t\r\n") != std::string::npos)
+        return {};
+    return url.back() == '/' ? url : url + "/";
+}
+
+} // namespace desktop

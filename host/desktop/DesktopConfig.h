@@ -1,0 +1,26 @@
+#pragma once
+
+#include "game/bridge/BuildConfig.h"
+
+#include <string>
+
+namespace desktop {
+
+// The desktop build's configuration, in increasing precedence: `config.json` among the packaged
+// resources (the defaults), `tessaly.json` in the data directory, then the --server flag for the API
+// base URL. Files that are missing are skipped; files that do not parse are logged and skipped.
+class DesktopConfig {
+public:
+    // `resourceConfigPath` is the packaged config.json, `userConfigPath` the data directory's
+    // tessaly.json; `server` is the --server value (empty = none), already checked by the options.
+    static nimbo::BuildConfig load(const std::string& resourceConfigPath, const std::string& userConfigPath,
+                                   const std::string& server);
+
+    // A --server value as an API base URL: http or https, ending in a slash. Empty when unusable.
+    static std::string normalizeServerUrl(const std::string& url);
+
+private:
+    static void merge(nimbo::BuildConfig& config, const std::string& path, bool required);
+};
+
+} // namespace desktop
