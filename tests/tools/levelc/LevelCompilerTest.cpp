@@ -4,6 +4,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "game/model/LevelIds.h"
+#include "game/play/BigLevel.h"
 #include "host/desktop/ZipArchive.h"
 
 #include <gtest/gtest.h>
@@ -143,50 +144,39 @@ TEST_F(PackagedContent, EveryPictureDecodesAndKeepsThePuzzleRules) {
 }
 
 TEST_F(PackagedContent, BigPuzzlesAreSlicedWithinTheBoard) {
+    eng::AutoreleasePool pool;
     int animated = 0;
     for (int id = 1; id <= 7; ++id) {
         SCOPED_TRACE("big " + std::to_string(id));
         const std::vector<uint8_t> bytes = readBytes(out_->path() / "big" / (std::to_string(id) + ".dat"));
-        const nlohmann::json big = nlohmann::json::from_msgpack(bytes);
-        const int w = big.at("w"), h = big.at("h"), frames = big.at("frames");
-        EXPECT_TRUE(w > 16 || h > 18);
-        const std::vector<int> bitmap = big.at("bitmap");
-        ASSERT_EQ(bitmap.size(), size_t(w * h * frames));
-        const size_t paletteSize = big.at("palette").size();
-        std::set<game::IVec2> picture;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                if (bitmap[size_t(x + w * y)] != 0)
-                    picture.insert({x, y});
-        for (int value : bitmap)
-            EXPECT_LE(size_t(value), paletteSize);
-        if (frames > 1)
+        eng::RefPtr<game::BigLevel> big = game::BigLevel::fromMsgPack(id, bytes, false);
+        ASSERT_TRUE(big);
+        EXPECT_TRUE(big->getWidth() > 16 || big->getHeight() > 18);
+        if (big->getFrameCount() > 1)
             ++animated;
-        const nlohmann::json& slices = big.at("slices");
-        EXPECT_GE(slices.size(), 4u);
-        EXPECT_LE(slices.size(), 8u);
+        std::set<game::IVec2> picture;
+        big->visit([&](game::IVec2 cell) { picture.insert(cell); });
+        EXPECT_GE(big->getSliceCount(), 4);
+        EXPECT_LE(big->getSliceCount(), 8);
         std::set<game::IVec2> covered;
-        for (const nlohmann::json& slice : slices) {
-            int minX = 127, minY = 127, maxX = -1, maxY = -1;
-            EXPECT_GE(slice.at("slices").size(), 2u);
-            for (const nlohmann::json& small : slice.at("slices")) {
-                ASSERT_EQ(small.size() % 2, 0u);
-                for (size_t i = 0; i < small.size(); i += 2) {
-                    const game::IVec2 cell(small[i].get<int>(), small[i + 1].get<int>());
-                    EXPECT_TRUE(picture.count(cell)) << "a slice cell outside the picture";
-                    EXPECT_TRUE(covered.insert(cell).second) << "slices overlap";
-                    minX = std::min(minX, int(cell.x)), maxX = std::max(maxX, int(cell.x));
-                    minY = std::min(minY, int(cell.y)), maxY = std::max(maxY, int(cell.y));
-                }
-            }
-            EXPECT_LE(maxX - minX + 1, 16);
-            EXPECT_LE(maxY - minY + 1, 18);
+        for (int i = 0; i < big->getSliceCount(); ++i) {
+            const game::BigSlice& slice = big->getSlice(i);
+            EXPECT_GE(slice.slices.size(), 2u);
+            EXPECT_LE(slice.getBounds().w, 16);
+            EXPECT_LE(slice.getBounds().h, 18);
+            EXPECT_EQ(slice.getFrameCount(), big->getFrameCount());
+            slice.visit([&](game::IVec2 cell) {
+                EXPECT_TRUE(picture.count(cell)) << "a slice cell outside the picture";
+                EXPECT_TRUE(covered.insert(cell).second) << "slices overlap";
+            });
+            for (const game::SmallSlice& small : slice.slices)
+                EXPECT_LE(small.getBounds().h, 8);
         }
         EXPECT_EQ(covered, picture);
-        EXPECT_FALSE(big.at("desc").at("en").get<std::string>().empty());
-        EXPECT_FALSE(big.at("desc").at("zh").get<std::string>().empty());
+        EXPECT_FALSE(big->getDesc().empty());
+        EXPECT_FALSE(game::BigLevel::fromMsgPack(id, bytes, true)->getDesc().empty());
         if (id == 7) {
-            EXPECT_EQ(slices.size(), 5u); // the burger: its clear events count five slices
+            EXPECT_EQ(big->getSliceCount(), 5); // the burger: its clear events count five slices
         }
     }
     EXPECT_GE(animated, 2);
