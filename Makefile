@@ -5,9 +5,10 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PLAY_ARGS  ?=
+SERVER_ARGS ?=
 CTEST_ARGS ?=
 
-.PHONY: all deps configure build play test test-asan bench format clean
+.PHONY: all deps configure build play server test test-asan bench format clean
 
 all: build
 
@@ -22,8 +23,13 @@ configure: deps $(BUILD)/build.ninja
 build: configure
 	cmake --build $(BUILD) --parallel $(JOBS)
 
+# The game against a local game server on a free port (scripts/play).
 play: build
-	$(BUILD)/bin/tessaly $(PLAY_ARGS)
+	scripts/play $(BUILD) $(PLAY_ARGS)
+
+# A game server in the foreground (port 8080 unless SERVER_ARGS says otherwise).
+server: build
+	$(BUILD)/bin/tessaly-server $(if $(wildcard $(BUILD)/res/server-seed),--seed $(BUILD)/res/server-seed) $(SERVER_ARGS)
 
 test: build
 	cd $(BUILD) && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \

@@ -1,16 +1,120 @@
 #pragma once
 
+#include "engine/render/FrameStats.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderCommand.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
 namespace eng {
 
+class ShaderProgram;
+class Texture;
+
+// The state a run of triangles is drawn with. Triangles with equal state that follow each other in the
+// stream become one draw call.
+struct DrawState {
+    unsigned texture = 0;
+    ShaderProgram* program = nullptr;
+    Color4F param{0.f, 0.f, 0.f, 0.f};
+    BlendFunc blend;
+
+    bool operator==(const DrawState&) const = default;
+};
+
 // Draws a frame. The director brackets the visit of the running scene with beginFrame and endFrame;
-// nodes add their drawing to the renderer during the visit. Backends: OpenGL ES 2 and a null one for
+// nodes add their drawing during the visit. The renderer records a command list (batching as it goes)
+// and hands it to its backend at the end of the frame: OpenGL ES 2 in a window, or the null backend for
 // headless runs, which performs the same visit without touching a GPU.
+//
+// Drawing outside a frame (a render texture filled from game code) is recorded the same way and runs
+// when the outermost render target is popped.
 class Renderer {
 public:
-    virtual ~Renderer() = default;
+    // Draws through `backend`, which must outlive the renderer; without one, through a null backend of
+    // its own. The newest living renderer is `current()`.
+    explicit Renderer(RenderBackend* backend = nullptr);
+    virtual ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
-    virtual void beginFrame() = 0;
-    virtual void endFrame() = 0;
+    static Renderer* current();
+
+    virtual void beginFrame();
+    virtual void endFrame();
+    bool isInFrame() const { return inFrame_; }
+
+    // The window's drawable size in pixels and the design size it shows. The design area is scaled to fit
+    // whole and centred (letterboxed).
+    void setSurface(int pixelWidth, int pixelHeight, Size designSize);
+    Size designSize() const { return designSize_; }
+    // The pixels of the window's framebuffer the design area covers (origin lower left).
+    const RenderTargetInfo& screenTarget() const { return screen_; }
+    // A point in window pixels (origin top left, as mouse events give it) in design points.
+    Vec2 windowPixelToDesign(Vec2 pixel) const;
+    void setClearColor(Color4F color) { clearColor_ = color; }
+
+    // Appends triangles; returns where to write `vertexCount` vertices. `indices` are relative to the
+    // first of them.
+    Vertex* addTriangles(const DrawState& state, int vertexCount, const uint16_t* indices, int indexCount);
+    // Appends quads given as four vertices each (lower left, lower right, upper left, upper right).
+    void addQuads(const DrawState& state, const Vertex* vertices, int quadCount);
+
+    // Stencil clipping. Between beginClip and endClipStencil the stencil shape is drawn (into the stencil
+    // only); between endClipStencil and endClip the clipped content. Clips nest.
+    void beginClip(bool inverted);
+    void endClipStencil();
+    void endClip();
+    int clipDepth() const { return clipDepth_; }
+    // While a stencil with an alpha threshold below 1 is drawn, textured triangles are drawn with the
+    // alpha-test program so that only pixels more opaque than the threshold mark the stencil. Pass 1 (or
+    // more) to end it.
+    void setStencilAlphaThreshold(float threshold) { stencilThreshold_ = threshold; }
+
+    // Scissor rectangles in world points; nested ones intersect.
+    void pushScissor(const Rect& worldRect);
+    void popScissor();
+
+    // Draws into another target until the matching pop; `clear` clears it first.
+    void pushRenderTarget(const RenderTargetInfo& target, bool clear, Color4F clearColor);
+    void popRenderTarget();
+
+    // Runs what has been recorded so far (render textures read back right after drawing).
+    void flush();
+
+    // Drawn over every frame, after the scene, in window design points (the statistics overlay).
+    void setFrameOverlay(std::function<void(Renderer&)> overlay) { overlay_ = std::move(overlay); }
+
+    // Timing waits for the GPU at the end of every frame; benchmarks and the statistics overlay turn it on.
+    void setTimingEnabled(bool enabled) { timing_ = enabled; }
+    const FrameStats& lastFrameStats() const { return lastStats_; }
+
+    RenderBackend& backend() { return *backend_; }
+    // The command list being recorded (tests inspect it through the null backend instead).
+    const CommandList& pending() const { return list_; }
+
+private:
+    void addCommand(RenderCommand::Type type);
+    void execute(FrameStats& stats);
+
+    std::unique_ptr<RenderBackend> ownBackend_;
+    RenderBackend* backend_ = nullptr;
+    CommandList list_;
+    RenderTargetInfo screen_;
+    Size designSize_{750.f, 1334.f};
+    Color4F clearColor_{0.f, 0.f, 0.f, 1.f};
+    bool inFrame_ = false;
+    bool timing_ = false;
+    int clipDepth_ = 0;
+    float stencilThreshold_ = 1.f;
+    int targetDepth_ = 0;
+    int quadsThisFrame_ = 0;
+    int64_t frameStartNanos_ = 0;
+    FrameStats lastStats_;
+    Renderer* previous_ = nullptr;
+    std::function<void(Renderer&)> overlay_;
 };
 
 } // namespace eng

@@ -54,6 +54,19 @@ std::optional<DesktopOptions> DesktopOptions::parse(const std::vector<std::strin
                 error = "--frames needs a whole number, not '" + text + "'";
                 return std::nullopt;
             }
+        } else if (flag == "--window") {
+            if (!value(text))
+                return std::nullopt;
+            size_t x = text.find('x');
+            if (x == std::string::npos || !parseCount(text.substr(0, x), options.windowWidth) ||
+                !parseCount(text.substr(x + 1), options.windowHeight) || options.windowWidth == 0 ||
+                options.windowHeight == 0) {
+                error = "--window needs a size like 375x667, not '" + text + "'";
+                return std::nullopt;
+            }
+        } else if (flag == "--screenshot") {
+            if (!value(options.screenshot))
+                return std::nullopt;
         } else {
             error = "unknown option '" + flag + "'";
             return std::nullopt;
@@ -70,6 +83,9 @@ std::string DesktopOptions::usage() {
            "  --server URL     the game server's API base URL (overrides the configuration)\n"
            "  --headless       no window: the null renderer\n"
            "  --frames N       run N frames, then exit\n"
+           "  --window WxH     open the window at this size (default: 85 % of the display's height)\n"
+           "  --screenshot PATH  write the last frame of --frames N as PNG (works without a display with\n"
+           "                   SDL_VIDEODRIVER=offscreen)\n"
            "  --verbose        debug logging, analytics echoed to standard output\n"
            "  --help           this text\n";
 }

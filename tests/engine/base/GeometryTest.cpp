@@ -1,7 +1,7 @@
+#include "engine/base/Geometry.h"
 #include "engine/base/AffineTransform.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Color.h"
-#include "engine/base/Geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/render/FrameStats.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace eng {
+
+class Image;
+class Renderer;
+
+// The desktop application: an SDL2 window with an OpenGL ES 2 context (8-bit RGBA, 24-bit depth, 8-bit
+// stencil, no multisampling), the renderer drawing into it, and the frame loop at a steady 60 frames per
+// second. Mouse input is a single touch, Escape is the back key; minimising pauses the loop and calls the
+// background hook, restoring resumes it and calls the foreground hook. F3 toggles the frame statistics
+// overlay, F12 writes a screenshot into the screenshot directory.
+class Application {
+public:
+    enum class TouchPhase { kBegan, kMoved, kEnded, kCancelled };
+
+    struct Config {
+        std::string title = "Tessaly";
+        // Window size in screen coordinates; 0 = about 85 % of the display's height at the 750 x 1334
+        // aspect (half the design size when the display's size is unknown).
+        int windowWidth = 0;
+        int windowHeight = 0;
+        bool hidden = false;
+        bool vsync = true;
+        std::string screenshotDirectory; // where F12 writes
+    };
+
+    // What the loop calls. `frame` advances the game by `dt` seconds and draws it (the director's main
+    // loop, which brackets its visit with the renderer's beginFrame and endFrame).
+    struct Hooks {
+        std::function<void(float dt)> frame;
+        std::function<void(TouchPhase, Vec2 designPoint)> touch;
+        std::function<void()> back;
+        std::function<void()> enterBackground;
+        std::function<void()> enterForeground;
+        // The drawable changed size; the design area stays whole (letterboxed) unless this changes it.
+        std::function<void(int pixelWidth, int pixelHeight)> resized;
+    };
+
+    Application();
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Opens the window and the context; false (logged) when either fails.
+    bool init(const Config& config);
+    void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+
+    Renderer& renderer();
+    // The window's drawable size in pixels (larger than the window on high-DPI screens).
+    void drawableSize(int& width, int& height) const;
+    // Sets the design resolution; the renderer scales it to fit the drawable whole.
+    void setDesignSize(Size designSize);
+    Size designSize() const;
+
+    // Runs frames until quit() or the window closes, or `maxFrames` frames when it is not negative. With a
+    // screenshot path, the last frame is read back and written there as PNG. Returns the exit status.
+    int run(int maxFrames = -1, const std::string& screenshotPath = "");
+    void quit() { quitRequested_ = true; }
+    bool isPaused() const { return paused_; }
+
+    // Reads back what the last frame drew into the window (call after a frame, before the next).
+    bool captureFrame(Image& out);
+    void setStatsOverlayVisible(bool visible);
+    bool isStatsOverlayVisible() const { return overlayVisible_; }
+    const FrameStats& lastFrameStats() const;
+
+private:
+    struct Window;
+    bool pumpEvents();
+    void drawStatsOverlay(Renderer& renderer);
+    void runOneFrame(float dt);
+    void writeScreenshotToDirectory();
+
+    std::unique_ptr<Window> window_;
+    Hooks hooks_;
+    bool quitRequested_ = false;
+    bool paused_ = false;
+    bool overlayVisible_ = false;
+    bool mouseDown_ = false;
+    bool screenshotRequested_ = false;
+    std::string screenshotDirectory_;
+};
+
+} // namespace eng

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/render/RenderBackend.h"
+
+#include <memory>
+
+namespace eng {
+
+// OpenGL ES 2 execution of the command list. Needs a current GL ES 2 context (the Application's window, or
+// an offscreen EGL one) for its whole life.
+class GLRenderBackend : public RenderBackend {
+public:
+    GLRenderBackend();
+    ~GLRenderBackend() override;
+
+    unsigned createTexture(int width, int height, PixelFormat format, const uint8_t* pixels,
+                           TextureFilter filter) override;
+    void setTextureFilter(unsigned texture, TextureFilter filter) override;
+    void destroyTexture(unsigned texture) override;
+    unsigned createFramebuffer(unsigned texture, int width, int height) override;
+    void destroyFramebuffer(unsigned framebuffer) override;
+    void destroyProgram(unsigned program) override;
+    void execute(const CommandList& list) override;
+    bool readPixels(unsigned framebuffer, int x, int y, int width, int height,
+                    std::vector<uint8_t>& rgba) override;
+    void finish() override;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace eng

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/render/Image.h"
+
+#include <functional>
+#include <string>
+
+namespace eng {
+
+// Encodes and writes images on a worker thread of its own; each completion runs on the main thread (through
+// the main-thread queue) with whether the file was written. Registered as background work, so waiting for
+// idle waits for pending writes.
+class ImageWriter {
+public:
+    using Callback = std::function<void(bool ok, const std::string& path)>;
+
+    static ImageWriter& getInstance();
+    void write(Image image, std::string path, Image::Format format, Callback callback);
+    void waitUntilIdle();
+
+private:
+    ImageWriter();
+    ~ImageWriter() = delete;
+    struct Worker;
+    Worker* worker_;
+};
+
+} // namespace eng

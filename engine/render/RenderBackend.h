@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/render/RenderCommand.h"
+#include "engine/render/RenderTypes.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace eng {
+
+// What the renderer needs of a GPU: textures, offscreen framebuffers, programs, and the execution of a
+// recorded command list. Implementations: GLRenderBackend (OpenGL ES 2) and NullRenderBackend (headless:
+// executes nothing and counts). One backend is current per process; textures and programs reach it
+// through `current()`.
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+
+    static RenderBackend* current();
+    static void setCurrent(RenderBackend* backend);
+
+    // Whether textures are uploaded at all; the null backend only needs their sizes.
+    virtual bool keepsPixels() const { return true; }
+
+    // Creates a texture from premultiplied RGBA8888 rows, top row first (`pixels` may be null for an empty
+    // render target), stored in `format`. Returns 0 when the backend keeps no textures.
+    virtual unsigned createTexture(int width, int height, PixelFormat format, const uint8_t* pixels,
+                                   TextureFilter filter) = 0;
+    virtual void setTextureFilter(unsigned texture, TextureFilter filter) = 0;
+    virtual void destroyTexture(unsigned texture) = 0;
+
+    // An offscreen framebuffer drawing into `texture`, with its own depth-stencil buffer.
+    virtual unsigned createFramebuffer(unsigned texture, int width, int height) = 0;
+    virtual void destroyFramebuffer(unsigned framebuffer) = 0;
+    virtual void destroyProgram(unsigned program) = 0;
+
+    // Runs the commands in order.
+    virtual void execute(const CommandList& list) = 0;
+
+    // Reads a rectangle of the framebuffer as straight RGBA rows, top row first. The null backend reads
+    // transparent black, which keeps headless saves honest about drawing nothing.
+    virtual bool readPixels(unsigned framebuffer, int x, int y, int width, int height,
+                            std::vector<uint8_t>& rgba) = 0;
+
+    // Waits for the GPU to finish what was submitted (frame timing in benchmarks and the overlay).
+    virtual void finish() {}
+};
+
+} // namespace eng

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/base/Ref.h"
+
+#include <string>
+
+namespace eng {
+
+// A GLSL ES 1.00 program over the renderer's fixed vertex layout. Every program sees the attributes
+// `a_position` (vec2, world points), `a_color` (vec4, premultiplied) and `a_texCoord` (vec2), and the
+// uniforms `u_projection` (mat4), `u_texture` (sampler2D) and `u_param` (vec4: a free parameter that each
+// draw carries; the tint program reads its colour from it, the alpha-test program its threshold). The
+// backend compiles a program the first time it is drawn with.
+class ShaderProgram : public Ref {
+public:
+    enum Builtin {
+        kTextured,  // texture x vertex colour
+        kColor,     // vertex colour only
+        kGrey,      // texture x vertex colour, turned to its luminance
+        kTint,      // texture recoloured towards u_param.rgb by u_param.a, then x vertex colour
+        kAlphaTest, // as kTextured, discarding fragments whose alpha is at most u_param.x (stencils)
+        kBuiltinCount
+    };
+
+    // The shared built-in programs; they live for the whole run.
+    static ShaderProgram* builtin(Builtin which);
+    // A custom program from vertex and fragment source; null when a source is empty.
+    static ShaderProgram* create(const std::string& name, const std::string& vertexSource,
+                                 const std::string& fragmentSource);
+
+    const std::string& name() const { return name_; }
+    const std::string& vertexSource() const { return vertexSource_; }
+    const std::string& fragmentSource() const { return fragmentSource_; }
+    // Whether the program samples u_texture (the colour-only program does not).
+    bool usesTexture() const { return usesTexture_; }
+
+    // Backend-owned handle (0 = not compiled yet).
+    unsigned backendHandle = 0;
+    bool backendFailed = false;
+
+private:
+    ShaderProgram() = default;
+    ~ShaderProgram() override;
+
+    std::string name_;
+    std::string vertexSource_;
+    std::string fragmentSource_;
+    bool usesTexture_ = true;
+};
+
+} // namespace eng

@@ -1,0 +1,53 @@
+#include "engine/render/SpriteFrame.h"
+
+namespace eng {
+
+SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& rect, bool rotated, Vec2 offset,
+                                 Size originalSize) {
+    if (!texture)
+        return nullptr;
+    auto* frame = new SpriteFrame();
+    frame->texture_ = texture;
+    frame->rect_ = rect;
+    frame->rotated_ = rotated;
+    frame->offset_ = offset;
+    frame->originalSize_ = originalSize.isEmpty() ? rect.size : originalSize;
+    frame->autorelease();
+    return frame;
+}
+
+SpriteFrame* SpriteFrame::create(Texture* texture) {
+    if (!texture)
+        return nullptr;
+    return create(texture, Rect({0.f, 0.f}, texture->contentSize()));
+}
+
+Rect SpriteFrame::trimmedRectInBox() const {
+    float x = (originalSize_.width - rect_.size.width) * 0.5f + offset_.x;
+    float y = (originalSize_.height - rect_.size.height) * 0.5f + offset_.y;
+    return {x, y, rect_.size.width, rect_.size.height};
+}
+
+void SpriteFrame::textureCoordinateAt(float px, float py, float& u, float& v) const {
+    float tw = float(texture_->pixelsWide()), th = float(texture_->pixelsHigh());
+    float sx = px, sy = py;
+    if (rotated_) {
+        // Stored turned clockwise: the picture's top row is the stored region's right column.
+        sx = rect_.size.height - py;
+        sy = px;
+    }
+    u = (rect_.minX() + sx) / tw;
+    v = (rect_.minY() + sy) / th;
+    if (texture_->isFlippedY())
+        v = 1.f - v; // render targets keep their rows bottom-up
+}
+
+void SpriteFrame::textureCoordinates(float u[4], float v[4]) const {
+    float w = rect_.size.width, h = rect_.size.height;
+    textureCoordinateAt(0.f, h, u[0], v[0]);
+    textureCoordinateAt(w, h, u[1], v[1]);
+    textureCoordinateAt(0.f, 0.f, u[2], v[2]);
+    textureCoordinateAt(w, 0.f, u[3], v[3]);
+}
+
+} // namespace eng

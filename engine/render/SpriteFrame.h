@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
+#include "engine/render/Texture.h"
+
+namespace eng {
+
+// A named picture inside a texture (usually one entry of a sprite sheet).
+// `rect` is the trimmed picture in texture pixels, origin at the texture's top left, in its upright size
+// (a rotated frame covers rect.height x rect.width pixels of the sheet, turned 90 degrees clockwise).
+// `originalSize` is the untrimmed size and `offset` moves the trimmed part from the centre of the
+// untrimmed box (y up).
+class SpriteFrame : public Ref {
+public:
+    static SpriteFrame* create(Texture* texture, const Rect& rect, bool rotated = false, Vec2 offset = {},
+                               Size originalSize = {});
+    // The whole texture.
+    static SpriteFrame* create(Texture* texture);
+
+    Texture* texture() const { return texture_.get(); }
+    const Rect& rect() const { return rect_; }
+    bool isRotated() const { return rotated_; }
+    Vec2 offset() const { return offset_; }
+    Size originalSize() const { return originalSize_; }
+
+    // Where the trimmed picture sits inside the untrimmed box (points, origin lower left).
+    Rect trimmedRectInBox() const;
+    // The texture coordinate of a point of the upright picture, in picture pixels from its top left.
+    void textureCoordinateAt(float px, float py, float& u, float& v) const;
+    // Texture coordinates of the picture's four corners: lower left, lower right, upper left, upper right.
+    void textureCoordinates(float u[4], float v[4]) const;
+
+private:
+    SpriteFrame() = default;
+
+    RefPtr<Texture> texture_;
+    Rect rect_;
+    bool rotated_ = false;
+    Vec2 offset_;
+    Size originalSize_;
+};
+
+} // namespace eng

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace server {
+
+// A bound statement argument. Every value from outside reaches SQL only this way.
+using DbValue = std::variant<std::monostate, int64_t, double, std::string>;
+using DbParams = std::vector<DbValue>;
+
+// Thrown by the database classes; the API turns it into a 500 reply and a log line.
+class DbError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One result row. Values arrive as text from both engines (SQLite's column text, libpq's text format).
+class DbRow {
+public:
+    explicit DbRow(std::vector<std::optional<std::string>> values) : values_(std::move(values)) {}
+
+    bool isNull(size_t column) const { return !values_.at(column).has_value(); }
+    int64_t getInt(size_t column) const;
+    double getDouble(size_t column) const;
+    std::string getText(size_t column) const { return values_.at(column).value_or(std::string()); }
+    size_t size() const { return values_.size(); }
+
+private:
+    std::vector<std::optional<std::string>> values_;
+};
+
+using DbRows = std::vector<DbRow>;
+
+enum class DbDialect { kSqlite, kPostgres };
+
+// One connection. Statements are written once in the code with `?` placeholders; the connection
+// prepares each text once, keeps it, and binds the arguments on every run.
+class DbConnection {
+public:
+    virtual ~DbConnection() = default;
+    virtual DbDialect dialect() const = 0;
+    virtual DbRows query(const std::string& sql, const DbParams& params = {}) = 0;
+    // Runs a statement that is not prepared: schema text written in the code, never outside input.
+    virtual void executeScript(const std::string& sql) = 0;
+
+    std::optional<DbRow> queryOne(const std::string& sql, const DbParams& params = {});
+    int64_t queryInt(const std::string& sql, const DbParams& params = {}, int64_t fallback = 0);
+};
+
+// A database: SQLite file or PostgreSQL server. `transaction` runs the function on one connection
+// inside BEGIN/COMMIT and rolls back when it throws (the exception then goes on to the caller).
+class Database {
+public:
+    virtual ~Database() = default;
+    virtual DbDialect dialect() const = 0;
+    virtual void transaction(const std::function<void(DbConnection&)>& work) = 0;
+
+    // "postgresql://..." or "postgres://..." opens PostgreSQL; anything else is a SQLite file path.
+    static std::unique_ptr<Database> open(const std::string& location, std::string& error);
+};
+
+} // namespace server

@@ -1,0 +1,171 @@
+#include "server/LevelHandlers.h"
+
+#include "server/LevelLookup.h"
+#include "server/LevelStore.h"
+#include "server/RecordWriter.h"
+#include "server/RequestContext.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace server {
+namespace {
+
+using json = nlohmann::json;
+
+const std::string kLimit = " LIMIT " + std::to_string(LevelHandlers::kListLimit);
+
+// A level the player may change: it exists and the player wrote it.
+int64_t ownLevel(RequestContext& ctx) {
+    int64_t id = ctx.idParam("id");
+    auto row = ctx.db.queryOne("SELECT author_id FROM levels WHERE id = ?", {id});
+    if (!row)
+        throw ApiError(404, "not_found", "no such level");
+    if (row->getInt(0) != ctx.userId)
+        throw ApiError(409, "not_author", "only the author may change this level");
+    return id;
+}
+
+ApiResponse publish(RequestContext& ctx) {
+    LevelStore::takeRate(ctx, "publish", ctx.config.publishLimit);
+    return jsonReply(LevelStore::save(ctx, ctx.userId, 0));
+}
+
+ApiResponse updateLevel(RequestContext& ctx) {
+    int64_t id = ownLevel(ctx);
+    LevelStore::takeRate(ctx, "publish", ctx.config.publishLimit);
+    return jsonReply(LevelStore::save(ctx, ctx.userId, id));
+}
+
+ApiResponse deleteLevel(RequestContext& ctx) {
+    LevelStore::remove(ctx.db, ownLevel(ctx));
+    return jsonReply(json::object());
+}
+
+// One level by id: a server level, or a daily puzzle under its day id. Built-in levels live in the game.
+ApiResponse getLevel(RequestContext& ctx, bool pictureOnly) {
+    LevelLookup lookup(ctx.db, ctx.config.calendar, ctx.now);
+    auto ref = lookup.resolve(ctx.idParam("id"));
+    if (!ref || ref->kind == LevelRef::Kind::kBuiltin)
+        throw ApiError(404, "not_found", "no such level");
+    RecordWriter writer(ctx.db, ctx.userId);
+    DbRows rows = writer.queryLevels("WHERE l.id = ?", {ref->contentId});
+    if (rows.empty())
+        throw ApiError(404, "not_found", "no such level");
+    if (pictureOnly) {
+        ApiResponse response;
+        response.body = rows.front().getText(5);
+        return response;
+    }
+    return jsonReply(writer.level(rows.front(), true, ref->id));
+}
+
+ApiResponse levelByCode(RequestContext& ctx) {
+    RecordWriter writer(ctx.db, ctx.userId);
+    DbRows rows = writer.queryLevels("WHERE l.share_code = ?", {ctx.textParam("code")});
+    if (rows.empty())
+        throw ApiError(404, "not_found", "no level has this code");
+    return jsonReply(writer.level(rows.front(), true));
+}
+
+ApiResponse myLevels(RequestContext& ctx) {
+    RecordWriter writer(ctx.db, ctx.userId);
+    DbRows rows = writer.queryLevels("WHERE l.author_id = ? AND l.pool = 0 ORDER BY l.id DESC", {ctx.userId});
+    return jsonReply({{"user", writer.user(ctx.userId)}, {"levels", writer.levels(rows)}});
+}
+
+ApiResponse likedLevels(RequestContext& ctx) {
+    RecordWriter writer(ctx.db, ctx.userId);
+    DbRows rows = writer.queryLevels("JOIN likes mine ON mine.level_id = l.id AND mine.user_id = ?"
+                                     " ORDER BY mine.created_at DESC, l.id DESC" +
+                                         kLimit,
+                                     {ctx.userId});
+    return jsonReply({{"levels", writer.levels(rows)}});
+}
+
+ApiResponse recentLevels(RequestContext& ctx) {
+    RecordWriter writer(ctx.db, ctx.userId);
+    DbRows rows = writer.queryLevels(
+        "WHERE l.pool = 0 AND l.status = 0 ORDER BY l.created_at DESC, l.id DESC" + kLimit, {});
+    return jsonReply({{"levels", writer.levels(rows)}});
+}
+
+ApiResponse hotLevels(RequestContext& ctx) {
+    struct Candidate {
+        int64_t id;
+        double score;
+        int64_t created;
+    };
+    std::vector<Candidate> candidates;
+    for (const DbRow& row : ctx.db.query(
+             "SELECT l.id, l.created_at,"
+             " (SELECT COUNT(*) FROM likes k WHERE k.level_id = l.id AND k.user_id <> l.author_id)"
+             " FROM levels l WHERE l.pool = 0 AND l.status = 0 ORDER BY l.created_at DESC, l.id DESC LIMIT ?",
+             {int64_t(LevelHandlers::kHotCandidates)})) {
+        int64_t created = row.getInt(1);
+        candidates.push_back(
+            {row.getInt(0), LevelHandlers::hotScore(row.getInt(2), ctx.now - created), created});
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+    if (candidates.size() > static_cast<size_t>(LevelHandlers::kListLimit))
+        candidates.resize(LevelHandlers::kListLimit);
+    RecordWriter writer(ctx.db, ctx.userId);
+    json list = json::array();
+    for (const Candidate& c : candidates) {
+        DbRows rows = writer.queryLevels("WHERE l.id = ?", {c.id});
+        if (!rows.empty())
+            list.push_back(writer.level(rows.front()));
+    }
+    return jsonReply({{"levels", std::move(list)}});
+}
+
+ApiResponse userLevels(RequestContext& ctx) {
+    int64_t author = ctx.idParam("id");
+    RecordWriter writer(ctx.db, ctx.userId);
+    json user = writer.user(author);
+    if (user.is_null())
+        throw ApiError(404, "not_found", "no such player");
+    // Levels under review stay visible to their author only.
+    DbRows rows =
+        writer.queryLevels("WHERE l.author_id = ? AND l.pool = 0 AND (l.status = 0 OR l.author_id = ?)"
+                           " ORDER BY l.id DESC",
+                           {author, ctx.userId});
+    return jsonReply({{"user", user}, {"levels", writer.levels(rows)}});
+}
+
+ApiResponse packs(RequestContext&) {
+    return jsonReply({{"packs", json::array()}});
+}
+
+ApiResponse packLevels(RequestContext&) {
+    throw ApiError(404, "not_found", "no such pack");
+}
+
+} // namespace
+
+double LevelHandlers::hotScore(int64_t likes, int64_t ageSeconds) {
+    double hours = std::max<int64_t>(ageSeconds, 0) / 3600.0;
+    // One like more than makes up for a day of age among young levels; among levels without likes
+    // the stable sort keeps the newest first.
+    return likes / std::pow(hours + 2.0, 1.5);
+}
+
+void LevelHandlers::addRoutes(Router& router) {
+    router.add("POST", "levels", Access::kSession, publish);
+    router.add("GET", "levels/my", Access::kSession, myLevels);
+    router.add("GET", "levels/liked", Access::kSession, likedLevels);
+    router.add("GET", "levels/recent", Access::kPublic, recentLevels);
+    router.add("GET", "levels/hot", Access::kPublic, hotLevels);
+    router.add("GET", "levels/code/{code}", Access::kPublic, levelByCode);
+    router.add("GET", "levels/{#id}", Access::kPublic, [](RequestContext& c) { return getLevel(c, false); });
+    router.add("POST", "levels/{#id}", Access::kSession, updateLevel);
+    router.add("DELETE", "levels/{#id}", Access::kSession, deleteLevel);
+    router.add("GET", "levels/{#id}/data", Access::kPublic,
+               [](RequestContext& c) { return getLevel(c, true); });
+    router.add("GET", "user/{#id}/levels", Access::kPublic, userLevels);
+    router.add("GET", "pack", Access::kPublic, packs);
+    router.add("GET", "pack/{#id}/levels", Access::kPublic, packLevels);
+}
+
+} // namespace server

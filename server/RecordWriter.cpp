@@ -1,0 +1,80 @@
+#include "server/RecordWriter.h"
+
+namespace server {
+
+using json = nlohmann::json;
+
+const char* const RecordWriter::kLevelSelect =
+    "SELECT l.id, l.name, l.share_code, l.sort, l.author_id, l.data,"
+    " (SELECT COUNT(*) FROM likes k WHERE k.level_id = l.id),"
+    " (SELECT COUNT(*) FROM comments c WHERE c.level_id = l.id),"
+    " (SELECT COUNT(*) FROM likes k WHERE k.level_id = l.id AND k.user_id = ?)"
+    " FROM levels l ";
+
+json RecordWriter::user(int64_t userId) {
+    auto found = users_.find(userId);
+    if (found != users_.end())
+        return found->second;
+    auto row = db_.queryOne(
+        "SELECT u.id, u.name, u.avatar, u.decor, u.country,"
+        " (SELECT COUNT(*) FROM levels l WHERE l.author_id = u.id AND l.pool = 0),"
+        " (SELECT COUNT(*) FROM follows f WHERE f.follower_id = u.id),"
+        " (SELECT COUNT(*) FROM follows f WHERE f.followee_id = u.id),"
+        " (SELECT COUNT(*) FROM likes k JOIN levels l ON l.id = k.level_id WHERE l.author_id = u.id)"
+        " FROM users u WHERE u.id = ?",
+        {userId});
+    json value;
+    if (row) {
+        value = {{"id", row->getInt(0)},           {"name", row->getText(1)},
+                 {"avatar", row->getText(2)},      {"decor", row->getText(3)},
+                 {"country", row->getText(4)},     {"created_count", row->getInt(5)},
+                 {"follow_count", row->getInt(6)}, {"fans_count", row->getInt(7)},
+                 {"like_count", row->getInt(8)}};
+    }
+    users_[userId] = value;
+    return value;
+}
+
+json RecordWriter::level(const DbRow& row, bool withData, int64_t shownId) {
+    json record = {{"id", shownId ? shownId : row.getInt(0)},
+                   {"name", row.getText(1)},
+                   {"shareCode", row.getText(2)},
+                   {"sort", row.getInt(3)},
+                   {"likes", row.getInt(6)},
+                   {"comments", row.getInt(7)},
+                   {"liked", row.getInt(8) > 0}};
+    json author = user(row.getInt(4));
+    if (!author.is_null())
+        record["user"] = std::move(author);
+    if (withData)
+        record["data"] = json::parse(row.getText(5), nullptr, false);
+    return record;
+}
+
+json RecordWriter::levels(const DbRows& rows) {
+    json list = json::array();
+    for (const DbRow& row : rows)
+        list.push_back(level(row));
+    return list;
+}
+
+json RecordWriter::users(const DbRows& rows) {
+    json list = json::array();
+    for (const DbRow& row : rows) {
+        json u = user(row.getInt(0));
+        if (!u.is_null())
+            list.push_back(std::move(u));
+    }
+    return {{"users", std::move(list)}};
+}
+
+DbRows RecordWriter::queryLevels(const std::string& where, DbParams params) {
+    DbParams all;
+    all.reserve(params.size() + 1);
+    all.emplace_back(viewerId_);
+    for (DbValue& p : params)
+        all.push_back(std::move(p));
+    return db_.query(std::string(kLevelSelect) + where, all);
+}
+
+} // namespace server

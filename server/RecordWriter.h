@@ -1,0 +1,41 @@
+#pragma once
+
+#include "server/Database.h"
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <string>
+
+namespace server {
+
+// Builds the JSON records the game reads: user objects ({"id", "name", "avatar", "decor", "country",
+// "created_count", "follow_count", "fans_count", "like_count"}) and level records ({"id", "name",
+// "liked", "likes", "comments", "sort", "shareCode", "user", "data"?}) as one player (the viewer,
+// 0 = nobody) sees them. Authors are looked up once per writer.
+class RecordWriter {
+public:
+    // The level columns every level query selects first; its one "?" is the viewer's id, so
+    // queries bind the viewer before their own arguments.
+    static const char* const kLevelSelect;
+
+    RecordWriter(DbConnection& db, int64_t viewerId) : db_(db), viewerId_(viewerId) {}
+
+    int64_t viewer() const { return viewerId_; }
+    nlohmann::json user(int64_t userId);
+    // A row of kLevelSelect. `shownId` replaces the id (the daily puzzles); `withData` adds "data".
+    nlohmann::json level(const DbRow& row, bool withData = false, int64_t shownId = 0);
+    nlohmann::json levels(const DbRows& rows);
+    // {"users": [...]} from rows whose first column is a user id.
+    nlohmann::json users(const DbRows& rows);
+
+    // Runs kLevelSelect + `where` with the viewer bound first.
+    DbRows queryLevels(const std::string& where, DbParams params);
+
+private:
+    DbConnection& db_;
+    int64_t viewerId_;
+    std::map<int64_t, nlohmann::json> users_;
+};
+
+} // namespace server

@@ -1,0 +1,129 @@
+#include "server/SqliteDatabase.h"
+
+#include <sqlite3.h>
+
+#include <unordered_map>
+
+namespace server {
+
+class SqliteDatabase::Connection : public DbConnection {
+public:
+    explicit Connection(sqlite3* db) : db_(db) {}
+    ~Connection() override {
+        for (auto& [sql, statement] : statements_)
+            sqlite3_finalize(statement);
+        sqlite3_close(db_);
+    }
+
+    DbDialect dialect() const override { return DbDialect::kSqlite; }
+
+    DbRows query(const std::string& sql, const DbParams& params) override {
+        sqlite3_stmt* statement = prepared(sql);
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        for (size_t i = 0; i < params.size(); ++i)
+            bind(statement, static_cast<int>(i + 1), params[i]);
+        DbRows rows;
+        int columns = sqlite3_column_count(statement);
+        for (;;) {
+            int rc = sqlite3_step(statement);
+            if (rc == SQLITE_DONE)
+                break;
+            if (rc != SQLITE_ROW) {
+                std::string message = sqlite3_errmsg(db_);
+                sqlite3_reset(statement);
+                throw DbError("sqlite step failed: " + message);
+            }
+            std::vector<std::optional<std::string>> values;
+            values.reserve(columns);
+            for (int c = 0; c < columns; ++c) {
+                if (sqlite3_column_type(statement, c) == SQLITE_NULL) {
+                    values.emplace_back(std::nullopt);
+                } else {
+                    auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+                    values.emplace_back(std::string(text, sqlite3_column_bytes(statement, c)));
+                }
+            }
+            rows.emplace_back(std::move(values));
+        }
+        sqlite3_reset(statement);
+        return rows;
+    }
+
+    void executeScript(const std::string& sql) override {
+        char* message = nullptr;
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+            std::string text = message ? message : "unknown error";
+            sqlite3_free(message);
+            throw DbError("sqlite exec failed: " + text);
+        }
+    }
+
+private:
+    sqlite3_stmt* prepared(const std::string& sql) {
+        auto found = statements_.find(sql);
+        if (found != statements_.end())
+            return found->second;
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) !=
+            SQLITE_OK)
+            throw DbError(std::string("prepare failed: ") + sqlite3_errmsg(db_));
+        statements_.emplace(sql, statement);
+        return statement;
+    }
+
+    static void bind(sqlite3_stmt* statement, int index, const DbValue& value) {
+        if (auto* i = std::get_if<int64_t>(&value))
+            sqlite3_bind_int64(statement, index, *i);
+        else if (auto* d = std::get_if<double>(&value))
+            sqlite3_bind_double(statement, index, *d);
+        else if (auto* s = std::get_if<std::string>(&value))
+            sqlite3_bind_text(statement, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_null(statement, index);
+    }
+
+    sqlite3* db_;
+    std::unordered_map<std::string, sqlite3_stmt*> statements_;
+};
+
+SqliteDatabase::SqliteDatabase(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {}
+
+SqliteDatabase::~SqliteDatabase() = default;
+
+std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::string& path, std::string& error) {
+    sqlite3* db = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        error = std::string("cannot open ") + path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    auto connection = std::make_unique<Connection>(db);
+    try {
+        connection->executeScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+    } catch (const DbError& e) {
+        error = e.what();
+        return nullptr;
+    }
+    return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(std::move(connection)));
+}
+
+void SqliteDatabase::transaction(const std::function<void(DbConnection&)>& work) {
+    std::lock_guard lock(mutex_);
+    connection_->executeScript("BEGIN IMMEDIATE");
+    try {
+        work(*connection_);
+        connection_->executeScript("COMMIT");
+    } catch (...) {
+        try {
+            connection_->executeScript("ROLLBACK");
+        } catch (const DbError&) {
+            // The failed statement may already have ended the transaction.
+        }
+        throw;
+    }
+}
+
+} // namespace server

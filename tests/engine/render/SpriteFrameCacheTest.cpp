@@ -1,0 +1,148 @@
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+#include "tests/support/TempDir.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace eng;
+
+namespace {
+
+const char* const kSheet = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>frames</key><dict>
+    <key>color/c_1.png</key><dict>
+      <key>frame</key><string>{{0,0},{42,42}}</string>
+      <key>offset</key><string>{0,0}</string>
+      <key>rotated</key><false/>
+      <key>sourceColorRect</key><string>{{0,0},{42,42}}</string>
+      <key>sourceSize</key><string>{42,42}</string>
+    </dict>
+    <key>stage/border.png</key><dict>
+      <key>frame</key><string>{{42,0},{40,10}}</string>
+      <key>offset</key><string>{1,-2}</string>
+      <key>rotated</key><true/>
+      <key>sourceColorRect</key><string>{{1,3},{40,10}}</string>
+      <key>sourceSize</key><string>{40,16}</string>
+    </dict>
+  </dict>
+  <key>metadata</key><dict>
+    <key>format</key><integer>2</integer>
+    <key>textureFileName</key><string>v2.png</string>
+    <key>size</key><string>{64,64}</string>
+  </dict>
+</dict></plist>)";
+
+class SheetFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        savedPaths_ = FileUtils::getInstance().getSearchPaths();
+        FileUtils::getInstance().setSearchPaths({dir_.str()});
+        std::filesystem::create_directories(dir_.path() / "res");
+        Image(64, 64, std::vector<uint8_t>(64 * 64 * 4, 200))
+            .save((dir_.path() / "res/v2.png").string(), Image::Format::kPNG);
+        std::ofstream(dir_.path() / "res/v2.plist") << kSheet;
+        SpriteFrameCache::getInstance().removeSpriteFrames();
+        TextureCache::getInstance().removeAllTextures();
+    }
+    void TearDown() override {
+        SpriteFrameCache::getInstance().removeSpriteFrames();
+        TextureCache::getInstance().removeAllTextures();
+        FileUtils::getInstance().setSearchPaths(savedPaths_);
+        setLogSink({});
+    }
+
+    testsupport::TempDir dir_;
+    Renderer renderer_; // a null backend: sizes only
+    std::vector<std::string> savedPaths_;
+};
+
+} // namespace
+
+TEST_F(SheetFixture, FramesCarryRectangleOffsetRotationAndSourceSize) {
+    ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/v2.plist"));
+    SpriteFrame* cell = SpriteFrameCache::getInstance().getSpriteFrameByName("color/c_1.png");
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->rect(), Rect(0, 0, 42, 42));
+    EXPECT_FALSE(cell->isRotated());
+    EXPECT_EQ(cell->texture()->key(), "res/v2.png");
+    EXPECT_EQ(cell->texture()->pixelsWide(), 64);
+
+    SpriteFrame* border = SpriteFrameCache::getInstance().getSpriteFrameByName("stage/border.png");
+    ASSERT_TRUE(border);
+    EXPECT_TRUE(border->isRotated());
+    EXPECT_EQ(border->offset(), Vec2(1, -2));
+    EXPECT_EQ(border->originalSize(), Size(40, 16));
+    // Trimmed 40 x 10 inside 40 x 16, moved by the offset from the centre.
+    EXPECT_EQ(border->trimmedRectInBox(), Rect(1, 1, 40, 10));
+    // Stored turned clockwise in a 10 x 40 region at (42, 0): the picture's upper-left corner is the
+    // region's upper-right one.
+    float u[4], v[4];
+    border->textureCoordinates(u, v);
+    EXPECT_FLOAT_EQ(u[2], 52.f / 64.f);
+    EXPECT_FLOAT_EQ(v[2], 0.f);
+    EXPECT_FLOAT_EQ(u[1], 42.f / 64.f);
+    EXPECT_FLOAT_EQ(v[1], 40.f / 64.f);
+}
+
+TEST_F(SheetFixture, MissingFramesWarnOnceAndRemovalForgets) {
+    std::vector<std::string> warnings;
+    setLogSink([&](LogLevel level, const std::string& line) {
+        if (level == LogLevel::kWarning)
+            warnings.push_back(line);
+    });
+    SpriteFrameCache& cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("res/v2.plist"));
+    EXPECT_EQ(cache.getSpriteFrameByName("nope.png"), nullptr);
+    EXPECT_EQ(cache.getSpriteFrameByName("nope.png"), nullptr);
+    EXPECT_EQ(warnings.size(), 1u);
+
+    cache.removeSpriteFrameByName("color/c_1.png");
+    EXPECT_FALSE(cache.hasSpriteFrame("color/c_1.png"));
+    EXPECT_TRUE(cache.hasSpriteFrame("stage/border.png"));
+    cache.removeSpriteFramesFromFile("res/v2.plist");
+    EXPECT_EQ(cache.frameCount(), 0u);
+    EXPECT_FALSE(cache.isSpriteFramesWithFileLoaded("res/v2.plist"));
+    EXPECT_FALSE(cache.addSpriteFramesWithFile("res/missing.plist"));
+}
+
+TEST_F(SheetFixture, AsyncLoadsShareOneDecodeAndCompleteOnTheMainThread) {
+    TextureCache& cache = TextureCache::getInstance();
+    std::vector<Texture*> answers;
+    cache.addImageAsync("res/v2.png", [&](Texture* t) { answers.push_back(t); });
+    cache.addImageAsync("res/v2.png", [&](Texture* t) { answers.push_back(t); });
+    cache.addImageAsync("res/absent.png", [&](Texture* t) { answers.push_back(t); });
+    EXPECT_TRUE(answers.empty()) << "completions wait for the main-thread queue";
+    cache.waitUntilIdle();
+    MainThreadQueue::shared().drain();
+    ASSERT_EQ(answers.size(), 3u);
+    ASSERT_TRUE(answers[0]);
+    EXPECT_EQ(answers[0], answers[1]);
+    EXPECT_EQ(answers[2], nullptr);
+    EXPECT_EQ(answers[0]->pixelsWide(), 64) << "headless textures know their size";
+    // Cached now: answers at once.
+    Texture* again = nullptr;
+    cache.addImageAsync("res/v2.png", [&](Texture* t) { again = t; });
+    EXPECT_EQ(again, answers[0]);
+    // Holders: the cache alone once the frame's autoreleases are drained; removal drops it.
+    AutoreleasePool::current().drain();
+    EXPECT_EQ(again->referenceCount(), 1u);
+    cache.removeTexture(again);
+    EXPECT_EQ(cache.getTextureForKey("res/v2.png"), nullptr);
+}
+
+TEST_F(SheetFixture, FormatHintsSaveMemoryOnlyWithoutLosingAlpha) {
+    Image opaque(8, 8, std::vector<uint8_t>(8 * 8 * 4, 255), false);
+    Image translucent(8, 8, std::vector<uint8_t>(8 * 8 * 4, 128), true);
+    TextureCache& cache = TextureCache::getInstance();
+    EXPECT_EQ(cache.addImage(opaque, "a", PixelFormat::kRGB565)->pixelFormat(), PixelFormat::kRGB565);
+    EXPECT_EQ(cache.addImage(translucent, "b", PixelFormat::kRGB565)->pixelFormat(), PixelFormat::kRGBA8888);
+    EXPECT_EQ(cache.addImage(translucent, "c", PixelFormat::kRGBA4444)->memoryBytes(), 8u * 8u * 2u);
+}

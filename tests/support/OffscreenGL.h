@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/base/Color.h"
+#include "engine/platform/Application.h"
+#include "engine/render/Image.h"
+
+namespace testsupport {
+
+// The process-wide hidden window for render tests (SDL_VIDEODRIVER=offscreen: EGL on Mesa, no display).
+// Its design size equals its pixel size, so design points and pixels coincide.
+class OffscreenGL {
+public:
+    // The shared window, resized to width x height pixels and cleared of cached textures; null (and a
+    // failed test) when no GL ES 2 context can be made.
+    static eng::Application* open(int width = 256, int height = 256);
+
+    // Reads back the last frame; a pixel's colour with y counted from the bottom as design points are.
+    static eng::Image capture();
+    static eng::Color4B pixelAt(const eng::Image& frame, int x, int yFromBottom);
+};
+
+// Colours within `tolerance` per channel.
+bool nearColor(eng::Color4B actual, eng::Color4B expected, int tolerance = 3);
+
+} // namespace testsupport
