@@ -19,8 +19,8 @@ namespace {
 class AnimateTest : public testing::Test {
 protected:
     void SetUp() override {
-        Texture* sheet = TextureCache::getInstance().addImage(Image(64, 16, std::vector<uint8_t>(64 * 16 * 4, 255)),
-                                                              "sheet");
+        Texture* sheet = TextureCache::getInstance().addImage(
+            Image(64, 16, std::vector<uint8_t>(64 * 16 * 4, 255)), "sheet");
         for (int i = 0; i < 4; ++i)
             frames.emplace_back(SpriteFrame::create(sheet, Rect(float(i) * 16, 0, 16, 16)));
         sprite = Sprite::createWithSpriteFrame(frames[3]);
@@ -79,7 +79,7 @@ TEST_F(AnimateTest, UnevenDelaysAndOneLongTickEndOnTheLastFrame) {
 }
 
 TEST_F(AnimateTest, RestoresTheOriginalFrameWhenAskedEvenWhenStoppedEarly) {
-    Animation* animation = threeFrames(0.1f, 1);
+    RefPtr<Animation> animation = threeFrames(0.1f, 1); // used again after frames have drained the pool
     animation->setRestoreOriginalFrame(true);
     sprite->runAction(Animate::create(animation));
     app.advance(0.15);
