@@ -2,6 +2,9 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/LayerColor.h"
 #include "engine/render/GLRenderBackend.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
@@ -9,6 +12,7 @@
 #include <SDL2/SDL.h>
 
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 
@@ -26,8 +30,16 @@ struct Application::Window {
     SDL_GLContext context = nullptr;
     std::unique_ptr<GLRenderBackend> backend;
     std::unique_ptr<Renderer> renderer;
+    // The statistics overlay: its text changes four times a second, so it is rasterised that often.
+    RefPtr<LayerColor> overlayBackground;
+    RefPtr<Label> overlayLabel;
+    int overlayFrames = 0;
+    double overlayCpu = 0.0, overlayGpu = 0.0;
+    int64_t overlaySince = 0;
 
     ~Window() {
+        overlayLabel = nullptr;
+        overlayBackground = nullptr;
         renderer.reset();
         backend.reset();
         if (context)
@@ -131,7 +143,48 @@ const FrameStats& Application::lastFrameStats() const {
 
 void Application::setStatsOverlayVisible(bool visible) {
     overlayVisible_ = visible;
-    window_->renderer->setTimingEnabled(visible);
+    Renderer& renderer = *window_->renderer;
+    renderer.setTimingEnabled(visible);
+    if (!visible) {
+        renderer.setFrameOverlay(nullptr);
+        return;
+    }
+    if (!window_->overlayLabel) {
+        window_->overlayLabel = Label::createWithSystemFont("", "", 22.f);
+        window_->overlayBackground = LayerColor::create(Color4B(0, 0, 0, 160), 10.f, 10.f);
+    }
+    window_->overlaySince = Clock::monotonicNanos();
+    window_->overlayFrames = 0;
+    renderer.setFrameOverlay([this](Renderer& r) { drawStatsOverlay(r); });
+}
+
+void Application::drawStatsOverlay(Renderer& renderer) {
+    Window& w = *window_;
+    const FrameStats& stats = renderer.lastFrameStats();
+    ++w.overlayFrames;
+    w.overlayCpu += stats.cpuMilliseconds;
+    w.overlayGpu += stats.gpuMilliseconds;
+    int64_t now = Clock::monotonicNanos();
+    if (now - w.overlaySince >= 250'000'000 || w.overlayLabel->getString().empty()) {
+        double seconds = double(now - w.overlaySince) / 1e9;
+        int n = std::max(1, w.overlayFrames);
+        char text[160];
+        std::snprintf(text, sizeof text, "%.0f fps  %d draws  %d quads\ncpu %.2f ms  gpu %.2f ms",
+                      seconds > 0 ? w.overlayFrames / seconds : 0.0, stats.drawCalls, stats.quads,
+                      w.overlayCpu / n, w.overlayGpu / n);
+        w.overlayLabel->setString(text);
+        w.overlaySince = now;
+        w.overlayFrames = 0;
+        w.overlayCpu = w.overlayGpu = 0.0;
+    }
+    Size design = renderer.designSize();
+    Size box = w.overlayLabel->getContentSize();
+    w.overlayBackground->setContentSize(Size(box.width + 16.f, box.height + 8.f));
+    w.overlayBackground->setPosition(0.f, design.height - box.height - 8.f);
+    w.overlayLabel->setAnchorPoint({0.f, 1.f});
+    w.overlayLabel->setPosition(8.f, design.height - 4.f);
+    w.overlayBackground->visit(renderer, AffineTransform::identity(), Node::kFlagTransformDirty);
+    w.overlayLabel->visit(renderer, AffineTransform::identity(), Node::kFlagTransformDirty);
 }
 
 bool Application::pumpEvents() {

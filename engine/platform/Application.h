@@ -75,6 +75,7 @@ public:
 private:
     struct Window;
     bool pumpEvents();
+    void drawStatsOverlay(Renderer& renderer);
     void runOneFrame(float dt);
     void writeScreenshotToDirectory();
 

@@ -5,7 +5,12 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
+#include "engine/nodes/LabelCache.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/NullRenderBackend.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
@@ -51,7 +56,11 @@ HeadlessApp::HeadlessApp(Size designSize) : director_(Director::getInstance()) {
     director_->reset();
     director_->setDesignResolutionSize(designSize);
     director_->setFrameSize(designSize);
-    director_->setRenderer(nullptr);
+    previousBackend_ = RenderBackend::current();
+    renderBackend_ = std::make_unique<NullRenderBackend>();
+    renderer_ = std::make_unique<Renderer>(renderBackend_.get());
+    renderer_->setSurface(int(designSize.width), int(designSize.height), designSize);
+    director_->setRenderer(renderer_.get());
 
     writablePath_ = makeTemporaryDirectory();
     FileUtils& files = FileUtils::getInstance();
@@ -62,6 +71,10 @@ HeadlessApp::HeadlessApp(Size designSize) : director_(Director::getInstance()) {
 HeadlessApp::~HeadlessApp() {
     runUntilIdle();
     director_->reset();
+    // Textures of this run belong to its null backend; the next run starts with empty caches.
+    SpriteFrameCache::getInstance().removeSpriteFrames();
+    TextureCache::getInstance().removeAllTextures();
+    LabelCache::getInstance().clear();
     AutoreleasePool::main().drain();
     // What the last frames posted belongs to this run; the next one starts with an empty queue.
     MainThreadQueue::shared().drain();
@@ -69,6 +82,10 @@ HeadlessApp::~HeadlessApp() {
     FileUtils::getInstance().setWritablePath(previousWritablePath_);
     std::error_code ignored;
     std::filesystem::remove_all(writablePath_, ignored);
+
+    renderer_.reset();
+    RenderBackend::setCurrent(previousBackend_);
+    renderBackend_.reset();
 
     if (clockWasManual_)
         Clock::setManual(previousWall_, previousMonotonic_);

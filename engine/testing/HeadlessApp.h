@@ -3,11 +3,15 @@
 #include "engine/base/Geometry.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace eng {
 
 class Director;
+class NullRenderBackend;
+class RenderBackend;
+class Renderer;
 class Scene;
 
 // The engine without a window, for tests and tools: the shared director with a design area of the given
@@ -27,6 +31,9 @@ public:
     HeadlessApp& operator=(const HeadlessApp&) = delete;
 
     Director& director() const { return *director_; }
+    // Every frame is drawn through this renderer into the null backend, which counts what it was given.
+    Renderer& renderer() const { return *renderer_; }
+    NullRenderBackend& renderBackend() const { return *renderBackend_; }
     // Starts the first scene, or replaces the running one at the next frame.
     void runScene(Scene* scene);
     Scene* runningScene() const;
@@ -60,6 +67,9 @@ public:
 
 private:
     Director* director_;
+    std::unique_ptr<NullRenderBackend> renderBackend_;
+    std::unique_ptr<Renderer> renderer_;
+    RenderBackend* previousBackend_ = nullptr;
     std::string writablePath_;
     std::string previousWritablePath_;
     bool clockWasManual_ = false;

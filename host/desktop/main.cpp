@@ -1,12 +1,17 @@
+#include "host/desktop/DemoScene.h"
 #include "host/desktop/DesktopConfig.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/DesktopOptions.h"
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Services.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "game/bridge/Nimbo.h"
 
@@ -27,7 +32,9 @@ int runHeadless(int frames) {
     std::signal(SIGINT, [](int) { stopRequested = 1; });
     std::signal(SIGTERM, [](int) { stopRequested = 1; });
     eng::Director* director = eng::Director::getInstance();
-    director->runWithScene(eng::Scene::create());
+    eng::Renderer renderer; // the null backend: the same visit, nothing drawn
+    director->setRenderer(&renderer);
+    director->runWithScene(desktop::DemoScene::create());
     constexpr int64_t kFrameNanos = 1'000'000'000 / 60;
     int64_t last = eng::Clock::monotonicNanos();
     for (int frame = 0; (frames < 0 || frame < frames) && !stopRequested; ++frame) {
@@ -43,6 +50,69 @@ int runHeadless(int frames) {
     }
     director->reset();
     return 0;
+}
+
+// The window: the design width stays 750 points and the height follows the window's aspect, so the whole
+// design area fills the window at launch; later resizes letterbox it.
+int runWindowed(const desktop::DesktopOptions& options, const std::string& dataDir) {
+    eng::Application app;
+    eng::Application::Config config;
+    config.windowWidth = options.windowWidth;
+    config.windowHeight = options.windowHeight;
+    config.screenshotDirectory = dataDir + "screenshots";
+    config.vsync = options.screenshot.empty();
+    if (!app.init(config))
+        return 1;
+    int pixelWidth = 0, pixelHeight = 0;
+    app.drawableSize(pixelWidth, pixelHeight);
+    eng::Size design(eng::Director::kDefaultDesignWidth, eng::Director::kDefaultDesignWidth *
+                                                             float(pixelHeight) /
+                                                             float(std::max(1, pixelWidth)));
+    app.setDesignSize(design);
+    eng::Director* director = eng::Director::getInstance();
+    director->setFrameSize(eng::Size(float(pixelWidth), float(pixelHeight)));
+    director->setDesignResolutionSize(design);
+    director->setRenderer(&app.renderer());
+
+    eng::Application::Hooks hooks;
+    hooks.frame = [director](float dt) { director->tick(dt); };
+    hooks.touch = [director](eng::Application::TouchPhase phase, eng::Vec2 point) {
+        eng::EventDispatcher* events = director->getEventDispatcher();
+        switch (phase) {
+        case eng::Application::TouchPhase::kBegan:
+            events->touchBegan(0, point);
+            break;
+        case eng::Application::TouchPhase::kMoved:
+            events->touchMoved(0, point);
+            break;
+        case eng::Application::TouchPhase::kEnded:
+            events->touchEnded(0, point);
+            break;
+        case eng::Application::TouchPhase::kCancelled:
+            events->touchCancelled(0);
+            break;
+        }
+    };
+    hooks.back = [director] {
+        director->getEventDispatcher()->keyPressed(eng::KeyCode::kBack);
+        director->getEventDispatcher()->keyReleased(eng::KeyCode::kBack);
+    };
+    hooks.enterBackground = [director] { director->pause(); };
+    hooks.enterForeground = [director] { director->resume(); };
+    hooks.resized = [director](int width, int height) {
+        director->setFrameSize(eng::Size(float(width), float(height)));
+    };
+    app.setHooks(std::move(hooks));
+
+    director->runWithScene(desktop::DemoScene::create());
+    if (!options.screenshot.empty() && options.frames < 1) {
+        std::fprintf(stderr, "tessaly: --screenshot needs --frames N\n");
+        director->reset();
+        return 2;
+    }
+    int status = app.run(options.frames, options.screenshot);
+    director->reset();
+    return status;
 }
 
 } // namespace
@@ -77,8 +147,16 @@ int main(int argc, char** argv) {
     nimbo::setHost(&host);
 
     int status = 0;
-    if (options->headless)
+    if (options->headless && !options->screenshot.empty()) {
+        std::fprintf(
+            stderr,
+            "tessaly: --screenshot needs a window (use SDL_VIDEODRIVER=offscreen without a display)\n");
+        status = 2;
+    } else if (options->headless) {
         status = runHeadless(options->frames);
+    } else {
+        status = runWindowed(*options, files.getWritablePath());
+    }
 
     eng::Services::shutdown();
     return status;

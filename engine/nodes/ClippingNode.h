@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Node.h"
+
+namespace eng {
+
+// Shows its children only where its stencil node draws (or, inverted, only where it does not). The stencil
+// is any node, drawn into the stencil buffer with the clipping node's transform and never shown; with an
+// alpha threshold below 1, only its pixels more opaque than the threshold count. Clipping nodes nest: a
+// clipped child of a clipped node shows only inside both.
+class ClippingNode : public Node {
+public:
+    static ClippingNode* create();
+    static ClippingNode* create(Node* stencil);
+
+    void setStencil(Node* stencil);
+    Node* getStencil() const { return stencil_.get(); }
+    // 1 (the default) counts every drawn pixel of the stencil.
+    void setAlphaThreshold(float threshold) { alphaThreshold_ = threshold; }
+    float getAlphaThreshold() const { return alphaThreshold_; }
+    void setInverted(bool inverted) { inverted_ = inverted; }
+    bool isInverted() const { return inverted_; }
+
+    void visit(Renderer& renderer, const AffineTransform& parentToWorld, uint32_t parentFlags) override;
+
+    // The stencil runs its actions while the clipping node is on screen.
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    void onExitTransitionDidStart() override;
+    void onExit() override;
+
+protected:
+    ClippingNode() = default;
+    ~ClippingNode() override;
+
+private:
+    RefPtr<Node> stencil_;
+    float alphaThreshold_ = 1.f;
+    bool inverted_ = false;
+};
+
+} // namespace eng

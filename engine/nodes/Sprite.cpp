@@ -1,0 +1,151 @@
+#include "engine/nodes/Sprite.h"
+
+#include "engine/render/Renderer.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+
+namespace eng {
+
+Sprite::Sprite() = default;
+Sprite::~Sprite() = default;
+
+bool Sprite::init() {
+    if (!Node::init())
+        return false;
+    setAnchorPoint({0.5f, 0.5f});
+    program_ = ShaderProgram::builtin(ShaderProgram::kTextured);
+    return true;
+}
+
+bool Sprite::initWithFrame(SpriteFrame* frame) {
+    if (!init() || !frame)
+        return false;
+    setSpriteFrame(frame);
+    return true;
+}
+
+Sprite* Sprite::create() {
+    auto* sprite = new Sprite();
+    if (!sprite->init()) {
+        delete sprite;
+        return nullptr;
+    }
+    sprite->autorelease();
+    return sprite;
+}
+
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+    if (!frame)
+        return nullptr;
+    auto* sprite = new Sprite();
+    if (!sprite->initWithFrame(frame)) {
+        delete sprite;
+        return nullptr;
+    }
+    sprite->autorelease();
+    return sprite;
+}
+
+Sprite* Sprite::create(const std::string& filename) {
+    return createWithTexture(TextureCache::getInstance().addImage(filename));
+}
+
+Sprite* Sprite::createWithTexture(Texture* texture) {
+    return createWithSpriteFrame(SpriteFrame::create(texture));
+}
+
+Sprite* Sprite::createWithTexture(Texture* texture, const Rect& rect, bool rotated) {
+    return createWithSpriteFrame(SpriteFrame::create(texture, rect, rotated));
+}
+
+Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
+    return createWithSpriteFrame(SpriteFrameCache::getInstance().getSpriteFrameByName(name));
+}
+
+void Sprite::setTexture(Texture* texture) {
+    if (!texture) {
+        frame_ = nullptr;
+        return;
+    }
+    if (getTexture() == texture)
+        return;
+    setSpriteFrame(SpriteFrame::create(texture));
+}
+
+void Sprite::setTexture(const std::string& filename) {
+    setTexture(TextureCache::getInstance().addImage(filename));
+}
+
+void Sprite::setTextureRect(const Rect& rect, bool rotated) {
+    if (!getTexture())
+        return;
+    setSpriteFrame(SpriteFrame::create(getTexture(), rect, rotated));
+}
+
+const Rect& Sprite::getTextureRect() const {
+    static const Rect none;
+    return frame_ ? frame_->rect() : none;
+}
+
+void Sprite::setSpriteFrame(SpriteFrame* frame) {
+    if (!frame || frame_.get() == frame)
+        return;
+    frame_ = frame;
+    setContentSize(frame->originalSize());
+}
+
+void Sprite::setSpriteFrame(const std::string& name) {
+    setSpriteFrame(SpriteFrameCache::getInstance().getSpriteFrameByName(name));
+}
+
+void Sprite::setProgram(ShaderProgram* program) {
+    program_ = program ? program : ShaderProgram::builtin(ShaderProgram::kTextured);
+}
+
+void Sprite::setGrey(bool grey) {
+    setProgram(grey ? ShaderProgram::builtin(ShaderProgram::kGrey) : nullptr);
+}
+
+void Sprite::setTint(Color3B color, float strength) {
+    setProgram(ShaderProgram::builtin(ShaderProgram::kTint));
+    programParam_ = Color4F(color, strength);
+}
+
+void Sprite::quadVertices(const AffineTransform& nodeToWorld, Vertex out[4]) const {
+    Rect box = frame_->trimmedRectInBox();
+    Size content = getContentSize();
+    if (flippedX_)
+        box.origin.x = content.width - box.maxX();
+    if (flippedY_)
+        box.origin.y = content.height - box.maxY();
+    float u[4], v[4];
+    frame_->textureCoordinates(u, v);
+    if (flippedX_) {
+        std::swap(u[0], u[1]), std::swap(v[0], v[1]);
+        std::swap(u[2], u[3]), std::swap(v[2], v[3]);
+    }
+    if (flippedY_) {
+        std::swap(u[0], u[2]), std::swap(v[0], v[2]);
+        std::swap(u[1], u[3]), std::swap(v[1], v[3]);
+    }
+    Color4B color = premultiplied(Color4F(getDisplayedColor(), getDisplayedOpacity() / 255.f));
+    const Vec2 corners[4] = {{box.minX(), box.minY()},
+                             {box.maxX(), box.minY()},
+                             {box.minX(), box.maxY()},
+                             {box.maxX(), box.maxY()}};
+    for (int i = 0; i < 4; ++i) {
+        Vec2 p = nodeToWorld.apply(corners[i]);
+        out[i] = {p.x, p.y, color, u[i], v[i]};
+    }
+}
+
+void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint32_t flags) {
+    if (!frame_ || getDisplayedOpacity() == 0)
+        return;
+    Vertex quad[4];
+    quadVertices(nodeToWorld, quad);
+    renderer.addQuads({getTexture()->backendHandle(), program_.get(), programParam_, blend_}, quad, 1);
+}
+
+} // namespace eng

@@ -1,0 +1,111 @@
+#include "engine/nodes/ClippingNode.h"
+#include "engine/nodes/DrawNode.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/LayerColor.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/nodes/SpriteBatchNode.h"
+#include "engine/render/Image.h"
+#include "engine/render/NullRenderBackend.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/TextRasterizer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/testing/HeadlessApp.h"
+
+#include <gtest/gtest.h>
+
+using namespace eng;
+
+namespace {
+
+Texture* makeTexture(const std::string& key, int size = 64) {
+    return TextureCache::getInstance().addImage(Image(size, size, std::vector<uint8_t>(size * size * 4, 255)),
+                                                key);
+}
+
+Sprite* cell(Texture* atlas, int index) {
+    Sprite* sprite =
+        Sprite::createWithSpriteFrame(SpriteFrame::create(atlas, Rect(float(index % 4) * 16, 0, 16, 16)));
+    sprite->setPosition(float(index) * 10.f, 100.f);
+    return sprite;
+}
+
+} // namespace
+
+TEST(BatchingScene, SpritesOfOneAtlasAreOneDrawCall) {
+    HeadlessApp app;
+    Scene* scene = Scene::create();
+    Texture* atlas = makeTexture("atlas");
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(atlas, 50);
+    for (int i = 0; i < 50; ++i)
+        batch->addSpriteChild(cell(atlas, i));
+    scene->addChild(batch);
+    app.runScene(scene);
+    app.tick();
+    EXPECT_EQ(app.renderBackend().drawCalls(), 1);
+    EXPECT_EQ(app.renderer().lastFrameStats().quads, 50);
+}
+
+TEST(BatchingScene, TextureChangesAndClipsSplitTheBatch) {
+    HeadlessApp app;
+    Scene* scene = Scene::create();
+    Texture* atlas = makeTexture("atlas");
+    Texture* other = makeTexture("other");
+    for (int i = 0; i < 3; ++i)
+        scene->addChild(cell(atlas, i));
+    scene->addChild(Sprite::createWithTexture(other)); // split 1
+    scene->addChild(cell(atlas, 4));                   // split 2
+    DrawNode* stencil = DrawNode::create();
+    stencil->drawSolidRect({0, 0}, {100, 100}, Color4F(1, 1, 1, 1));
+    ClippingNode* clip = ClippingNode::create(stencil); // the stencil is a draw of its own
+    clip->addChild(cell(atlas, 5));                     // inside the clip
+    scene->addChild(clip);
+    scene->addChild(cell(atlas, 6)); // after the clip
+    app.runScene(scene);
+    app.tick();
+    // atlas x3 | other | atlas | stencil (colour) | atlas (clipped) | atlas
+    EXPECT_EQ(app.renderBackend().drawCalls(), 6);
+    int clips = 0;
+    for (const RenderCommand& command : app.renderBackend().lastCommands())
+        clips += command.type == RenderCommand::Type::kBeginClip;
+    EXPECT_EQ(clips, 1);
+}
+
+TEST(BatchingScene, DrawNodesAndColourLayersShareTheColourStream) {
+    HeadlessApp app;
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(10, 20, 30, 255)));
+    DrawNode* shapes = DrawNode::create();
+    shapes->drawDot({50, 50}, 10, Color4F(1, 0, 0, 1));
+    shapes->drawSegment({0, 0}, {100, 100}, 2, Color4F(0, 1, 0, 1));
+    scene->addChild(shapes);
+    app.runScene(scene);
+    app.tick();
+    EXPECT_EQ(app.renderBackend().drawCalls(), 1);
+}
+
+TEST(BatchingScene, AStaticLabelIsRasterisedOnce) {
+    HeadlessApp app;
+    Scene* scene = Scene::create();
+    int before = TextRasterizer::getInstance().rasterizeCount();
+    Label* label = Label::createWithSystemFont("STAGE - 12", "bold", 32);
+    ASSERT_TRUE(label);
+    label->setPosition(375, 667);
+    scene->addChild(label);
+    // A second label with the same look shares the texture.
+    Label* twin = Label::createWithSystemFont("STAGE - 12", "bold", 32);
+    scene->addChild(twin);
+    app.runScene(scene);
+    app.advanceFrames(30);
+    EXPECT_EQ(TextRasterizer::getInstance().rasterizeCount() - before, 1);
+    EXPECT_EQ(label->getTexture(), twin->getTexture());
+    EXPECT_GT(label->getContentSize().width, 50.f);
+    // Changing the text rasterises again, once.
+    label->setString("STAGE - 13");
+    app.advanceFrames(5);
+    EXPECT_EQ(TextRasterizer::getInstance().rasterizeCount() - before, 2);
+    // Setting the same text again changes nothing.
+    label->setString("STAGE - 13");
+    EXPECT_EQ(TextRasterizer::getInstance().rasterizeCount() - before, 2);
+}
