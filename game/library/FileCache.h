@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace game {
+
+// A directory of cached files in the writable directory: level pictures ("lvCache") and remote images
+// ("imgCache"), each with a byte quota. Created on first use, which creates the directory.
+class FileCache {
+public:
+    static FileCache* getLevels();
+    static FileCache* getImages();
+
+    // Writable directory + directory name + "/" + name.
+    std::string getFullName(const std::string& name) const;
+    bool isExists(const std::string& name) const;
+    const std::string& getDirectory() const { return directory_; }
+    int64_t getQuota() const { return quota_; }
+
+private:
+    FileCache(std::string directory, int64_t quota);
+
+    std::string directory_;
+    int64_t quota_;
+};
+
+} // namespace game

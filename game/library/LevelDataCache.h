@@ -1,0 +1,49 @@
+#pragma once
+
+#include "game/model/LevelDataInternal.h"
+
+#include "engine/base/RefPtr.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace game {
+
+class LevelData;
+
+// Level pictures by level id, kept in memory (one reference each) and loaded on demand: a packaged
+// level's picture from the archive "builtin.dat", another level's from its file in the level file cache.
+// Loading reads and decodes on the background I/O worker and finishes on the main thread. Main thread.
+class LevelDataCache {
+public:
+    using LoadCallback = std::function<void(LevelDataInternal* picture)>;
+
+    static LevelDataCache& shared();
+
+    LevelDataInternal* get(int id) const;
+    void put(int id, LevelDataInternal* picture);
+    void clear(int id);
+
+    // The picture of `level`: at once when cached, else read from local storage in the background;
+    // the callback gets none when it cannot be found. (Downloads of pictures missing locally join here
+    // with the server client.)
+    void load(LevelData* level, LoadCallback callback);
+    void loadFromLocal(LevelData* level, LoadCallback callback);
+
+    // Synchronous readers, safe on any thread: the decoded picture object or nothing.
+    static std::optional<nlohmann::json> loadBuiltin(int id);
+    static std::optional<nlohmann::json> loadCache(const std::string& path);
+    // Parses a picture's JSON text and caches it under `id`; none on any error.
+    LevelDataInternal* parseData(int id, const std::string& text);
+    // The level cache file of a level id.
+    static std::string getCacheFile(int id);
+
+private:
+    std::unordered_map<int, eng::RefPtr<LevelDataInternal>> pictures_;
+};
+
+} // namespace game
