@@ -13,12 +13,16 @@ TEST(AnimateScene, ShowsEachFrameForItsDelayAndRestoresWhenAsked) {
     HeadlessApp app;
     Texture* sheet =
         TextureCache::getInstance().addImage(Image(30, 10, std::vector<uint8_t>(30 * 10 * 4, 255)), "s");
+    // Held here: the frames outlive the frames' autorelease drains.
+    std::vector<RefPtr<SpriteFrame>> held;
     std::vector<SpriteFrame*> frames;
-    for (int i = 0; i < 3; ++i)
-        frames.push_back(SpriteFrame::create(sheet, Rect(float(i) * 10, 0, 10, 10)));
-    SpriteFrame* still = SpriteFrame::create(sheet, Rect(0, 0, 5, 5));
+    for (int i = 0; i < 3; ++i) {
+        held.emplace_back(SpriteFrame::create(sheet, Rect(float(i) * 10, 0, 10, 10)));
+        frames.push_back(held.back().get());
+    }
+    RefPtr<SpriteFrame> still = SpriteFrame::create(sheet, Rect(0, 0, 5, 5));
     Scene* scene = Scene::create();
-    Sprite* sprite = Sprite::createWithSpriteFrame(still);
+    Sprite* sprite = Sprite::createWithSpriteFrame(still.get());
     scene->addChild(sprite);
     app.runScene(scene);
     app.tick();
@@ -35,6 +39,6 @@ TEST(AnimateScene, ShowsEachFrameForItsDelayAndRestoresWhenAsked) {
         EXPECT_TRUE(sprite->isFrameDisplayed(frames[size_t(frame)])) << "expected frame " << frame;
     }
     app.advance(0.1);
-    EXPECT_TRUE(sprite->isFrameDisplayed(still)) << "the original frame comes back at the end";
+    EXPECT_TRUE(sprite->isFrameDisplayed(still.get())) << "the original frame comes back at the end";
     EXPECT_EQ(Animate::create(Animation::create({}, 0.1f)), nullptr);
 }
