@@ -1,7 +1,6 @@
 #include "engine/scene/Animate.h"
 
 #include "engine/nodes/Sprite.h"
-#include "engine/render/SpriteFrame.h"
 #include "engine/scene/TimeTolerance.h"
 
 #include <algorithm>
@@ -9,16 +8,16 @@
 
 namespace eng {
 
-Animate* Animate::create(Animation* animation) {
-    if (!animation)
-        return nullptr;
-    auto* animate = new Animate(animation);
-    animate->autorelease();
-    return animate;
-}
-
 Animate::Animate(Animation* animation)
     : ActionInterval(animation->getDuration() * float(animation->getLoops())), animation_(animation) {}
+
+Animate* Animate::create(Animation* animation) {
+    if (!animation || animation->getFrames().empty())
+        return nullptr;
+    auto* action = new Animate(animation);
+    action->autorelease();
+    return action;
+}
 
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -31,38 +30,30 @@ void Animate::stop() {
     if (sprite_ && animation_->getRestoreOriginalFrame() && originalFrame_)
         sprite_->setSpriteFrame(originalFrame_.get());
     sprite_ = nullptr;
-    originalFrame_ = nullptr;
     ActionInterval::stop();
 }
 
-int Animate::frameAt(double secondsIntoLoop) const {
-    const auto& frames = animation_->getFrames();
-    double delay = animation_->getDelayPerUnit();
-    double end = 0.0;
-    for (size_t i = 0; i < frames.size(); ++i) {
-        end += frames[i].delayUnits * delay;
-        if (secondsIntoLoop + kTimeTolerance < end)
-            return int(i);
-    }
-    return int(frames.size()) - 1;
-}
-
 void Animate::update(float progress) {
-    const auto& frames = animation_->getFrames();
-    if (!sprite_ || frames.empty())
+    if (!sprite_)
         return;
-    int index = int(frames.size()) - 1;
+    const auto& frames = animation_->getFrames();
+    int count = int(frames.size());
+    unsigned loops = animation_->getLoops();
+    int index = count - 1;
     double loopDuration = animation_->getDuration();
     if (progress < 1.f && loopDuration > 0.0) {
+        // By time rather than by fraction, with the timers' tolerance, so that a frame shows on the tick
+        // that reaches its start even when the float progress lands a hair short of it.
         double time = double(progress) * duration_;
-        double loops = std::max(1u, animation_->getLoops());
-        double loop = std::min(loops - 1.0, std::floor((time + kTimeTolerance) / loopDuration));
-        index = frameAt(time - loop * loopDuration);
+        double loop =
+            std::min(double(std::max(1u, loops)) - 1.0, std::floor((time + kTimeTolerance) / loopDuration));
+        double inLoop = time - loop * loopDuration;
+        index = std::min(count - 1, int((inLoop + kTimeTolerance) / animation_->getDelayPerUnit()));
     }
     if (index == currentFrame_)
         return;
     currentFrame_ = index;
-    sprite_->setSpriteFrame(frames[size_t(index)].spriteFrame.get());
+    sprite_->setSpriteFrame(frames[size_t(index)].get());
 }
 
 } // namespace eng

@@ -7,31 +7,30 @@
 namespace eng {
 
 class Sprite;
-class SpriteFrame;
 
-// Plays an Animation on a sprite: frame i shows from the sum of the delays before it, every loop in turn,
-// and the last frame shows at the end (or the frame from before, when the animation restores it). On a
-// node that is not a sprite it only takes its time.
+// Shows an animation's frames on a sprite: frame i of n from i/n of each loop's time on, the last frame at
+// the end (or the sprite's frame from before, when the animation restores it). On a node that is not a
+// sprite it only takes its time.
 class Animate : public ActionInterval {
 public:
-    // Null without an animation.
+    // Null when the animation is null or has no frames.
     static Animate* create(Animation* animation);
 
     Animation* getAnimation() const { return animation_.get(); }
-    // The index of the frame shown last, -1 before the first.
+    // The index of the frame shown last, or -1.
     int getCurrentFrameIndex() const { return currentFrame_; }
 
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float progress) override;
 
-private:
+protected:
     explicit Animate(Animation* animation);
-    int frameAt(double secondsIntoLoop) const;
 
+private:
     RefPtr<Animation> animation_;
-    Sprite* sprite_ = nullptr;
     RefPtr<SpriteFrame> originalFrame_;
+    Sprite* sprite_ = nullptr;
     int currentFrame_ = -1;
 };
 

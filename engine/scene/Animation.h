@@ -2,48 +2,33 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
+#include "engine/render/SpriteFrame.h"
 
 #include <string>
 #include <vector>
 
 namespace eng {
 
-class SpriteFrame;
-
-// A sprite-frame animation: frames shown one after the other, each for its number of delay units times
-// the delay per unit, the whole played `loops` times. Animate runs it on a sprite.
+// A frame animation: sprite frames shown one after another, each for `delayPerUnit` seconds, `loops` times.
 class Animation : public Ref {
 public:
-    struct Frame {
-        RefPtr<SpriteFrame> spriteFrame;
-        float delayUnits = 1.f;
-    };
+    static Animation* create(const std::vector<SpriteFrame*>& frames, float delayPerUnit, unsigned loops = 1);
+    // Frames by name through the sprite frame cache; missing names are skipped (each warned about once).
+    static Animation* createWithFrameNames(const std::vector<std::string>& names, float delayPerUnit,
+                                           unsigned loops = 1);
 
-    // Every frame shown for `delayPerUnit` seconds; null entries are skipped.
-    static Animation* createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit,
-                                             unsigned loops = 1);
-
-    void addSpriteFrame(SpriteFrame* frame, float delayUnits = 1.f);
-    // Through the sprite frame cache; false (and nothing added) when the name is missing.
-    bool addSpriteFrameWithName(const std::string& name, float delayUnits = 1.f);
-
-    const std::vector<Frame>& getFrames() const { return frames_; }
+    const std::vector<RefPtr<SpriteFrame>>& getFrames() const { return frames_; }
     float getDelayPerUnit() const { return delayPerUnit_; }
-    void setDelayPerUnit(float seconds) { delayPerUnit_ = seconds; }
     unsigned getLoops() const { return loops_; }
-    void setLoops(unsigned loops) { loops_ = loops; }
-    // Whether Animate puts the sprite's frame from before back when it ends or is stopped.
-    bool getRestoreOriginalFrame() const { return restoreOriginalFrame_; }
+    // One pass through the frames.
+    float getDuration() const { return delayPerUnit_ * float(frames_.size()); }
     void setRestoreOriginalFrame(bool restore) { restoreOriginalFrame_ = restore; }
-
-    float getTotalDelayUnits() const;
-    // One loop, in seconds.
-    float getDuration() const { return getTotalDelayUnits() * delayPerUnit_; }
+    bool getRestoreOriginalFrame() const { return restoreOriginalFrame_; }
 
 private:
     Animation() = default;
 
-    std::vector<Frame> frames_;
+    std::vector<RefPtr<SpriteFrame>> frames_;
     float delayPerUnit_ = 0.f;
     unsigned loops_ = 1;
     bool restoreOriginalFrame_ = false;

@@ -16,7 +16,7 @@ using namespace eng;
 
 namespace {
 
-class AnimateTest : public testing::Test {
+class AnimateTiming : public testing::Test {
 protected:
     void SetUp() override {
         Texture* sheet = TextureCache::getInstance().addImage(
@@ -29,7 +29,7 @@ protected:
     }
 
     Animation* threeFrames(float delay, unsigned loops) {
-        return Animation::createWithSpriteFrames({frames[0], frames[1], frames[2]}, delay, loops);
+        return Animation::create({frames[0], frames[1], frames[2]}, delay, loops);
     }
 
     // The index into `frames` of what the sprite shows.
@@ -47,7 +47,8 @@ protected:
 
 } // namespace
 
-TEST_F(AnimateTest, FramesFollowTheirDelaysThroughEveryLoop) {
+// Frames change exactly on the ticks that reach their start times.
+TEST_F(AnimateTiming, FramesFollowTheirDelaysThroughEveryLoop) {
     Animate* animate = Animate::create(threeFrames(0.1f, 2));
     EXPECT_FLOAT_EQ(animate->getDuration(), 0.6f);
     sprite->runAction(animate);
@@ -63,22 +64,14 @@ TEST_F(AnimateTest, FramesFollowTheirDelaysThroughEveryLoop) {
     EXPECT_EQ(sprite->getNumberOfRunningActions(), 0u);
 }
 
-TEST_F(AnimateTest, UnevenDelaysAndOneLongTickEndOnTheLastFrame) {
-    Animation* animation = Animation::createWithSpriteFrames({}, 0.1f);
-    animation->addSpriteFrame(frames[0], 3.f);
-    animation->addSpriteFrame(frames[1], 1.f);
-    sprite->runAction(Animate::create(animation));
-    app.advance(0.25);
-    EXPECT_EQ(shown(), 0);
-    app.advance(0.05);
-    EXPECT_EQ(shown(), 1);
-
+TEST_F(AnimateTiming, OneLongTickEndsOnTheLastFrame) {
     sprite->runAction(Animate::create(threeFrames(0.2f, 3)));
     app.director().tick(100.f);
     EXPECT_EQ(shown(), 2);
+    EXPECT_EQ(sprite->getNumberOfRunningActions(), 0u);
 }
 
-TEST_F(AnimateTest, RestoresTheOriginalFrameWhenAskedEvenWhenStoppedEarly) {
+TEST_F(AnimateTiming, RestoresTheOriginalFrameWhenAskedEvenWhenStoppedEarly) {
     RefPtr<Animation> animation = threeFrames(0.1f, 1); // used again after frames have drained the pool
     animation->setRestoreOriginalFrame(true);
     sprite->runAction(Animate::create(animation));
