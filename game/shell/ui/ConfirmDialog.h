@@ -1,0 +1,37 @@
+#pragma once
+
+#include "game/shell/ui/PetDialog.h"
+
+#include <functional>
+#include <string>
+
+namespace game {
+
+// A question with two answers on the pet panel: the grey left button (result 0) and the blue right
+// button (result 1). Either press calls the callback with its result and closes the dialog.
+class ConfirmDialog : public PetDialog {
+public:
+    using Callback = std::function<void(int)>;
+
+    static constexpr float kWidth = 666.f;
+    static constexpr int kLeft = 0;
+    static constexpr int kRight = 1;
+
+    // Shows the dialog on the current scene, popping in.
+    static ConfirmDialog* show(const std::string& title, const std::string& message, const std::string& leftText,
+                               const std::string& rightText, Callback callback);
+    static ConfirmDialog* create(const std::string& title, const std::string& message,
+                                 const std::string& leftText, const std::string& rightText, Callback callback);
+
+protected:
+    ConfirmDialog() = default;
+    bool init(const std::string& title, const std::string& message, const std::string& leftText,
+              const std::string& rightText, Callback callback);
+
+private:
+    void onButton(int result);
+
+    Callback callback_;
+};
+
+} // namespace game
