@@ -12,12 +12,15 @@ namespace respack {
 class ContactSheet {
 public:
     void addGroup(const std::string& title, const std::vector<NamedImage>& frames);
+    // Large images (nine-slices at screen sizes), laid out in rows at half size.
+    void addWideGroup(const std::string& title, const std::vector<NamedImage>& images);
     bool save(const std::string& path, std::string& error) const;
 
 private:
     struct Group {
         std::string title;
         std::vector<const NamedImage*> frames;
+        bool wide = false;
     };
     std::vector<Group> groups_;
 };

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -45,6 +46,34 @@ void Image::drawScaled(const Image& source, int x, int y, double scale) {
             d[3] = static_cast<uint8_t>(a + d[3] * (255 - a) / 255);
         }
     }
+}
+
+namespace {
+
+// Maps a target coordinate of a nine-slice axis to the source: caps unchanged, the middle stretched.
+int sliceSource(int t, int target, int source, int capStart, int capLength) {
+    int capEnd = source - capStart - capLength;
+    if (t < capStart)
+        return t;
+    if (t >= target - capEnd)
+        return source - (target - t);
+    int middle = std::max(1, target - capStart - capEnd);
+    return capStart + std::min(capLength - 1, (t - capStart) * capLength / middle);
+}
+
+} // namespace
+
+Image Image::sliced(int cx, int cy, int cw, int ch, int w, int h) const {
+    Image out(w, h);
+    for (int y = 0; y < h; ++y) {
+        int sy = std::clamp(sliceSource(y, h, height_, cy, ch), 0, height_ - 1);
+        for (int x = 0; x < w; ++x) {
+            int sx = std::clamp(sliceSource(x, w, width_, cx, cw), 0, width_ - 1);
+            const uint8_t* s = pixel(sx, sy);
+            std::copy(s, s + 4, out.pixel(x, y));
+        }
+    }
+    return out;
 }
 
 namespace {

@@ -25,6 +25,10 @@ public:
     // Draws `source` scaled by `scale` (nearest sample) with its top-left corner at (x, y), blending over.
     void drawScaled(const Image& source, int x, int y, double scale);
 
+    // This image as a nine-slice of size w × h: the centre rectangle (cx, cy, cw, ch), measured from the
+    // top-left corner, stretches both ways, the edges along one axis, the corners stay as they are.
+    Image sliced(int cx, int cy, int cw, int ch, int w, int h) const;
+
     // Writes a PNG with fixed settings and no time stamp, so equal images give equal files.
     bool savePng(const std::string& path, std::string& error) const;
     static bool loadPng(const std::string& path, Image& out, std::string& error);

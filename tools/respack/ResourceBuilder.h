@@ -17,10 +17,14 @@ public:
 
     const std::vector<NamedImage>& frames() const { return frames_; }
     const std::vector<NamedImage>& images() const { return images_; }
+    // Nine-slice frames drawn at the sizes their manifest lines name (insets=x,y,w,h preview=WxH/WxH),
+    // for the contact sheet.
+    const std::vector<NamedImage>& previews() const { return previews_; }
 
 private:
     std::vector<NamedImage> frames_;
     std::vector<NamedImage> images_;
+    std::vector<NamedImage> previews_;
 };
 
 } // namespace respack

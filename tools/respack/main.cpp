@@ -50,6 +50,9 @@ int main(int argc, char** argv) {
             const auto& m = parsed[i];
             if (!builders[i].frames().empty())
                 sheet.addGroup(m.sheet, builders[i].frames());
+            if (!builders[i].previews().empty())
+                sheet.addWideGroup(m.sheet + ": nine-slices at the sizes the screens use (half size)",
+                                   builders[i].previews());
             if (!builders[i].images().empty())
                 sheet.addGroup("loose images (" + manifests[i] + ")", builders[i].images());
         }

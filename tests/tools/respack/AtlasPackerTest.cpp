@@ -223,3 +223,18 @@ TEST(ResourceBuilder, SameSourcesGiveTheSameBytes) {
         EXPECT_EQ(a, readFile(fs::path(TESSALY_RES_DIR) / file)) << file << " differs from the build's";
     }
 }
+
+TEST(Image, NineSliceKeepsCornersAndStretchesTheCentre) {
+    // A 5 x 5 image: red corners (2 x 2), blue everywhere else; centre (2, 2, 1, 1).
+    Image image = solid(5, 5, 0, 0, 255);
+    for (int y : {0, 1, 3, 4})
+        for (int x : {0, 1, 3, 4})
+            image.pixel(x, y)[0] = 255;
+    Image big = image.sliced(2, 2, 1, 1, 20, 9);
+    ASSERT_EQ(big.width(), 20);
+    ASSERT_EQ(big.height(), 9);
+    for (auto [x, y] : {std::pair{0, 0}, {1, 1}, {18, 0}, {19, 8}, {0, 7}})
+        EXPECT_EQ(big.pixel(x, y)[0], 255) << x << "," << y;
+    for (auto [x, y] : {std::pair{2, 0}, {10, 4}, {17, 8}, {0, 2}, {19, 6}})
+        EXPECT_EQ(big.pixel(x, y)[0], 0) << x << "," << y;
+}
