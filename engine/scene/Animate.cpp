@@ -1,6 +1,7 @@
 #include "engine/scene/Animate.h"
 
 #include "engine/nodes/Sprite.h"
+#include "engine/scene/TimeTolerance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,11 +40,15 @@ void Animate::update(float progress) {
     int count = int(frames.size());
     unsigned loops = animation_->getLoops();
     int index = count - 1;
-    if (progress < 1.f) {
-        // The position inside the current loop.
-        float loopProgress = progress * float(loops);
-        loopProgress -= std::floor(loopProgress);
-        index = std::min(count - 1, int(loopProgress * float(count)));
+    double loopDuration = animation_->getDuration();
+    if (progress < 1.f && loopDuration > 0.0) {
+        // By time rather than by fraction, with the timers' tolerance, so that a frame shows on the tick
+        // that reaches its start even when the float progress lands a hair short of it.
+        double time = double(progress) * duration_;
+        double loop =
+            std::min(double(std::max(1u, loops)) - 1.0, std::floor((time + kTimeTolerance) / loopDuration));
+        double inLoop = time - loop * loopDuration;
+        index = std::min(count - 1, int((inLoop + kTimeTolerance) / animation_->getDelayPerUnit()));
     }
     if (index == currentFrame_)
         return;
