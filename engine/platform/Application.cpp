@@ -121,6 +121,11 @@ Renderer& Application::renderer() {
     return *window_->renderer;
 }
 
+void Application::makeCurrent() {
+    SDL_GL_MakeCurrent(window_->window, window_->context);
+    RenderBackend::setCurrent(window_->backend.get());
+}
+
 void Application::drawableSize(int& width, int& height) const {
     SDL_GL_GetDrawableSize(window_->window, &width, &height);
     if (width <= 0 || height <= 0)

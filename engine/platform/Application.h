@@ -66,6 +66,8 @@ public:
     void quit() { quitRequested_ = true; }
     bool isPaused() const { return paused_; }
 
+    // Makes the window's GL context current again (after another context was used on this thread).
+    void makeCurrent();
     // Reads back what the last frame drew into the window (call after a frame, before the next).
     bool captureFrame(Image& out);
     void setStatsOverlayVisible(bool visible);
