@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
     }
 
     std::string location = options->db.empty() ? (fs::path(dataDir) / "server.db").string() : options->db;
-    auto db = server::Database::open(location, error);
+    // One PostgreSQL connection per request thread, so no request waits for a connection.
+    auto db = server::Database::open(location, error, options->threads);
     if (!db)
         return fail(error);
     server::Api api(*db, config);
