@@ -82,6 +82,10 @@ int main(int argc, char** argv) {
             return fail("the administrator token in " + options->adminTokenFile +
                         " is shorter than 16 characters");
         config.adminTokenHash = server::Crypto::sha256Hex(token);
+        auto permissions = fs::status(options->adminTokenFile, ec).permissions();
+        if (!ec && (permissions & (fs::perms::group_all | fs::perms::others_all)) != fs::perms::none)
+            std::fprintf(stderr, "tessaly-server: warning: %s can be read by other users (chmod 600 it)\n",
+                         options->adminTokenFile.c_str());
     }
     if (!options->promoAdFile.empty()) {
         std::string text;
