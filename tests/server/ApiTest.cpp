@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace servertest {
 namespace {
@@ -466,6 +468,40 @@ TEST_P(ApiTest, AdministratorTokenIsRequiredAndNeverASession) {
     EXPECT_EQ(h().admin("DELETE", "admin/level/" + std::to_string(id)).status, 200);
     EXPECT_EQ(h().get("levels/" + std::to_string(id)).status, 404);
     EXPECT_EQ(h().admin("GET", "admin/legacy").status, 200);
+}
+
+TEST_P(ApiTest, ConcurrentPlayersKeepTheCountsRight) {
+    ApiHarness::Player author = h().registerPlayer("author");
+    int64_t id = h().publish(author);
+    std::vector<ApiHarness::Player> players;
+    for (int i = 0; i < 8; ++i)
+        players.push_back(h().registerPlayer());
+    std::string base = "levels/" + std::to_string(id);
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (const auto& p : players) {
+        threads.emplace_back([&, token = p.token] {
+            for (int k = 0; k < 3; ++k) {
+                if (h().post(base + "/like", nullptr, token).status != 200)
+                    ++failures;
+                if (h().post(base + "/comments", {{"content", "nice " + std::to_string(k)}}, token).status !=
+                    200)
+                    ++failures;
+                if (h().post(base + "/finished", {{"time", 30 + k}}, token).status != 200)
+                    ++failures;
+            }
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(failures.load(), 0);
+    auto record = h().get(base);
+    EXPECT_EQ(record.body["likes"], 8);
+    EXPECT_EQ(record.body["comments"], 24);
+    auto average = h().get(base + "/avgTime").body;
+    EXPECT_EQ(average["count"], 8);
+    EXPECT_DOUBLE_EQ(average["avg"].get<double>(), 30);
+    EXPECT_EQ(h().get("messages", author.token).body["messages"].size(), 8u + 24u);
 }
 
 TEST_P(ApiTest, DevicesPacksAndThePromotionServer) {
