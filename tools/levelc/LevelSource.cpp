@@ -1,0 +1,198 @@
+#include "tools/levelc/LevelSource.h"
+
+#include "game/model/LevelIds.h"
+#include "game/model/Palette.h"
+
+namespace levelc {
+
+namespace {
+
+constexpr char kEmpty = '.';
+
+bool readFrames(LevelSource& level, Diagnostics& d) {
+    const SourceGrid& first = level.frames.front();
+    if (first.height() == 0 || first.width() == 0) {
+        d.error(level.file, first.line, "the frame has no rows");
+        return false;
+    }
+    if (first.width() > LevelSource::kBoardWidth || first.height() > LevelSource::kBoardHeight) {
+        d.error(level.file, first.line,
+                "the picture is " + std::to_string(first.width()) + " x " + std::to_string(first.height()) +
+                    " cells, larger than the 16 x 18 board");
+        return false;
+    }
+    bool ok = true;
+    for (size_t f = 0; f < level.frames.size(); ++f) {
+        const SourceGrid& grid = level.frames[f];
+        if (grid.width() != first.width() || grid.height() != first.height()) {
+            d.error(level.file, grid.line,
+                    "frame " + std::to_string(f + 1) + " is " + std::to_string(grid.width()) + " x " +
+                        std::to_string(grid.height()) + ", the first frame " + std::to_string(first.width()) +
+                        " x " + std::to_string(first.height()));
+            ok = false;
+            continue;
+        }
+        for (int row = 0; row < grid.height(); ++row) {
+            for (int column = 0; column < grid.width(); ++column) {
+                const char symbol = grid.rows[row][column];
+                if (symbol != kEmpty && !level.legend.count(symbol)) {
+                    d.error(level.file, grid.lineOf(row),
+                            std::string("unknown colour symbol '") + symbol + "' in column " +
+                                std::to_string(column + 1));
+                    ok = false;
+                    continue;
+                }
+                const bool filled = symbol != kEmpty;
+                const bool filledFirst = first.rows[row][column] != kEmpty;
+                if (filled != filledFirst) {
+                    d.error(level.file, grid.lineOf(row),
+                            "frame " + std::to_string(f + 1) + (filled ? " adds" : " removes") +
+                                " the cell in column " + std::to_string(column + 1) +
+                                "; every frame has the first frame's cells");
+                    ok = false;
+                }
+            }
+        }
+    }
+    return ok;
+}
+
+bool readMap(LevelSource& level, Diagnostics& d) {
+    const SourceGrid& map = *level.map;
+    const SourceGrid& first = level.frames.front();
+    if (map.width() != first.width() || map.height() != first.height()) {
+        d.error(level.file, map.line,
+                "the map is " + std::to_string(map.width()) + " x " + std::to_string(map.height()) +
+                    ", the picture " + std::to_string(first.width()) + " x " +
+                    std::to_string(first.height()));
+        return false;
+    }
+    bool ok = true;
+    for (int row = 0; row < map.height(); ++row) {
+        for (int column = 0; column < map.width(); ++column) {
+            const bool inPiece = map.rows[row][column] != kEmpty;
+            const bool inPicture = first.rows[row][column] != kEmpty;
+            if (inPicture && !inPiece) {
+                d.error(level.file, map.lineOf(row),
+                        "the cell in column " + std::to_string(column + 1) + " is in no piece");
+                ok = false;
+            } else if (inPiece && !inPicture) {
+                d.error(level.file, map.lineOf(row),
+                        "the piece cell in column " + std::to_string(column + 1) + " is outside the picture");
+                ok = false;
+            }
+        }
+    }
+    return ok;
+}
+
+bool readColor(LevelSource& level, const SourceItem& item, Diagnostics& d) {
+    const std::vector<std::string> words = splitWords(item.value);
+    if (words.size() != 2 || words[0].size() != 1 || words[0][0] == kEmpty) {
+        d.error(level.file, item.line, "expected \"color: SYMBOL INDEX\"");
+        return false;
+    }
+    const std::optional<long long> index = parseInteger(words[1]);
+    if (!index || *index < 1 || *index > game::kMaxColor) {
+        d.error(level.file, item.line, "colour " + words[1] + " is outside the palette's 1..20");
+        return false;
+    }
+    level.legend[words[0][0]] = int(*index);
+    return true;
+}
+
+} // namespace
+
+const ColorLegend& defaultColorLegend() {
+    static const ColorLegend legend = {
+        {'k', 1},  {'p', 2},  {'o', 3},  {'b', 4},  {'s', 5},  {'c', 6},  {'i', 7},
+        {'w', 8},  {'t', 9},  {'r', 10}, {'g', 11}, {'v', 12}, {'l', 13}, {'y', 14},
+        {'n', 15}, {'N', 16}, {'a', 17}, {'e', 18}, {'Y', 19}, {'m', 20},
+    };
+    return legend;
+}
+
+int LevelSource::colorAt(int frame, int column, int row) const {
+    const char symbol = frames[frame].rows[row][column];
+    const auto it = legend.find(symbol);
+    return it == legend.end() ? 0 : it->second;
+}
+
+bool LevelSource::read(const std::string& file, const std::string& text, LevelSource& out, Diagnostics& d) {
+    const size_t errorsBefore = d.errors().size();
+    out = LevelSource();
+    out.file = file;
+    out.legend = defaultColorLegend();
+    int nameLine = 0;
+    for (const SourceItem& item : readSourceItems(file, text, {"frame", "map"}, d)) {
+        if (item.kind == SourceItem::kGrid) {
+            if (item.key == "frame") {
+                out.frames.push_back(item.grid);
+            } else if (out.map) {
+                d.error(file, item.line, "a second piece map");
+            } else {
+                out.map = item.grid;
+            }
+            continue;
+        }
+        if (item.key == "id") {
+            const std::optional<long long> id = parseInteger(item.value);
+            if (!id || !game::isBuiltinLevelId(int32_t(*id)) || *id != int32_t(*id))
+                d.error(file, item.line,
+                        "the id must be a whole number in " + std::to_string(game::kFirstBuiltinLevelId) +
+                            ".." + std::to_string(game::kLastBuiltinLevelId));
+            else
+                out.id = int(*id);
+            out.idLine = item.line;
+        } else if (item.key == "name") {
+            out.name = item.value;
+            nameLine = item.line;
+            if (out.name.empty())
+                d.error(file, item.line, "the name is empty");
+        } else if (item.key == "speed") {
+            const std::optional<float> speed = parseNumber(item.value);
+            if (!speed || *speed <= 0.f)
+                d.error(file, item.line, "the speed must be a positive number of seconds per frame");
+            else
+                out.speed = *speed;
+        } else if (item.key == "seed") {
+            const std::optional<long long> seed = parseInteger(item.value);
+            if (!seed || *seed < 0 || *seed > 0xFFFFFFFFll)
+                d.error(file, item.line, "the seed must be a whole number in 0..4294967295");
+            else
+                out.seed = uint32_t(*seed);
+        } else if (item.key == "pieces") {
+            const std::optional<long long> count = parseInteger(item.value);
+            if (!count || *count < 3 || *count > 22)
+                d.error(file, item.line, "the piece count must be in 3..22");
+            else
+                out.pieceCount = int(*count);
+            out.piecesLine = item.line;
+        } else if (item.key == "color") {
+            readColor(out, item, d);
+        } else {
+            d.error(file, item.line, "unknown key \"" + item.key + "\"");
+        }
+    }
+    if (out.idLine == 0)
+        d.error(file, 0, "no \"id:\" line");
+    if (nameLine == 0)
+        d.error(file, 0, "no \"name:\" line");
+    if (out.frames.empty()) {
+        d.error(file, 0, "no \"frame\" grid");
+        return false;
+    }
+    if (out.map && out.piecesLine != 0)
+        d.error(file, out.piecesLine, "give either a piece count or a piece map, not both");
+    if (!out.map && out.piecesLine == 0)
+        d.error(file, 0, "no \"pieces:\" count and no \"map\" grid");
+    if (d.errors().size() != errorsBefore)
+        return false;
+    if (!readFrames(out, d))
+        return false;
+    if (out.map && !readMap(out, d))
+        return false;
+    return true;
+}
+
+} // namespace levelc

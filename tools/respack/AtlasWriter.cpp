@@ -1,0 +1,116 @@
+#include "tools/respack/AtlasWriter.h"
+
+#include "tools/respack/AtlasPacker.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace respack {
+
+namespace {
+
+std::string xmlEscape(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Copies the frame and repeats its outermost rows and columns `pad` pixels outwards.
+void blitExtruded(Image& atlas, const Image& frame, int x, int y, int pad) {
+    int w = frame.width(), h = frame.height();
+    for (int ty = -pad; ty < h + pad; ++ty) {
+        int sy = std::clamp(ty, 0, h - 1);
+        for (int tx = -pad; tx < w + pad; ++tx) {
+            int sx = std::clamp(tx, 0, w - 1);
+            const uint8_t* s = frame.pixel(sx, sy);
+            uint8_t* d = atlas.pixel(x + tx, y + ty);
+            std::copy(s, s + 4, d);
+        }
+    }
+}
+
+} // namespace
+
+bool AtlasWriter::compose(const std::vector<NamedImage>& frames, const std::string& textureFileName,
+                          int maxWidth, Image& atlas, std::string& plist, std::string& error) {
+    std::vector<std::pair<int, int>> sizes;
+    for (const auto& f : frames)
+        sizes.emplace_back(f.image.width(), f.image.height());
+    AtlasPacker packer;
+    if (!packer.pack(sizes, kPadding, maxWidth)) {
+        error = "the frames do not fit a " + std::to_string(maxWidth) + " × " + std::to_string(maxWidth) +
+                " texture";
+        return false;
+    }
+    Image result(packer.width(), packer.height());
+    std::map<std::string, size_t> byName;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const auto& p = packer.placements()[i];
+        blitExtruded(result, frames[i].image, p.x, p.y, kPadding);
+        byName[frames[i].name] = i;
+    }
+    std::ostringstream out;
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\">\n<dict>\n    <key>frames</key>\n    <dict>\n";
+    for (const auto& [name, i] : byName) {
+        const auto& p = packer.placements()[i];
+        int w = frames[i].image.width(), h = frames[i].image.height();
+        out << "        <key>" << xmlEscape(name) << "</key>\n        <dict>\n"
+            << "            <key>frame</key>\n            <string>{{" << p.x << "," << p.y << "},{" << w
+            << "," << h << "}}</string>\n"
+            << "            <key>offset</key>\n            <string>{0,0}</string>\n"
+            << "            <key>rotated</key>\n            <false/>\n"
+            << "            <key>sourceColorRect</key>\n            <string>{{0,0},{" << w << "," << h
+            << "}}</string>\n"
+            << "            <key>sourceSize</key>\n            <string>{" << w << "," << h << "}</string>\n"
+            << "        </dict>\n";
+    }
+    out << "    </dict>\n    <key>metadata</key>\n    <dict>\n"
+        << "        <key>format</key>\n        <integer>2</integer>\n"
+        << "        <key>size</key>\n        <string>{" << packer.width() << "," << packer.height()
+        << "}</string>\n"
+        << "        <key>textureFileName</key>\n        <string>" << xmlEscape(textureFileName)
+        << "</string>\n    </dict>\n</dict>\n</plist>\n";
+    atlas = std::move(result);
+    plist = out.str();
+    return true;
+}
+
+bool AtlasWriter::write(const std::vector<NamedImage>& frames, const std::string& base, int maxWidth,
+                        std::string& error) {
+    auto slash = base.find_last_of('/');
+    std::string textureFileName = (slash == std::string::npos ? base : base.substr(slash + 1)) + ".png";
+    Image atlas;
+    std::string plist;
+    if (!compose(frames, textureFileName, maxWidth, atlas, plist, error))
+        return false;
+    if (!atlas.savePng(base + ".png", error))
+        return false;
+    std::ofstream out(base + ".plist", std::ios::binary);
+    out << plist;
+    if (!out) {
+        error = "cannot write " + base + ".plist";
+        return false;
+    }
+    return true;
+}
+
+} // namespace respack
