@@ -49,7 +49,10 @@ void collect(const fs::path& file, std::vector<SeedLevel>& out, int& skipped) {
 std::vector<SeedLevel> readFolder(const fs::path& dir, int& skipped) {
     std::vector<fs::path> files;
     std::error_code ec;
-    if (fs::is_directory(dir, ec)) {
+    // The level compiler's JSON output: levels.json holds every record, the other files repeat the pictures.
+    if (fs::is_regular_file(dir / "levels.json", ec)) {
+        files.push_back(dir / "levels.json");
+    } else if (fs::is_directory(dir, ec)) {
         for (const auto& entry : fs::directory_iterator(dir, ec)) {
             if (entry.is_regular_file() && entry.path().extension() == ".json")
                 files.push_back(entry.path());

@@ -10,8 +10,9 @@ namespace server {
 //   <dir>/gallery/*.json   levels of the public lists (popular, recent, the official author's page)
 //   <dir>/daily/*.json     the daily pool, kept out of the lists
 // Each file holds a level record ({"name", "data": picture}), a bare picture ({"name", "speed",
-// "shapes"}) or an array of either, as the level compiler writes them. Files are taken in name order;
-// the last gallery file is the newest level. Seeding happens once per database: levels deleted later
+// "shapes"}) or an array of either. A folder holding levels.json (the level compiler's --json-out) is
+// read from that file alone. Files are taken in name order, levels in file order; the last gallery
+// level is the newest. Seeding happens once per database: levels deleted later
 // do not come back.
 class Seeder {
 public:

@@ -18,6 +18,7 @@ constexpr GLuint kColorAttribute = 1;
 constexpr GLuint kTexCoordAttribute = 2;
 
 struct CompiledProgram {
+    GLuint id = 0; // 0: failed to compile, never tried again
     GLint projection = -1;
     GLint texture = -1;
     GLint param = -1;
@@ -72,8 +73,8 @@ void orthographic(const Rect& world, float out[16]) {
 struct GLRenderBackend::State {
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
-    std::map<GLuint, CompiledProgram> programs;
-    std::map<GLuint, GLuint> framebufferStencil; // framebuffer -> its stencil renderbuffer
+    std::map<uint64_t, CompiledProgram> programs; // by ShaderProgram::serial
+    std::map<GLuint, GLuint> framebufferStencil;  // framebuffer -> its stencil renderbuffer
 
     struct TargetFrame {
         RenderTargetInfo info;
@@ -87,16 +88,17 @@ struct GLRenderBackend::State {
     bool blendEnabled = false;
     BlendFunc blend{0xFFFF, 0xFFFF};
 
-    bool ensureProgram(ShaderProgram* program) {
-        if (program->backendHandle != 0)
-            return true;
-        if (program->backendFailed)
-            return false;
+    CompiledProgram* ensureProgram(const ShaderProgram* program) {
+        auto found = programs.find(program->serial());
+        if (found != programs.end())
+            return found->second.id ? &found->second : nullptr;
+        CompiledProgram& compiled = programs[program->serial()];
         GLuint vs = compileShader(GL_VERTEX_SHADER, program->vertexSource(), program->name());
         GLuint fs = compileShader(GL_FRAGMENT_SHADER, program->fragmentSource(), program->name());
         if (!vs || !fs) {
-            program->backendFailed = true;
-            return false;
+            glDeleteShader(vs);
+            glDeleteShader(fs);
+            return nullptr;
         }
         GLuint id = glCreateProgram();
         glAttachShader(id, vs);
@@ -114,10 +116,9 @@ struct GLRenderBackend::State {
             glGetProgramInfoLog(id, sizeof info, nullptr, info);
             logError("shader '%s' failed to link: %s", program->name().c_str(), info);
             glDeleteProgram(id);
-            program->backendFailed = true;
-            return false;
+            return nullptr;
         }
-        CompiledProgram compiled;
+        compiled.id = id;
         compiled.projection = glGetUniformLocation(id, "u_projection");
         compiled.texture = glGetUniformLocation(id, "u_texture");
         compiled.param = glGetUniformLocation(id, "u_param");
@@ -125,9 +126,7 @@ struct GLRenderBackend::State {
         if (compiled.texture >= 0)
             glUniform1i(compiled.texture, 0);
         boundProgram = id;
-        programs[id] = compiled;
-        program->backendHandle = id;
-        return true;
+        return &compiled;
     }
 
     void applyTarget() {
@@ -171,10 +170,11 @@ struct GLRenderBackend::State {
     }
 
     void draw(const RenderCommand& c) {
-        if (!c.program || !ensureProgram(c.program))
+        CompiledProgram* found = c.program ? ensureProgram(c.program) : nullptr;
+        if (!found)
             return;
-        GLuint id = c.program->backendHandle;
-        CompiledProgram& compiled = programs[id];
+        CompiledProgram& compiled = *found;
+        GLuint id = compiled.id;
         if (boundProgram != id) {
             glUseProgram(id);
             boundProgram = id;
@@ -223,6 +223,9 @@ GLRenderBackend::GLRenderBackend() : state_(std::make_unique<State>()) {
 }
 
 GLRenderBackend::~GLRenderBackend() {
+    for (auto& [program, compiled] : state_->programs)
+        if (compiled.id)
+            glDeleteProgram(compiled.id);
     glDeleteBuffers(1, &state_->vertexBuffer);
     glDeleteBuffers(1, &state_->indexBuffer);
     if (RenderBackend::current() == this)
@@ -301,11 +304,16 @@ void GLRenderBackend::destroyFramebuffer(unsigned framebuffer) {
     glDeleteFramebuffers(1, &id);
 }
 
-void GLRenderBackend::destroyProgram(unsigned program) {
-    state_->programs.erase(program);
-    if (state_->boundProgram == program)
-        state_->boundProgram = 0;
-    glDeleteProgram(program);
+void GLRenderBackend::forgetProgram(const ShaderProgram* program) {
+    auto found = state_->programs.find(program->serial());
+    if (found == state_->programs.end())
+        return;
+    if (found->second.id) {
+        if (state_->boundProgram == found->second.id)
+            state_->boundProgram = 0;
+        glDeleteProgram(found->second.id);
+    }
+    state_->programs.erase(found);
 }
 
 void GLRenderBackend::execute(const CommandList& list) {
@@ -321,6 +329,8 @@ void GLRenderBackend::execute(const CommandList& list) {
     glEnableVertexAttribArray(kTexCoordAttribute);
     glActiveTexture(GL_TEXTURE0);
     s.boundTexture = ~0u;
+    s.boundProgram = 0;
+    glUseProgram(0);
     s.blendEnabled = false;
     glDisable(GL_BLEND);
     s.blend = {0xFFFF, 0xFFFF};
@@ -335,10 +345,11 @@ void GLRenderBackend::execute(const CommandList& list) {
             glDisable(GL_SCISSOR_TEST);
             glClearColor(c.clearColor.r * c.clearColor.a, c.clearColor.g * c.clearColor.a,
                          c.clearColor.b * c.clearColor.a, c.clearColor.a);
-            glStencilMask(0xFF);
-            glClearStencil(0);
+            // Colour only: depth is never used, and every clip clears its own stencil bit before
+            // writing it, so the stencil needs no clear here (on software rasterisers a combined
+            // depth-stencil buffer is the costliest part of a clear).
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glClear(GL_COLOR_BUFFER_BIT);
             if (!s.targets.empty())
                 s.applyScissor(), s.applyStencilTest();
             break;

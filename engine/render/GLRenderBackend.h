@@ -19,7 +19,7 @@ public:
     void destroyTexture(unsigned texture) override;
     unsigned createFramebuffer(unsigned texture, int width, int height) override;
     void destroyFramebuffer(unsigned framebuffer) override;
-    void destroyProgram(unsigned program) override;
+    void forgetProgram(const ShaderProgram* program) override;
     void execute(const CommandList& list) override;
     bool readPixels(unsigned framebuffer, int x, int y, int width, int height,
                     std::vector<uint8_t>& rgba) override;

@@ -8,6 +8,8 @@
 
 namespace eng {
 
+class ShaderProgram;
+
 // What the renderer needs of a GPU: textures, offscreen framebuffers, programs, and the execution of a
 // recorded command list. Implementations: GLRenderBackend (OpenGL ES 2) and NullRenderBackend (headless:
 // executes nothing and counts). One backend is current per process; textures and programs reach it
@@ -32,7 +34,8 @@ public:
     // An offscreen framebuffer drawing into `texture`, with its own depth-stencil buffer.
     virtual unsigned createFramebuffer(unsigned texture, int width, int height) = 0;
     virtual void destroyFramebuffer(unsigned framebuffer) = 0;
-    virtual void destroyProgram(unsigned program) = 0;
+    // A program is going away; drop what was compiled for it.
+    virtual void forgetProgram(const ShaderProgram* program) = 0;
 
     // Runs the commands in order.
     virtual void execute(const CommandList& list) = 0;

@@ -75,7 +75,7 @@ void main() {
 }
 )";
 
-ShaderProgram* makeBuiltin(const char* name, const char* fragment, bool usesTexture) {
+ShaderProgram* makeBuiltin(const char* name, const char* fragment) {
     ShaderProgram* program = ShaderProgram::create(name, kVertexShader, fragment);
     program->retain(); // built-ins live for the whole run
     return program;
@@ -84,16 +84,19 @@ ShaderProgram* makeBuiltin(const char* name, const char* fragment, bool usesText
 } // namespace
 
 ShaderProgram::~ShaderProgram() {
-    if (backendHandle != 0)
-        if (RenderBackend* backend = RenderBackend::current())
-            backend->destroyProgram(backendHandle);
+    if (RenderBackend* backend = RenderBackend::current())
+        backend->forgetProgram(this);
+}
+
+const char* ShaderProgram::defaultVertexSource() {
+    return kVertexShader;
 }
 
 ShaderProgram* ShaderProgram::builtin(Builtin which) {
     static ShaderProgram* programs[kBuiltinCount] = {
-        makeBuiltin("textured", kTexturedFragment, true), makeBuiltin("color", kColorFragment, false),
-        makeBuiltin("grey", kGreyFragment, true), makeBuiltin("tint", kTintFragment, true),
-        makeBuiltin("alphaTest", kAlphaTestFragment, true)};
+        makeBuiltin("textured", kTexturedFragment), makeBuiltin("color", kColorFragment),
+        makeBuiltin("grey", kGreyFragment), makeBuiltin("tint", kTintFragment),
+        makeBuiltin("alphaTest", kAlphaTestFragment)};
     return programs[which];
 }
 
@@ -101,7 +104,9 @@ ShaderProgram* ShaderProgram::create(const std::string& name, const std::string&
                                      const std::string& fragmentSource) {
     if (vertexSource.empty() || fragmentSource.empty())
         return nullptr;
+    static uint64_t nextSerial = 1;
     auto* program = new ShaderProgram();
+    program->serial_ = nextSerial++;
     program->name_ = name;
     program->vertexSource_ = vertexSource;
     program->fragmentSource_ = fragmentSource;

@@ -2,6 +2,7 @@
 
 #include "engine/base/Ref.h"
 
+#include <cstdint>
 #include <string>
 
 namespace eng {
@@ -9,8 +10,9 @@ namespace eng {
 // A GLSL ES 1.00 program over the renderer's fixed vertex layout. Every program sees the attributes
 // `a_position` (vec2, world points), `a_color` (vec4, premultiplied) and `a_texCoord` (vec2), and the
 // uniforms `u_projection` (mat4), `u_texture` (sampler2D) and `u_param` (vec4: a free parameter that each
-// draw carries; the tint program reads its colour from it, the alpha-test program its threshold). The
-// backend compiles a program the first time it is drawn with.
+// draw carries; the tint program reads its colour from it, the alpha-test program its threshold). Each
+// backend compiles a program the first time it draws with it and keeps the result itself, so a program
+// outlives any number of GL contexts.
 class ShaderProgram : public Ref {
 public:
     enum Builtin {
@@ -31,12 +33,12 @@ public:
     const std::string& name() const { return name_; }
     const std::string& vertexSource() const { return vertexSource_; }
     const std::string& fragmentSource() const { return fragmentSource_; }
+    // The vertex shader of the built-in programs, for custom programs that only change the fragments.
+    static const char* defaultVertexSource();
     // Whether the program samples u_texture (the colour-only program does not).
     bool usesTexture() const { return usesTexture_; }
-
-    // Backend-owned handle (0 = not compiled yet).
-    unsigned backendHandle = 0;
-    bool backendFailed = false;
+    // Unique for the whole run (backends key what they compiled by it, never by address).
+    uint64_t serial() const { return serial_; }
 
 private:
     ShaderProgram() = default;
@@ -46,6 +48,7 @@ private:
     std::string vertexSource_;
     std::string fragmentSource_;
     bool usesTexture_ = true;
+    uint64_t serial_ = 0;
 };
 
 } // namespace eng

@@ -88,9 +88,10 @@ protected:
     bool done_ = false;
 };
 
-// Interpolates from `from` to `to`, giving `to` itself at the end so that end states are exact.
+// Interpolates from `from` to `to`, giving `to` itself at the end (progress exactly 1) so that end states
+// are exact. Eased progress may pass 1 on the way (an overshoot) and is extrapolated then.
 inline float lerpTo(float from, float to, float progress) {
-    return progress >= 1.f ? to : from + (to - from) * progress;
+    return progress == 1.f ? to : from + (to - from) * progress;
 }
 
 } // namespace eng

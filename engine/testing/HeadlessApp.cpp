@@ -110,7 +110,11 @@ void HeadlessApp::advance(double seconds) {
         return;
     // Frame boundaries are whole nanoseconds from the start, so the steps add up to the total exactly.
     const double startWall = Clock::now();
-    const int64_t total = std::llround(seconds * 1e9);
+    // Whole nanoseconds of all the time asked for so far, so that many short calls (tick) add up as
+    // exactly as one long one.
+    requestedNanos_ += seconds * 1e9;
+    const int64_t total = std::llround(requestedNanos_) - deliveredNanos_;
+    deliveredNanos_ += total;
     const double frameNanos = kFrameSeconds * 1e9;
     int64_t done = 0;
     for (int64_t frame = 1; done < total; ++frame) {

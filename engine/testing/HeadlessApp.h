@@ -75,6 +75,8 @@ private:
     bool clockWasManual_ = false;
     double previousWall_ = 0.0;
     int64_t previousMonotonic_ = 0;
+    double requestedNanos_ = 0.0;
+    int64_t deliveredNanos_ = 0;
 };
 
 } // namespace eng

@@ -121,6 +121,20 @@ TEST_P(DailyApiTest, ADaysPuzzleHasItsOwnFinishTimesButSharesLikesWithItsLevel) 
     EXPECT_EQ(h().get("levels/daily/2028-02", p.token).body["levels"][0]["liked"], true);
 }
 
+#ifdef TESSALY_SERVER_SEED_DIR
+// The content a new server starts with, as the level compiler made it from server/seed.
+TEST_P(DailyApiTest, TheRealSeedFillsTheListsAndAMonthOfDailyPuzzles) {
+    server::Seeder::Report report;
+    std::string error;
+    ASSERT_TRUE(server::Seeder::seed(h().db(), TESSALY_SERVER_SEED_DIR, h().now(), report, error)) << error;
+    EXPECT_GE(report.gallery, 30);
+    EXPECT_GE(report.daily, 31) << "a month without repeats";
+    EXPECT_EQ(report.skipped, 0) << "every compiled level passes the upload rules";
+    EXPECT_EQ(h().get("levels/hot").body["levels"].size(), static_cast<size_t>(report.gallery));
+    EXPECT_EQ(h().get("levels/daily/2028-02").body["levels"].size(), 28u);
+}
+#endif
+
 INSTANTIATE_TEST_SUITE_P(Backends, DailyApiTest, testing::Values(Backend::kSqlite, Backend::kPostgres),
                          [](const testing::TestParamInfo<Backend>& info) { return backendName(info.param); });
 

@@ -12,8 +12,9 @@ constexpr int kMaxPaletteSize = 255;
 bool readColor(BigSource& big, const SourceItem& item, Diagnostics& d) {
     const std::vector<std::string> words = splitWords(item.value);
     const std::optional<uint32_t> rgb = words.size() == 2 ? parseRgb(words[1]) : std::nullopt;
-    if (!rgb || words[0].size() != 1 || words[0][0] == kEmpty) {
-        d.error(big.file, item.line, "expected \"color: SYMBOL #RRGGBB\"");
+    if (!rgb || words[0].size() != 1 || words[0][0] == kEmpty || words[0][0] == '#' || words[0][0] == ':') {
+        d.error(big.file, item.line,
+                "expected \"color: SYMBOL #RRGGBB\" (a symbol is one character, not . # or :)");
         return false;
     }
     if (big.paletteIndex.count(words[0][0])) {

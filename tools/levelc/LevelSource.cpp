@@ -9,6 +9,11 @@ namespace {
 
 constexpr char kEmpty = '.';
 
+// '#' would start a comment line and ':' a key line, so neither can begin or appear in a grid row.
+bool isColorSymbol(char c) {
+    return c != kEmpty && c != '#' && c != ':';
+}
+
 bool readFrames(LevelSource& level, Diagnostics& d) {
     const SourceGrid& first = level.frames.front();
     if (first.height() == 0 || first.width() == 0) {
@@ -88,8 +93,9 @@ bool readMap(LevelSource& level, Diagnostics& d) {
 
 bool readColor(LevelSource& level, const SourceItem& item, Diagnostics& d) {
     const std::vector<std::string> words = splitWords(item.value);
-    if (words.size() != 2 || words[0].size() != 1 || words[0][0] == kEmpty) {
-        d.error(level.file, item.line, "expected \"color: SYMBOL INDEX\"");
+    if (words.size() != 2 || words[0].size() != 1 || !isColorSymbol(words[0][0])) {
+        d.error(level.file, item.line,
+                "expected \"color: SYMBOL INDEX\" (a symbol is one character, not . # or :)");
         return false;
     }
     const std::optional<long long> index = parseInteger(words[1]);

@@ -61,3 +61,11 @@ TEST(HeadlessApp, RunUntilIdleFinishesChainedBackgroundWork) {
     app.runUntilIdle();
     EXPECT_EQ(steps, (std::vector<std::string>{"first done", "second done"}));
 }
+
+TEST(HeadlessApp, SixtyTicksMakeExactlyOneSecond) {
+    HeadlessApp app;
+    int64_t mono = Clock::monotonicNanos();
+    for (int i = 0; i < 60; ++i)
+        app.tick();
+    EXPECT_EQ(Clock::monotonicNanos(), mono + 1'000'000'000);
+}

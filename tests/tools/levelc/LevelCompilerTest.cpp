@@ -227,6 +227,8 @@ TEST(LevelCompiler, RefusesBadLevelSources) {
         {"colour above 20", "id: 1\nname: A\npieces: 3\ncolor: q 21\n\nframe\nqqq\nqqq\n", 4,
          "outside the palette"},
         {"colour 0", "id: 1\nname: A\npieces: 3\ncolor: q 0\n\nframe\nqqq\n", 4, "outside the palette"},
+        {"a symbol that starts a comment", "id: 1\nname: A\npieces: 3\ncolor: # 4\n\nframe\nrrr\n", 4,
+         "not . # or :"},
         {"unknown symbol", "id: 1\nname: A\npieces: 3\n\nframe\nrrr\nrQr\n", 7, "unknown colour symbol 'Q'"},
         {"cell in no piece", "id: 1\nname: A\n\nframe\nrrr\nbbb\nyyy\n\nmap\naaa\nbb.\nccc\n", 11,
          "in no piece"},

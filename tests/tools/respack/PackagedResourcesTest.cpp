@@ -1,5 +1,8 @@
 // The packaged resources in the build's res/ directory: every atlas, particle file and sound the game
 // names is there and loads with the engine's own readers.
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/RefPtr.h"
+#include "engine/nodes/ParticleSystem.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -79,58 +82,28 @@ TEST_F(EngineResources, EverySheetLoadsAndEveryFrameLiesInsideItsTexture) {
     }
 }
 
-// Until the engine's particle system reads emitters, the engine's plist reader checks them: every key
-// of the form is there with a usable value, and the texture loads.
-TEST_F(EngineResources, EveryParticleFileHasAWorkingEmitter) {
-    const char* required[] = {"maxParticles",
-                              "duration",
-                              "emitterType",
-                              "angle",
-                              "angleVariance",
-                              "speed",
-                              "speedVariance",
-                              "gravityx",
-                              "gravityy",
-                              "radialAcceleration",
-                              "tangentialAcceleration",
-                              "particleLifespan",
-                              "particleLifespanVariance",
-                              "startParticleSize",
-                              "startParticleSizeVariance",
-                              "finishParticleSize",
-                              "finishParticleSizeVariance",
-                              "startColorRed",
-                              "startColorGreen",
-                              "startColorBlue",
-                              "startColorAlpha",
-                              "startColorVarianceRed",
-                              "startColorVarianceAlpha",
-                              "finishColorRed",
-                              "finishColorAlpha",
-                              "finishColorVarianceRed",
-                              "sourcePositionVariancex",
-                              "sourcePositionVariancey",
-                              "maxRadius",
-                              "minRadius",
-                              "rotatePerSecond",
-                              "blendFuncSource",
-                              "blendFuncDestination",
-                              "textureFileName"};
-    for (const char* name : {"res/particle_star.plist", "res/pin.plist", "res/particle_done.plist"}) {
+// Every emitter loads in the engine's particle system with its texture and, run for a while, shows
+// particles: the bursts emit most of their particles within their short duration.
+TEST_F(EngineResources, EveryParticleFileLoadsAndEmits) {
+    const std::pair<const char*, size_t> emitters[] = {
+        {"res/particle_star.plist", 5}, {"res/pin.plist", 12}, {"res/particle_done.plist", 100}};
+    for (auto [name, atLeast] : emitters) {
         SCOPED_TRACE(name);
-        eng::PlistValue emitter = eng::PlistValue::load(name);
-        ASSERT_TRUE(emitter.isDict());
-        for (const char* key : required)
-            EXPECT_TRUE(emitter.has(key)) << key;
-        EXPECT_GT(emitter["maxParticles"].asInteger(), 0);
-        EXPECT_GT(emitter["particleLifespan"].asReal(), 0.0);
-        int64_t type = emitter["emitterType"].asInteger(-1);
-        EXPECT_TRUE(type == 0 || type == 1);
-        double duration = emitter["duration"].asReal();
-        EXPECT_TRUE(duration == -1.0 || duration > 0.0) << "forever or a while";
-        // The texture is found next to the particle file.
-        std::string texture = "res/" + emitter["textureFileName"].asString();
-        EXPECT_TRUE(eng::TextureCache::getInstance().addImage(texture)) << texture;
+        eng::AutoreleasePool pool;
+        eng::RefPtr<eng::ParticleSystem> emitter = eng::ParticleSystem::create(name);
+        ASSERT_TRUE(emitter);
+        ASSERT_TRUE(emitter->getTexture());
+        const auto& config = emitter->getConfig();
+        EXPECT_GT(config.maxParticles, 0);
+        EXPECT_GT(config.life, 0.f);
+        EXPECT_TRUE(config.duration == eng::ParticleSystem::kDurationInfinity || config.duration > 0.f);
+        size_t most = 0;
+        for (int frame = 0; frame < 60; ++frame) {
+            emitter->update(1.f / 60);
+            most = std::max(most, emitter->getParticleCount());
+        }
+        EXPECT_GE(most, atLeast);
+        EXPECT_LE(most, size_t(config.maxParticles));
     }
 }
 
