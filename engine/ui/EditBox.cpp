@@ -176,6 +176,11 @@ void EditBox::setInputFlag(InputFlag flag) {
     refresh();
 }
 
+void EditBox::setTextPadding(float padding) {
+    padding_ = std::max(0.f, padding);
+    refresh();
+}
+
 void EditBox::setBackground(Scale9Sprite* background) {
     if (background_)
         background_->removeFromParent();
@@ -381,16 +386,16 @@ void EditBox::refresh() {
     compositionLabel_->setVisible(!composition_.empty());
 
     float textW = textWidth(textLabel_.get()), compositionW = textWidth(compositionLabel_.get());
-    float available = size.width - 2 * kPadding - kCaretWidth;
+    float available = size.width - 2 * padding_ - kCaretWidth;
     // A long text slides left so that its end, where typing goes, stays in view.
     float shift = std::min(0.f, available - (textW + compositionW));
     float middle = size.height / 2;
-    textLabel_->setPosition(kPadding + shift, middle);
-    compositionLabel_->setPosition(kPadding + shift + textW, middle);
-    placeholderLabel_->setPosition(kPadding, middle);
+    textLabel_->setPosition(padding_ + shift, middle);
+    compositionLabel_->setPosition(padding_ + shift + textW, middle);
+    placeholderLabel_->setPosition(padding_, middle);
     float caretHeight = std::min(size.height - 4.f, fontSize_ * 1.15f);
     caret_->setContentSize(Size(kCaretWidth, caretHeight));
-    caret_->setPosition(kPadding + shift + textW + compositionW, middle - caretHeight / 2);
+    caret_->setPosition(padding_ + shift + textW + compositionW, middle - caretHeight / 2);
     caret_->setVisible(editing_ && std::fmod(blinkTime_, 2 * kBlinkInterval) < kBlinkInterval);
 }
 

@@ -15,7 +15,7 @@ class LayerColor;
 class Scale9Sprite;
 
 // A single-line text field: an optional nine-slice background, the text (or the placeholder while there
-// is none) left-aligned and vertically centred inside a small padding, and a blinking caret after the
+// is none) left-aligned and vertically centred inside a padding, and a blinking caret after the
 // text while editing. A tap focuses it; code can too (openKeyboard). While it has the focus, typed text
 // arrives through TextInput: committed text is appended, the IME's composition shows underlined after
 // it, Backspace removes the last character, Return tells the delegate and ends editing, Escape ends it,
@@ -38,7 +38,7 @@ public:
     };
     enum class ReturnType { kDefault, kDone, kSend, kSearch, kGo, kNext };
 
-    static constexpr float kPadding = 8.f;
+    static constexpr float kDefaultPadding = 8.f;
 
     // `background` may be null; it is sized to the field.
     static EditBox* create(Size size, Scale9Sprite* background = nullptr);
@@ -72,6 +72,10 @@ public:
     // Not owned; the delegate outlives the box or clears itself.
     void setDelegate(EditBoxDelegate* delegate) { delegate_ = delegate; }
     EditBoxDelegate* getDelegate() const { return delegate_; }
+
+    // Space between the field's left and right edges and the text.
+    void setTextPadding(float padding);
+    float getTextPadding() const { return padding_; }
 
     void setBackground(Scale9Sprite* background);
     Scale9Sprite* getBackground() const { return background_.get(); }
@@ -129,6 +133,7 @@ private:
     EditBoxDelegate* delegate_ = nullptr;
     bool editing_ = false;
     float blinkTime_ = 0.f;
+    float padding_ = kDefaultPadding;
 
     RefPtr<Scale9Sprite> background_;
     RefPtr<Label> textLabel_;

@@ -161,8 +161,8 @@ TEST(EditBox, APasswordShowsBulletsAndLongTextKeepsItsEndInView) {
     label->updateContent();
     float right = label->getPositionX() + label->getContentSize().width;
     EXPECT_LT(label->getPositionX(), 0.f);
-    EXPECT_LE(right, 400.f - EditBox::kPadding);
-    EXPECT_GT(right, 400.f - EditBox::kPadding - 10.f);
+    EXPECT_LE(right, 400.f - EditBox::kDefaultPadding);
+    EXPECT_GT(right, 400.f - EditBox::kDefaultPadding - 10.f);
 }
 
 TEST(EditBox, LeavingTheSceneEndsEditing) {
