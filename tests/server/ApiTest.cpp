@@ -497,6 +497,15 @@ TEST_P(ApiTest, DevicesPacksAndThePromotionServer) {
     EXPECT_EQ(promo("login", {{"version", "1.0"}}, "forgotten").status, 401) << "the game registers again";
     EXPECT_EQ(promo("event", {{"event", "_ad_click_3"}}, guid).status, 200);
     EXPECT_EQ(promo("event", {{"event", "_ad_click_3"}}, "").status, 401);
+
+    // The game joins its promotion address and "/api/login"; an address ending in "/" doubles the slash.
+    server::ApiRequest doubled;
+    doubled.method = "POST";
+    doubled.target = "/promo//api/login";
+    doubled.headers["x-kpq-guid"] = guid;
+    EXPECT_EQ(h().api().handle(doubled).status, 200);
+    doubled.target = "//api/login";
+    EXPECT_EQ(h().api().handle(doubled).status, 200) << "the server's root works as the address too";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ApiTest, testing::Values(Backend::kSqlite, Backend::kPostgres),
@@ -527,6 +536,30 @@ TEST_P(RateLimitTest, LimitsCommentsAndPublishingPerAccount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RateLimitTest, testing::Values(Backend::kSqlite, Backend::kPostgres),
+                         [](const testing::TestParamInfo<Backend>& info) { return backendName(info.param); });
+
+// A server with a house advertisement configured hands it to every login.
+class PromoAdTest : public ApiTest {
+protected:
+    void tune(server::ApiConfig& c) override {
+        c.promoAd = {
+            {"id", 3}, {"img", "https://tessaly.example/ad.png"}, {"url", "https://tessaly.example/"}};
+    }
+};
+
+TEST_P(PromoAdTest, LoginCarriesTheConfiguredAdvertisement) {
+    server::ApiRequest request;
+    request.method = "POST";
+    request.target = "/promo/api/login";
+    request.body = R"({"platform": 1})";
+    json reply = json::parse(h().api().handle(request).body);
+    EXPECT_EQ(reply["ad"]["id"], 3);
+    EXPECT_EQ(reply["ad"]["img"], "https://tessaly.example/ad.png");
+    request.headers["x-kpq-guid"] = reply["guid"];
+    EXPECT_EQ(json::parse(h().api().handle(request).body)["ad"]["id"], 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PromoAdTest, testing::Values(Backend::kSqlite, Backend::kPostgres),
                          [](const testing::TestParamInfo<Backend>& info) { return backendName(info.param); });
 
 } // namespace
