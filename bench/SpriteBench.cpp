@@ -1,9 +1,13 @@
 // The sprite benchmark: moving 32 x 32 sprites from one atlas in a 750 x 1334 offscreen window, drawn by
 // the engine (scene graph, batching renderer, GL ES 2 backend) and, in the same run, by SDL2's own renderer
 // (the opengles2 driver with batching, the same atlas texture, vsync off) as the baseline. For each it
-// finds the largest sprite count whose frames (update, draw, and waiting for the GPU) stay within 1/60 s
-// at the 95th percentile, and prints the ratio. Then any Google Benchmark functions registered in bench/
-// run.
+// finds the largest sprite count whose frames (update, draw, and waiting for the GPU) fit in 1/60 s.
+//
+// Both run side by side, each in its own window and GL context, and their searches advance in lockstep
+// (one engine measurement, then one baseline measurement), so that whatever else loads the machine slows
+// both alike. A count's frame time is the median of 60 frames, the best of three tries: interference only
+// ever adds time, so the best try is the closest to the real cost. Then any Google Benchmark functions
+// registered in bench/ run.
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
@@ -23,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -33,8 +38,9 @@ constexpr int kHeight = 1334;
 constexpr int kSprite = 32;
 constexpr int kAtlasColumns = 8; // 8 x 8 frames in a 256 x 256 atlas
 constexpr double kFrameBudgetMs = 1000.0 / 60.0;
-constexpr int kWarmupFrames = 10;
+constexpr int kWarmupFrames = 5;
 constexpr int kMeasuredFrames = 60;
+constexpr int kTries = 3;
 
 std::vector<uint8_t> atlasPixels() {
     const int size = kSprite * kAtlasColumns;
@@ -73,76 +79,94 @@ void move(Mover& m, float dt) {
         m.vy = -m.vy;
 }
 
-// The 95th percentile frame time of a run of frames.
-double percentile95(std::vector<double> times) {
+double median(std::vector<double> times) {
     std::sort(times.begin(), times.end());
-    return times[size_t(double(times.size() - 1) * 0.95)];
-}
-
-// The largest count whose frames fit the budget, by doubling and then bisecting to within 3 %.
-int largestCountAt60(const std::function<double(int)>& frameTimeAt, const char* name) {
-    int good = 0, bad = 0;
-    for (int n = 1000;; n *= 2) {
-        double ms = frameTimeAt(n);
-        std::printf("  %-6s %7d sprites: %6.2f ms\n", name, n, ms);
-        if (ms > kFrameBudgetMs) {
-            bad = n;
-            break;
-        }
-        good = n;
-        if (n >= 1 << 22)
-            return n;
-    }
-    while (bad - good > std::max(50, good / 33)) {
-        int mid = (good + bad) / 2;
-        double ms = frameTimeAt(mid);
-        std::printf("  %-6s %7d sprites: %6.2f ms\n", name, mid, ms);
-        (ms > kFrameBudgetMs ? bad : good) = mid;
-    }
-    return good;
+    return times[times.size() / 2];
 }
 
 int64_t now() {
     return eng::Clock::monotonicNanos();
 }
 
-// The engine: one batch node of sprites on the atlas, positions updated every frame.
-int runEngine() {
-    eng::Application app;
-    eng::Application::Config config;
-    config.windowWidth = kWidth;
-    config.windowHeight = kHeight;
-    config.vsync = false;
-    config.hidden = true;
-    if (!app.init(config))
-        return -1;
-    app.setDesignSize(eng::Size(kWidth, kHeight));
-    eng::Renderer& renderer = app.renderer();
-    renderer.setTimingEnabled(true); // waits for the GPU every frame
-    std::vector<uint8_t> pixels = atlasPixels();
-    eng::RefPtr<eng::Texture> atlas =
-        eng::Texture::create(eng::Image(kSprite * kAtlasColumns, kSprite * kAtlasColumns, pixels));
-    std::vector<eng::RefPtr<eng::SpriteFrame>> frames;
-    for (int i = 0; i < kAtlasColumns * kAtlasColumns; ++i)
-        frames.push_back(eng::SpriteFrame::create(atlas.get(), eng::Rect(float(i % kAtlasColumns * kSprite),
-                                                                         float(i / kAtlasColumns * kSprite),
-                                                                         kSprite, kSprite)));
+// Runs `frame` for warm-up and measured frames; the best median of several tries, in milliseconds.
+double frameTime(const std::function<void()>& frame) {
+    double best = 1e9;
+    for (int t = 0; t < kTries; ++t) {
+        std::vector<double> times;
+        for (int f = 0; f < kWarmupFrames + kMeasuredFrames; ++f) {
+            int64_t start = now();
+            frame();
+            if (f >= kWarmupFrames)
+                times.push_back(double(now() - start) / 1e6);
+        }
+        best = std::min(best, median(times));
+    }
+    return best;
+}
 
-    auto frameTimeAt = [&](int count) {
+// A search for the largest count within the budget: doubling from 500, then bisecting to within 3 %.
+struct Search {
+    const char* name;
+    std::function<double(int)> measure;
+    int good = 0, bad = 0, candidate = 500;
+    bool done = false;
+
+    void step() {
+        if (done)
+            return;
+        double ms = measure(candidate);
+        std::printf("  %-6s %7d sprites: %6.2f ms\n", name, candidate, ms);
+        std::fflush(stdout);
+        (ms > kFrameBudgetMs ? bad : good) = candidate;
+        if (bad == 0) {
+            candidate *= 2;
+            done = candidate > (1 << 21);
+        } else if (bad - good <= std::max(25, good / 33)) {
+            done = true;
+        } else {
+            candidate = (good + bad) / 2;
+        }
+    }
+};
+
+class EngineBench {
+public:
+    bool open() {
+        eng::Application::Config config;
+        config.windowWidth = kWidth;
+        config.windowHeight = kHeight;
+        config.vsync = false;
+        config.hidden = true;
+        if (!app_.init(config))
+            return false;
+        app_.setDesignSize(eng::Size(kWidth, kHeight));
+        app_.renderer().setTimingEnabled(true); // waits for the GPU every frame
+        std::vector<uint8_t> pixels = atlasPixels();
+        // Nearest-neighbour sampling, as SDL2's renderer samples by default: both sample alike.
+        atlas_ = eng::Texture::create(eng::Image(kSprite * kAtlasColumns, kSprite * kAtlasColumns, pixels),
+                                      eng::PixelFormat::kRGBA8888, eng::TextureFilter::kNearest);
+        for (int i = 0; i < kAtlasColumns * kAtlasColumns; ++i)
+            frames_.push_back(eng::SpriteFrame::create(
+                atlas_.get(), eng::Rect(float(i % kAtlasColumns * kSprite),
+                                        float(i / kAtlasColumns * kSprite), kSprite, kSprite)));
+        return true;
+    }
+
+    double measure(int count) {
+        app_.makeCurrent();
         eng::AutoreleasePool pool;
         eng::RefPtr<eng::Node> root = eng::Node::create();
-        eng::SpriteBatchNode* batch = eng::SpriteBatchNode::createWithTexture(atlas.get(), size_t(count));
+        eng::SpriteBatchNode* batch = eng::SpriteBatchNode::createWithTexture(atlas_.get(), size_t(count));
         root->addChild(batch);
         std::vector<Mover> movers = makeMovers(count);
         std::vector<eng::Sprite*> sprites;
         for (const Mover& m : movers) {
-            eng::Sprite* sprite = eng::Sprite::createWithSpriteFrame(frames[size_t(m.frame)].get());
+            eng::Sprite* sprite = eng::Sprite::createWithSpriteFrame(frames_[size_t(m.frame)].get());
             batch->addSpriteChild(sprite);
             sprites.push_back(sprite);
         }
-        std::vector<double> times;
-        for (int f = 0; f < kWarmupFrames + kMeasuredFrames; ++f) {
-            int64_t start = now();
+        eng::Renderer& renderer = app_.renderer();
+        return frameTime([&] {
             for (size_t i = 0; i < movers.size(); ++i) {
                 move(movers[i], 1.f / 60.f);
                 sprites[i]->setPosition(movers[i].x, movers[i].y);
@@ -150,103 +174,94 @@ int runEngine() {
             renderer.beginFrame();
             root->visit(renderer, eng::AffineTransform::identity(), 0);
             renderer.endFrame();
-            if (f >= kWarmupFrames)
-                times.push_back(double(now() - start) / 1e6);
-        }
-        if (std::getenv("BENCH_DEBUG"))
-            std::printf("    cpu %.2f gpu %.2f\n", renderer.lastFrameStats().cpuMilliseconds,
-                        renderer.lastFrameStats().gpuMilliseconds);
-        return percentile95(times);
-    };
-    int best = largestCountAt60(frameTimeAt, "engine");
-    return best;
-}
-
-// The baseline: SDL2's renderer on its opengles2 driver with batching, the same atlas, vsync off.
-int runSdlRenderer() {
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return -1;
-    SDL_Window* window =
-        SDL_CreateWindow("baseline", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-    SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-    if (!sdl) {
-        std::fprintf(stderr, "baseline: no opengles2 renderer: %s\n", SDL_GetError());
-        return -1;
+        });
     }
-    SDL_RendererInfo info;
-    SDL_GetRendererInfo(sdl, &info);
-    std::printf("  baseline driver: %s\n", info.name);
-    std::vector<uint8_t> pixels = atlasPixels();
-    const int size = kSprite * kAtlasColumns;
-    SDL_Texture* atlas =
-        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, size, size);
-    SDL_UpdateTexture(atlas, nullptr, pixels.data(), size * 4);
-    SDL_SetTextureBlendMode(atlas, SDL_BLENDMODE_BLEND);
 
-    auto frameTimeAt = [&](int count) {
+private:
+    eng::Application app_;
+    eng::RefPtr<eng::Texture> atlas_;
+    std::vector<eng::RefPtr<eng::SpriteFrame>> frames_;
+};
+
+class SdlBench {
+public:
+    ~SdlBench() {
+        if (atlas_)
+            SDL_DestroyTexture(atlas_);
+        if (renderer_)
+            SDL_DestroyRenderer(renderer_);
+        if (window_)
+            SDL_DestroyWindow(window_);
+    }
+
+    bool open() {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+        SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+        window_ = SDL_CreateWindow("baseline", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+        renderer_ = window_ ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+        if (!renderer_) {
+            std::fprintf(stderr, "baseline: no opengles2 renderer: %s\n", SDL_GetError());
+            return false;
+        }
+        SDL_RendererInfo info;
+        SDL_GetRendererInfo(renderer_, &info);
+        std::printf("baseline: SDL2 renderer driver %s, batching on, vsync off\n", info.name);
+        std::vector<uint8_t> pixels = atlasPixels();
+        const int size = kSprite * kAtlasColumns;
+        atlas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, size, size);
+        SDL_UpdateTexture(atlas_, nullptr, pixels.data(), size * 4);
+        SDL_SetTextureBlendMode(atlas_, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(atlas_, SDL_ScaleModeNearest);
+        return true;
+    }
+
+    double measure(int count) {
         std::vector<Mover> movers = makeMovers(count);
-        std::vector<double> times;
-        for (int f = 0; f < kWarmupFrames + kMeasuredFrames; ++f) {
-            int64_t start = now();
-            SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-            SDL_RenderClear(sdl);
+        return frameTime([&] {
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
             for (Mover& m : movers) {
                 move(m, 1.f / 60.f);
                 SDL_Rect source{m.frame % kAtlasColumns * kSprite, m.frame / kAtlasColumns * kSprite, kSprite,
                                 kSprite};
                 SDL_FRect dest{m.x - kSprite / 2.f, float(kHeight) - m.y - kSprite / 2.f, kSprite, kSprite};
-                SDL_RenderCopyF(sdl, atlas, &source, &dest);
+                SDL_RenderCopyF(renderer_, atlas_, &source, &dest);
             }
-            SDL_RenderFlush(sdl);
+            SDL_RenderFlush(renderer_);
             glFinish(); // the renderer's context is current: wait for the GPU as the engine run does
-            if (f >= kWarmupFrames)
-                times.push_back(double(now() - start) / 1e6);
-            SDL_RenderPresent(sdl);
-        }
-        return percentile95(times);
-    };
-    int best = largestCountAt60(frameTimeAt, "sdl");
-    SDL_DestroyTexture(atlas);
-    SDL_DestroyRenderer(sdl);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return best;
-}
+        });
+    }
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* atlas_ = nullptr;
+};
 
 } // namespace
 
 int main(int argc, char** argv) {
     const char* threads = std::getenv("LP_NUM_THREADS");
-    const char* roundsText = std::getenv("SPRITE_BENCH_ROUNDS");
-    int rounds = roundsText ? std::max(1, std::atoi(roundsText)) : 3;
-    std::printf("sprite benchmark: %d x %d, %d x %d sprites from one atlas, LP_NUM_THREADS=%s, %d rounds\n",
-                kWidth, kHeight, kSprite, kSprite, threads ? threads : "(all)", rounds);
-    // Each round measures both, one right after the other, so that a busy machine slows both alike; the
-    // median round is the result.
-    std::vector<double> ratios;
-    std::vector<std::pair<int, int>> counts;
-    for (int round = 0; round < rounds; ++round) {
-        int engine = runEngine();
-        int baseline = runSdlRenderer();
-        if (engine <= 0 || baseline <= 0) {
-            std::printf("sprite benchmark incomplete (engine %d, baseline %d)\n", engine, baseline);
-            return 1;
-        }
-        std::printf("round %d: engine %d, SDL2 renderer %d, ratio %.2f\n", round + 1, engine, baseline,
-                    double(engine) / double(baseline));
-        ratios.push_back(double(engine) / double(baseline));
-        counts.emplace_back(engine, baseline);
+    std::printf("sprite benchmark: %d x %d window, %d x %d sprites from one atlas, LP_NUM_THREADS=%s\n",
+                kWidth, kHeight, kSprite, kSprite, threads ? threads : "(all)");
+    auto engine = std::make_unique<EngineBench>();
+    auto sdl = std::make_unique<SdlBench>();
+    if (!engine->open() || !sdl->open()) {
+        std::printf("sprite benchmark incomplete: no GL ES 2 context\n");
+        return 1;
     }
-    std::vector<size_t> order(ratios.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return ratios[a] < ratios[b]; });
-    size_t median = order[order.size() / 2];
-    std::printf("sprites at 60 fps (median round): engine %d, SDL2 renderer %d, ratio %.2f\n",
-                counts[median].first, counts[median].second, ratios[median]);
+    Search engineSearch{"engine", [&](int n) { return engine->measure(n); }};
+    Search sdlSearch{"sdl", [&](int n) { return sdl->measure(n); }};
+    while (!engineSearch.done || !sdlSearch.done) {
+        engineSearch.step();
+        sdlSearch.step();
+    }
+    std::printf("sprites at 60 fps: engine %d, SDL2 renderer %d, ratio %.2f\n", engineSearch.good,
+                sdlSearch.good,
+                sdlSearch.good > 0 ? double(engineSearch.good) / double(sdlSearch.good) : 0.0);
+    sdl.reset();
+    engine.reset();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -93,6 +93,9 @@ Api::Api(Database& db, ApiConfig config) : db_(db), config_(std::move(config)) {
     SocialHandlers::addRoutes(api_);
     AdminHandlers::addRoutes(api_);
     PromoHandlers::addRoutes(promo_);
+    // The game's API has no "login" or "event": the promotion server's two requests are also answered
+    // at the server's root, so either "http://host/promo" or "http://host" can be its address.
+    PromoHandlers::addRoutes(api_);
 }
 
 bool Api::prepare(std::string& error) {
@@ -138,7 +141,12 @@ std::string Api::loggedPath(const std::string& target) {
 
 ApiResponse Api::handle(const ApiRequest& request) {
     size_t q = request.target.find('?');
-    std::string path = request.target.substr(0, q);
+    // Doubled slashes are one: a base address that ends in "/" followed by "/api/..." still arrives.
+    std::string path;
+    for (char c : request.target.substr(0, q)) {
+        if (c != '/' || path.empty() || path.back() != '/')
+            path.push_back(c);
+    }
     std::string query = q == std::string::npos ? "" : request.target.substr(q + 1);
     try {
         if (path == "/healthz") {

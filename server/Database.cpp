@@ -40,9 +40,9 @@ int64_t DbConnection::queryInt(const std::string& sql, const DbParams& params, i
     return row->getInt(0);
 }
 
-std::unique_ptr<Database> Database::open(const std::string& location, std::string& error) {
+std::unique_ptr<Database> Database::open(const std::string& location, std::string& error, int connections) {
     if (location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0)
-        return PostgresDatabase::open(location, error);
+        return PostgresDatabase::open(location, error, connections);
     return SqliteDatabase::open(location, error);
 }
 

@@ -62,8 +62,10 @@ public:
     virtual DbDialect dialect() const = 0;
     virtual void transaction(const std::function<void(DbConnection&)>& work) = 0;
 
-    // "postgresql://..." or "postgres://..." opens PostgreSQL; anything else is a SQLite file path.
-    static std::unique_ptr<Database> open(const std::string& location, std::string& error);
+    // "postgresql://..." or "postgres://..." opens PostgreSQL with `connections` connections; anything
+    // else is a SQLite file path.
+    static std::unique_ptr<Database> open(const std::string& location, std::string& error,
+                                          int connections = 4);
 };
 
 } // namespace server

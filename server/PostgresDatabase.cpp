@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace server {
@@ -137,9 +138,10 @@ std::string PostgresDatabase::numberPlaceholders(const std::string& sql) {
 
 PostgresDatabase::~PostgresDatabase() = default;
 
-std::unique_ptr<PostgresDatabase> PostgresDatabase::open(const std::string& url, std::string& error) {
+std::unique_ptr<PostgresDatabase> PostgresDatabase::open(const std::string& url, std::string& error,
+                                                         int connections) {
     std::unique_ptr<PostgresDatabase> db(new PostgresDatabase());
-    for (int i = 0; i < kPoolSize; ++i) {
+    for (int i = 0; i < std::max(connections, 1); ++i) {
         PGconn* conn = PQconnectdb(url.c_str());
         if (PQstatus(conn) != CONNECTION_OK) {
             error = std::string("cannot connect to PostgreSQL: ") + PQerrorMessage(conn);

@@ -13,9 +13,8 @@ namespace server {
 // requests of one process run at once; several server processes may share the database.
 class PostgresDatabase : public Database {
 public:
-    static constexpr int kPoolSize = 4;
-
-    static std::unique_ptr<PostgresDatabase> open(const std::string& url, std::string& error);
+    static std::unique_ptr<PostgresDatabase> open(const std::string& url, std::string& error,
+                                                  int connections);
     ~PostgresDatabase() override;
 
     DbDialect dialect() const override { return DbDialect::kPostgres; }

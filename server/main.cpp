@@ -82,6 +82,10 @@ int main(int argc, char** argv) {
             return fail("the administrator token in " + options->adminTokenFile +
                         " is shorter than 16 characters");
         config.adminTokenHash = server::Crypto::sha256Hex(token);
+        auto permissions = fs::status(options->adminTokenFile, ec).permissions();
+        if (!ec && (permissions & (fs::perms::group_all | fs::perms::others_all)) != fs::perms::none)
+            std::fprintf(stderr, "tessaly-server: warning: %s can be read by other users (chmod 600 it)\n",
+                         options->adminTokenFile.c_str());
     }
     if (!options->promoAdFile.empty()) {
         std::string text;
@@ -93,7 +97,8 @@ int main(int argc, char** argv) {
     }
 
     std::string location = options->db.empty() ? (fs::path(dataDir) / "server.db").string() : options->db;
-    auto db = server::Database::open(location, error);
+    // One PostgreSQL connection per request thread, so no request waits for a connection.
+    auto db = server::Database::open(location, error, options->threads);
     if (!db)
         return fail(error);
     server::Api api(*db, config);

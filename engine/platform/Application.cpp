@@ -101,6 +101,8 @@ bool Application::init(const Config& config) {
         logError("window: no OpenGL ES 2 context: %s", SDL_GetError());
         return false;
     }
+    // SDL starts text input with every window on the desktop; fields turn it on when they need it.
+    SDL_StopTextInput();
     SDL_GL_MakeCurrent(window->window, window->context);
     SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
     window->backend = std::make_unique<GLRenderBackend>();
@@ -117,8 +119,68 @@ bool Application::init(const Config& config) {
     return true;
 }
 
+bool Application::handleTextKey(int key, int modifiers) {
+    static const std::pair<SDL_Keycode, TextKey> keys[] = {
+        {SDLK_BACKSPACE, TextKey::kBackspace}, {SDLK_DELETE, TextKey::kDelete},
+        {SDLK_LEFT, TextKey::kLeft},           {SDLK_RIGHT, TextKey::kRight},
+        {SDLK_HOME, TextKey::kHome},           {SDLK_END, TextKey::kEnd},
+        {SDLK_RETURN, TextKey::kReturn},       {SDLK_KP_ENTER, TextKey::kReturn},
+        {SDLK_ESCAPE, TextKey::kEscape}};
+    for (auto [sdlKey, textKey] : keys) {
+        if (sdlKey != key)
+            continue;
+        if (hooks_.textKey)
+            hooks_.textKey(textKey);
+        return true;
+    }
+    if (key == SDLK_v && (modifiers & (KMOD_CTRL | KMOD_GUI))) {
+        if (char* clipboard = SDL_GetClipboardText()) {
+            if (*clipboard && hooks_.textInput)
+                hooks_.textInput(clipboard);
+            SDL_free(clipboard);
+        }
+        return true;
+    }
+    return false;
+}
+
+void Application::startTextInput(const Rect& fieldBox) {
+    if (!window_)
+        return;
+    // Design points to window coordinates (origin top left), through the letterboxed viewport.
+    const RenderTargetInfo& screen = window_->renderer->screenTarget();
+    Size design = window_->renderer->designSize();
+    int ww = 1, wh = 1, pw = 1, ph = 1;
+    SDL_GetWindowSize(window_->window, &ww, &wh);
+    drawableSize(pw, ph);
+    float sx = float(screen.viewportWidth) / std::max(1.f, design.width) * float(ww) / float(std::max(1, pw));
+    float sy =
+        float(screen.viewportHeight) / std::max(1.f, design.height) * float(wh) / float(std::max(1, ph));
+    float left = float(screen.viewportX) * float(ww) / float(std::max(1, pw)) + fieldBox.minX() * sx;
+    float bottomFromTop =
+        float(wh) - (float(screen.viewportY) * float(wh) / float(std::max(1, ph)) + fieldBox.minY() * sy);
+    SDL_Rect rect{int(left), int(bottomFromTop - fieldBox.size.height * sy), int(fieldBox.size.width * sx),
+                  int(fieldBox.size.height * sy)};
+    SDL_SetTextInputRect(&rect);
+    if (!textInputActive_)
+        SDL_StartTextInput();
+    textInputActive_ = true;
+}
+
+void Application::stopTextInput() {
+    if (!textInputActive_)
+        return;
+    textInputActive_ = false;
+    SDL_StopTextInput();
+}
+
 Renderer& Application::renderer() {
     return *window_->renderer;
+}
+
+void Application::makeCurrent() {
+    SDL_GL_MakeCurrent(window_->window, window_->context);
+    RenderBackend::setCurrent(window_->backend.get());
 }
 
 void Application::drawableSize(int& width, int& height) const {
@@ -219,7 +281,17 @@ bool Application::pumpEvents() {
                     hooks_.touch(TouchPhase::kEnded, designPoint(event.button.x, event.button.y));
             }
             break;
+        case SDL_TEXTINPUT:
+            if (textInputActive_ && hooks_.textInput)
+                hooks_.textInput(event.text.text);
+            break;
+        case SDL_TEXTEDITING:
+            if (textInputActive_ && hooks_.textEditing)
+                hooks_.textEditing(event.edit.text);
+            break;
         case SDL_KEYDOWN:
+            if (textInputActive_ && handleTextKey(event.key.keysym.sym, event.key.keysym.mod))
+                break;
             if (event.key.repeat)
                 break;
             if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) {

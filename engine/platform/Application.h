@@ -20,6 +20,8 @@ class Renderer;
 class Application {
 public:
     enum class TouchPhase { kBegan, kMoved, kEnded, kCancelled };
+    // Keys that edit text, reported instead of their usual meaning while text input is on.
+    enum class TextKey { kBackspace, kDelete, kLeft, kRight, kHome, kEnd, kReturn, kEscape };
 
     struct Config {
         std::string title = "Tessaly";
@@ -42,6 +44,11 @@ public:
         std::function<void()> enterForeground;
         // The drawable changed size; the design area stays whole (letterboxed) unless this changes it.
         std::function<void(int pixelWidth, int pixelHeight)> resized;
+        // While text input is on: committed text (typed, pasted with Ctrl+V or from the IME), the IME's
+        // composition (empty when it ends), and the edit keys.
+        std::function<void(const std::string& utf8)> textInput;
+        std::function<void(const std::string& utf8)> textEditing;
+        std::function<void(TextKey)> textKey;
     };
 
     Application();
@@ -66,8 +73,15 @@ public:
     void quit() { quitRequested_ = true; }
     bool isPaused() const { return paused_; }
 
+    // Makes the window's GL context current again (after another context was used on this thread).
+    void makeCurrent();
     // Reads back what the last frame drew into the window (call after a frame, before the next).
     bool captureFrame(Image& out);
+    // Text input (the IME included) for a field whose box in design points is `fieldBox`, so the IME's
+    // candidate window opens next to it. Off at start; Escape and Return then reach textKey.
+    void startTextInput(const Rect& fieldBox);
+    void stopTextInput();
+    bool isTextInputActive() const { return textInputActive_; }
     void setStatsOverlayVisible(bool visible);
     bool isStatsOverlayVisible() const { return overlayVisible_; }
     const FrameStats& lastFrameStats() const;
@@ -75,6 +89,8 @@ public:
 private:
     struct Window;
     bool pumpEvents();
+    // An edit key (or Ctrl+V) while text input is on; false for other keys.
+    bool handleTextKey(int key, int modifiers);
     void drawStatsOverlay(Renderer& renderer);
     void runOneFrame(float dt);
     void writeScreenshotToDirectory();
@@ -86,6 +102,7 @@ private:
     bool overlayVisible_ = false;
     bool mouseDown_ = false;
     bool screenshotRequested_ = false;
+    bool textInputActive_ = false;
     std::string screenshotDirectory_;
 };
 

@@ -21,7 +21,9 @@ Renderer::Renderer(RenderBackend* backend) : backend_(backend) {
         ownBackend_ = std::make_unique<NullRenderBackend>();
         backend_ = ownBackend_.get();
     }
-    if (!RenderBackend::current() || ownBackend_ == nullptr)
+    // A given backend becomes current; a renderer's own null backend only when there is none.
+    previousBackend_ = RenderBackend::current();
+    if (!previousBackend_ || !ownBackend_)
         RenderBackend::setCurrent(backend_);
     previous_ = currentRenderer;
     currentRenderer = this;
@@ -31,8 +33,8 @@ Renderer::Renderer(RenderBackend* backend) : backend_(backend) {
 Renderer::~Renderer() {
     if (currentRenderer == this)
         currentRenderer = previous_;
-    if (ownBackend_ && RenderBackend::current() == ownBackend_.get())
-        RenderBackend::setCurrent(nullptr);
+    if (RenderBackend::current() == backend_)
+        RenderBackend::setCurrent(previousBackend_);
 }
 
 Renderer* Renderer::current() {
@@ -147,27 +149,47 @@ Vertex* Renderer::addTriangles(const DrawState& requested, int vertexCount, cons
     return list_.vertices.data() + first;
 }
 
-void Renderer::addQuads(const DrawState& state, const Vertex* vertices, int quadCount) {
-    // Quads go in parts of 64; addTriangles starts a new batch when a part would overflow 16-bit indices.
-    constexpr int kPart = 64;
-    struct QuadIndices {
-        uint16_t values[6 * kPart];
-        QuadIndices() {
-            const uint16_t quad[6] = {0, 1, 2, 2, 1, 3};
-            for (int q = 0; q < kPart; ++q)
-                for (int k = 0; k < 6; ++k)
-                    values[q * 6 + k] = uint16_t(q * 4 + quad[k]);
-        }
-    };
-    static const QuadIndices table;
-    const uint16_t* indices = table.values;
-    for (int done = 0; done < quadCount;) {
-        int part = std::min(quadCount - done, kPart);
-        Vertex* out = addTriangles(state, part * 4, indices, part * 6);
-        std::copy(vertices + done * 4, vertices + (done + part) * 4, out);
-        done += part;
+void Renderer::addQuads(const DrawState& requested, const Vertex* vertices, int quadCount) {
+    if (quadCount <= 0)
+        return;
+    DrawState state = requested;
+    if (stencilThreshold_ < 1.f && state.program && state.program->usesTexture()) {
+        state.program = ShaderProgram::builtin(ShaderProgram::kAlphaTest);
+        state.param = {stencilThreshold_, 0.f, 0.f, 0.f};
     }
     quadsThisFrame_ += quadCount;
+    while (quadCount > 0) {
+        RenderCommand* last = list_.commands.empty() ? nullptr : &list_.commands.back();
+        bool merge = last && last->type == RenderCommand::Type::kDraw && last->texture == state.texture &&
+                     last->program == state.program && last->param == state.param &&
+                     last->blend == state.blend && last->vertexCount + 4 <= kMaxBatchVertices;
+        if (!merge) {
+            addCommand(RenderCommand::Type::kDraw);
+            last = &list_.commands.back();
+            last->texture = state.texture;
+            last->program = state.program;
+            last->param = state.param;
+            last->blend = state.blend;
+            last->vertexStart = uint32_t(list_.vertices.size());
+            last->indexStart = uint32_t(list_.indices.size());
+        }
+        // As many quads as the batch has room for, appended in one go.
+        int room = int((kMaxBatchVertices - last->vertexCount) / 4);
+        int n = std::min(quadCount, room);
+        size_t firstIndex = list_.indices.size();
+        list_.indices.resize(firstIndex + size_t(n) * 6);
+        uint16_t* index = list_.indices.data() + firstIndex;
+        uint32_t base = last->vertexCount;
+        for (int q = 0; q < n; ++q, base += 4, index += 6) {
+            index[0] = uint16_t(base), index[1] = uint16_t(base + 1), index[2] = uint16_t(base + 2);
+            index[3] = uint16_t(base + 2), index[4] = uint16_t(base + 1), index[5] = uint16_t(base + 3);
+        }
+        list_.vertices.insert(list_.vertices.end(), vertices, vertices + size_t(n) * 4);
+        last->vertexCount += uint32_t(n) * 4;
+        last->indexCount += uint32_t(n) * 6;
+        vertices += size_t(n) * 4;
+        quadCount -= n;
+    }
 }
 
 void Renderer::beginClip(bool inverted) {

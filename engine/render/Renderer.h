@@ -114,6 +114,7 @@ private:
     int64_t frameStartNanos_ = 0;
     FrameStats lastStats_;
     Renderer* previous_ = nullptr;
+    RenderBackend* previousBackend_ = nullptr;
     std::function<void(Renderer&)> overlay_;
 };
 

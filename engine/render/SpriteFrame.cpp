@@ -12,6 +12,7 @@ SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& rect, bool rotate
     frame->rotated_ = rotated;
     frame->offset_ = offset;
     frame->originalSize_ = originalSize.isEmpty() ? rect.size : originalSize;
+    frame->cacheCoordinates();
     frame->autorelease();
     return frame;
 }
@@ -42,12 +43,17 @@ void SpriteFrame::textureCoordinateAt(float px, float py, float& u, float& v) co
         v = 1.f - v; // render targets keep their rows bottom-up
 }
 
-void SpriteFrame::textureCoordinates(float u[4], float v[4]) const {
+void SpriteFrame::cacheCoordinates() {
     float w = rect_.size.width, h = rect_.size.height;
-    textureCoordinateAt(0.f, h, u[0], v[0]);
-    textureCoordinateAt(w, h, u[1], v[1]);
-    textureCoordinateAt(0.f, 0.f, u[2], v[2]);
-    textureCoordinateAt(w, 0.f, u[3], v[3]);
+    textureCoordinateAt(0.f, h, u_[0], v_[0]);
+    textureCoordinateAt(w, h, u_[1], v_[1]);
+    textureCoordinateAt(0.f, 0.f, u_[2], v_[2]);
+    textureCoordinateAt(w, 0.f, u_[3], v_[3]);
+}
+
+void SpriteFrame::textureCoordinates(float u[4], float v[4]) const {
+    for (int i = 0; i < 4; ++i)
+        u[i] = u_[i], v[i] = v_[i];
 }
 
 } // namespace eng

@@ -35,7 +35,10 @@ public:
 private:
     SpriteFrame() = default;
 
+    void cacheCoordinates();
+
     RefPtr<Texture> texture_;
+    float u_[4] = {}, v_[4] = {}; // the corners' coordinates, computed once: frames never change
     Rect rect_;
     bool rotated_ = false;
     Vec2 offset_;

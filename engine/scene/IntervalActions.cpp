@@ -200,6 +200,83 @@ void TintBy::update(float progress) {
     target_->setColor({channel[0], channel[1], channel[2]});
 }
 
+// --- Jump -----------------------------------------------------------------------------------------------
+
+JumpBy* JumpBy::create(float duration, Vec2 delta, float height, unsigned jumps) {
+    auto* action = new JumpBy(duration, delta, height, jumps);
+    action->autorelease();
+    return action;
+}
+
+void JumpBy::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    start_ = previous_ = target->getPosition();
+}
+
+void JumpBy::update(float progress) {
+    if (!target_)
+        return;
+    start_ += target_->getPosition() - previous_;
+    Vec2 position = start_ + delta_;
+    if (progress != 1.f) {
+        float hop = std::fmod(progress * float(jumps_), 1.f);
+        position = start_ + delta_ * progress + Vec2(0.f, height_ * 4.f * hop * (1.f - hop));
+    }
+    target_->setPosition(position);
+    previous_ = position;
+}
+
+JumpTo* JumpTo::create(float duration, Vec2 position, float height, unsigned jumps) {
+    auto* action = new JumpTo(duration, position, height, jumps);
+    action->autorelease();
+    return action;
+}
+
+void JumpTo::startWithTarget(Node* target) {
+    JumpBy::startWithTarget(target);
+    delta_ = end_ - start_;
+}
+
+void JumpTo::update(float progress) {
+    if (progress != 1.f) {
+        JumpBy::update(progress);
+        return;
+    }
+    if (target_)
+        target_->setPosition(end_);
+}
+
+// --- Blink ----------------------------------------------------------------------------------------------
+
+Blink* Blink::create(float duration, unsigned blinks) {
+    auto* action = new Blink(duration, blinks);
+    action->autorelease();
+    return action;
+}
+
+void Blink::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    wasVisible_ = target->isVisible();
+}
+
+void Blink::stop() {
+    if (target_)
+        target_->setVisible(wasVisible_);
+    ActionInterval::stop();
+}
+
+void Blink::update(float progress) {
+    if (!target_ || blinks_ == 0)
+        return;
+    if (progress == 1.f) {
+        target_->setVisible(wasVisible_);
+        return;
+    }
+    float slice = 1.f / float(blinks_);
+    // Each blink: hidden for the first half of its slice, shown for the second.
+    target_->setVisible(std::fmod(progress, slice) > slice / 2.f);
+}
+
 // --- Delay ----------------------------------------------------------------------------------------------
 
 DelayTime* DelayTime::create(float duration) {

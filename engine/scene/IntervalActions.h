@@ -156,6 +156,53 @@ private:
     int16_t start_[3] = {255, 255, 255};
 };
 
+// Hops along the way: `jumps` arcs of `height` points over the move by `delta`.
+class JumpBy : public ActionInterval {
+public:
+    static JumpBy* create(float duration, Vec2 delta, float height, unsigned jumps);
+    void startWithTarget(Node* target) override;
+    void update(float progress) override;
+
+protected:
+    JumpBy(float duration, Vec2 delta, float height, unsigned jumps)
+        : ActionInterval(duration), delta_(delta), height_(height), jumps_(jumps) {}
+
+    Vec2 delta_;
+    float height_;
+    unsigned jumps_;
+    Vec2 start_;
+    Vec2 previous_;
+};
+
+// Hops to a position, ending on it exactly.
+class JumpTo : public JumpBy {
+public:
+    static JumpTo* create(float duration, Vec2 position, float height, unsigned jumps);
+    void startWithTarget(Node* target) override;
+    void update(float progress) override;
+
+private:
+    JumpTo(float duration, Vec2 position, float height, unsigned jumps)
+        : JumpBy(duration, {}, height, jumps), end_(position) {}
+
+    Vec2 end_;
+};
+
+// Hides and shows the target `blinks` times, then leaves it as visible as it was.
+class Blink : public ActionInterval {
+public:
+    static Blink* create(float duration, unsigned blinks);
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float progress) override;
+
+private:
+    Blink(float duration, unsigned blinks) : ActionInterval(duration), blinks_(blinks) {}
+
+    unsigned blinks_;
+    bool wasVisible_ = true;
+};
+
 // Waits.
 class DelayTime : public ActionInterval {
 public:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/library/LevelDataChangedListener.h"
+#include "game/library/LevelDataSourceBase.h"
 #include "game/model/LevelDataSourceType.h"
 
 #include "engine/base/Ref.h"
@@ -11,15 +12,6 @@
 namespace game {
 
 class LevelData;
-
-// Reference-counted base of the level lists.
-class LevelDataSourceBase : public eng::Ref {
-public:
-    ~LevelDataSourceBase() override = default;
-
-protected:
-    LevelDataSourceBase() = default;
-};
 
 // An ordered list of levels from one origin. It holds a reference to each level and is each level's
 // `source`; it tracks which of its levels were newly finished and tells its listeners about changes.

@@ -1,11 +1,11 @@
 #include "game/model/IVec2.h"
 
+#include "engine/scene/Director.h"
+
 #include <cstdlib>
 
 namespace game {
 namespace {
-
-eng::Size boardScreenSize{750.f, 1334.f};
 
 constexpr IVec2 kSteps[4] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}};
 
@@ -44,15 +44,8 @@ int ILine::length() const {
 }
 
 eng::Vec2 getOrigin() {
-    return {(boardScreenSize.width - 16 * kGridWidth) / 2, boardScreenSize.height / 2 - 190};
-}
-
-void setBoardScreenSize(eng::Size size) {
-    boardScreenSize = size;
-}
-
-eng::Size getBoardScreenSize() {
-    return boardScreenSize;
+    const eng::Size screen = eng::Director::getInstance()->getVisibleSize();
+    return {(screen.width - 16 * kGridWidth) / 2, screen.height / 2 - 190};
 }
 
 } // namespace game

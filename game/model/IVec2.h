@@ -76,11 +76,8 @@ struct ILine {
 };
 
 // Screen position of the lower-left corner of board cell (0, 0): the board is 16 cells wide, centred
-// horizontally, with its base 190 points below the middle of the screen.
+// horizontally, with its base 190 points below the middle of the screen (the director's visible size).
 eng::Vec2 getOrigin();
-// The screen size the board is laid out for; the shell sets it when it fixes the design resolution.
-void setBoardScreenSize(eng::Size size);
-eng::Size getBoardScreenSize();
 
 } // namespace game
 

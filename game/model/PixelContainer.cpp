@@ -1,5 +1,7 @@
 #include "game/model/PixelContainer.h"
 
+#include "engine/nodes/DrawNode.h"
+
 #include <algorithm>
 
 namespace game {
@@ -137,6 +139,37 @@ OutlineRects PixelContainer::computeOutlineRects(eng::Vec2 o, float scale, float
     std::reverse(shadows.begin(), shadows.end());
     rects.shadows = makeDisjoint(std::move(shadows));
     return rects;
+}
+
+namespace {
+
+void fillRect(eng::DrawNode* node, const eng::Rect& r, eng::Color4F color) {
+    node->drawSolidRect(r.origin, {r.maxX(), r.maxY()}, color);
+}
+
+} // namespace
+
+void PixelContainer::drawColor(eng::DrawNode* node, eng::Vec2 origin, float scale, eng::Color4F color) const {
+    visit([&](IVec2 cell) { fillRect(node, cellSquare(cell, origin, scale), color); });
+}
+
+void PixelContainer::drawOutline(eng::DrawNode* node, eng::Vec2 origin, float scale, float lineWidth,
+                                 float outerWidth, eng::Color4F lineColor, eng::Color4F shadowColor,
+                                 eng::Color4F fill, eng::Color4F fillBorder) const {
+    const OutlineRects rects = computeOutlineRects(origin, scale, lineWidth, outerWidth);
+    for (const eng::Rect& shadow : rects.shadows)
+        fillRect(node, shadow, shadowColor);
+    if (fill.a > 0.f) {
+        const bool border = fillBorder.a > 0.f;
+        visit([&](IVec2 cell) {
+            const eng::Rect r = cellSquare(cell, origin, scale);
+            const eng::Vec2 corners[4] = {
+                r.origin, {r.maxX(), r.minY()}, {r.maxX(), r.maxY()}, {r.minX(), r.maxY()}};
+            node->drawPolygon(corners, 4, fill, border ? 1.f : 0.f, fillBorder);
+        });
+    }
+    for (const eng::Rect& line : rects.lines)
+        fillRect(node, line, lineColor);
 }
 
 eng::Rect PixelContainer::cellSquare(IVec2 cell, eng::Vec2 o, float scale) {

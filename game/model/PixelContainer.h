@@ -2,10 +2,15 @@
 
 #include "game/model/IVec2.h"
 
+#include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 
 #include <functional>
 #include <vector>
+
+namespace eng {
+class DrawNode;
+}
 
 namespace game {
 
@@ -42,6 +47,13 @@ public:
     // points: bars `lineWidth` thick outside the cells, and shadows `outerWidth` deep under bottom edges
     // (none when outerWidth is 0).
     OutlineRects computeOutlineRects(eng::Vec2 origin, float scale, float lineWidth, float outerWidth) const;
+    // Fills every cell's square with one colour.
+    void drawColor(eng::DrawNode* node, eng::Vec2 origin, float scale, eng::Color4F color) const;
+    // The silhouette: shadows, then (when `fill` is not transparent) every cell's square with a 1-point
+    // border of `fillBorder` (when that is not transparent), then the line bars.
+    void drawOutline(eng::DrawNode* node, eng::Vec2 origin, float scale, float lineWidth, float outerWidth,
+                     eng::Color4F lineColor, eng::Color4F shadowColor, eng::Color4F fill,
+                     eng::Color4F fillBorder) const;
     // The square of a cell, side 42 x scale, around its centre.
     static eng::Rect cellSquare(IVec2 cell, eng::Vec2 origin, float scale);
 };

@@ -13,6 +13,7 @@
 #include "engine/scene/Event.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/TextInput.h"
 #include "game/bridge/Nimbo.h"
 
 #include <chrono>
@@ -102,16 +103,35 @@ int runWindowed(const desktop::DesktopOptions& options, const std::string& dataD
     hooks.resized = [director](int width, int height) {
         director->setFrameSize(eng::Size(float(width), float(height)));
     };
+    // Text fields type through SDL's text input while they have the focus.
+    eng::TextInput& textInput = eng::TextInput::getInstance();
+    textInput.setKeyboard(
+        {[&app](const eng::Rect& box) { app.startTextInput(box); }, [&app] { app.stopTextInput(); }});
+    hooks.textInput = [&textInput](const std::string& text) { textInput.insertText(text); };
+    hooks.textEditing = [&textInput](const std::string& text) { textInput.setCompositionText(text); };
+    hooks.textKey = [&textInput](eng::Application::TextKey key) {
+        using K = eng::Application::TextKey;
+        using E = eng::TextEditKey;
+        const std::pair<K, E> keys[] = {{K::kBackspace, E::kBackspace}, {K::kDelete, E::kDelete},
+                                        {K::kLeft, E::kLeft},           {K::kRight, E::kRight},
+                                        {K::kHome, E::kHome},           {K::kEnd, E::kEnd},
+                                        {K::kReturn, E::kReturn},       {K::kEscape, E::kEscape}};
+        for (auto [from, to] : keys)
+            if (from == key)
+                textInput.editKey(to);
+    };
     app.setHooks(std::move(hooks));
 
     director->runWithScene(desktop::DemoScene::create());
     if (!options.screenshot.empty() && options.frames < 1) {
         std::fprintf(stderr, "tessaly: --screenshot needs --frames N\n");
         director->reset();
+        textInput.setKeyboard({});
         return 2;
     }
     int status = app.run(options.frames, options.screenshot);
     director->reset();
+    textInput.setKeyboard({});
     return status;
 }
 

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace servertest {
 namespace {
@@ -468,6 +470,40 @@ TEST_P(ApiTest, AdministratorTokenIsRequiredAndNeverASession) {
     EXPECT_EQ(h().admin("GET", "admin/legacy").status, 200);
 }
 
+TEST_P(ApiTest, ConcurrentPlayersKeepTheCountsRight) {
+    ApiHarness::Player author = h().registerPlayer("author");
+    int64_t id = h().publish(author);
+    std::vector<ApiHarness::Player> players;
+    for (int i = 0; i < 8; ++i)
+        players.push_back(h().registerPlayer());
+    std::string base = "levels/" + std::to_string(id);
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (const auto& p : players) {
+        threads.emplace_back([&, token = p.token] {
+            for (int k = 0; k < 3; ++k) {
+                if (h().post(base + "/like", nullptr, token).status != 200)
+                    ++failures;
+                if (h().post(base + "/comments", {{"content", "nice " + std::to_string(k)}}, token).status !=
+                    200)
+                    ++failures;
+                if (h().post(base + "/finished", {{"time", 30 + k}}, token).status != 200)
+                    ++failures;
+            }
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(failures.load(), 0);
+    auto record = h().get(base);
+    EXPECT_EQ(record.body["likes"], 8);
+    EXPECT_EQ(record.body["comments"], 24);
+    auto average = h().get(base + "/avgTime").body;
+    EXPECT_EQ(average["count"], 8);
+    EXPECT_DOUBLE_EQ(average["avg"].get<double>(), 30);
+    EXPECT_EQ(h().get("messages", author.token).body["messages"].size(), 8u + 24u);
+}
+
 TEST_P(ApiTest, DevicesPacksAndThePromotionServer) {
     ApiHarness::Player p = h().registerPlayer();
     EXPECT_EQ(h().post("device/register", {{"token", "push-1"}, {"plat", 1}}, p.token).status, 200);
@@ -497,6 +533,15 @@ TEST_P(ApiTest, DevicesPacksAndThePromotionServer) {
     EXPECT_EQ(promo("login", {{"version", "1.0"}}, "forgotten").status, 401) << "the game registers again";
     EXPECT_EQ(promo("event", {{"event", "_ad_click_3"}}, guid).status, 200);
     EXPECT_EQ(promo("event", {{"event", "_ad_click_3"}}, "").status, 401);
+
+    // The game joins its promotion address and "/api/login"; an address ending in "/" doubles the slash.
+    server::ApiRequest doubled;
+    doubled.method = "POST";
+    doubled.target = "/promo//api/login";
+    doubled.headers["x-kpq-guid"] = guid;
+    EXPECT_EQ(h().api().handle(doubled).status, 200);
+    doubled.target = "//api/login";
+    EXPECT_EQ(h().api().handle(doubled).status, 200) << "the server's root works as the address too";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ApiTest, testing::Values(Backend::kSqlite, Backend::kPostgres),
@@ -527,6 +572,30 @@ TEST_P(RateLimitTest, LimitsCommentsAndPublishingPerAccount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RateLimitTest, testing::Values(Backend::kSqlite, Backend::kPostgres),
+                         [](const testing::TestParamInfo<Backend>& info) { return backendName(info.param); });
+
+// A server with a house advertisement configured hands it to every login.
+class PromoAdTest : public ApiTest {
+protected:
+    void tune(server::ApiConfig& c) override {
+        c.promoAd = {
+            {"id", 3}, {"img", "https://tessaly.example/ad.png"}, {"url", "https://tessaly.example/"}};
+    }
+};
+
+TEST_P(PromoAdTest, LoginCarriesTheConfiguredAdvertisement) {
+    server::ApiRequest request;
+    request.method = "POST";
+    request.target = "/promo/api/login";
+    request.body = R"({"platform": 1})";
+    json reply = json::parse(h().api().handle(request).body);
+    EXPECT_EQ(reply["ad"]["id"], 3);
+    EXPECT_EQ(reply["ad"]["img"], "https://tessaly.example/ad.png");
+    request.headers["x-kpq-guid"] = reply["guid"];
+    EXPECT_EQ(json::parse(h().api().handle(request).body)["ad"]["id"], 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PromoAdTest, testing::Values(Backend::kSqlite, Backend::kPostgres),
                          [](const testing::TestParamInfo<Backend>& info) { return backendName(info.param); });
 
 } // namespace

@@ -28,26 +28,6 @@ void Image::blit(const Image& source, int x, int y) {
     }
 }
 
-void Image::drawScaled(const Image& source, int x, int y, double scale) {
-    int w = static_cast<int>(std::lround(source.width() * scale));
-    int h = static_cast<int>(std::lround(source.height() * scale));
-    for (int ty = 0; ty < h; ++ty) {
-        for (int tx = 0; tx < w; ++tx) {
-            int dx = x + tx, dy = y + ty;
-            if (dx < 0 || dy < 0 || dx >= width_ || dy >= height_)
-                continue;
-            int sx = std::min(source.width() - 1, static_cast<int>(tx / scale));
-            int sy = std::min(source.height() - 1, static_cast<int>(ty / scale));
-            const uint8_t* s = source.pixel(sx, sy);
-            uint8_t* d = pixel(dx, dy);
-            int a = s[3];
-            for (int c = 0; c < 3; ++c)
-                d[c] = static_cast<uint8_t>((s[c] * a + d[c] * (255 - a)) / 255);
-            d[3] = static_cast<uint8_t>(a + d[3] * (255 - a) / 255);
-        }
-    }
-}
-
 namespace {
 
 // Maps a target coordinate of a nine-slice axis to the source: caps unchanged, the middle stretched.

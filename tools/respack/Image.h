@@ -22,8 +22,6 @@ public:
 
     // Copies `source` with its top-left corner at (x, y); pixels outside this image are dropped.
     void blit(const Image& source, int x, int y);
-    // Draws `source` scaled by `scale` (nearest sample) with its top-left corner at (x, y), blending over.
-    void drawScaled(const Image& source, int x, int y, double scale);
 
     // This image as a nine-slice of size w × h: the centre rectangle (cx, cy, cw, ch), measured from the
     // top-left corner, stretches both ways, the edges along one axis, the corners stay as they are.

@@ -1,5 +1,6 @@
 #include "tools/respack/Manifest.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -67,9 +68,11 @@ bool Manifest::parse(const std::string& text, const std::string& folder, Manifes
         if (w[0] == "sheet" && w.size() == 2) {
             result.sheet = w[1];
         } else if (w[0] == "max-width" && w.size() == 2) {
-            result.maxWidth = std::stoi(w[1]);
-            if (result.maxWidth < 16)
-                return fail("max-width too small");
+            char* end = nullptr;
+            long width = std::strtol(w[1].c_str(), &end, 10);
+            if (*end != '\0' || width < 16 || width > 16384)
+                return fail("max-width must be a number from 16 to 16384");
+            result.maxWidth = static_cast<int>(width);
         } else if (w[0] == "set" && w.size() >= 2) {
             for (size_t i = 1; i < w.size(); ++i)
                 if (!addParam(w[i], defaults, defaults, error))

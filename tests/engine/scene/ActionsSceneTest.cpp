@@ -89,6 +89,16 @@ TEST_F(Actions, EveryActionReachesExactlyItsEndStateWhateverTheTickSize) {
          [](const Node& n) { return n.getColor() == Color3B(1, 2, 3); }},
         {"TintBy", [] { return TintBy::create(0.4f, -255, -100, 10); },
          [](const Node& n) { return n.getColor() == Color3B(0, 155, 255); }},
+        {"JumpBy",
+         [] {
+             return JumpBy::create(0.6f, {0.3f, 0.1f}, 50.f, 3);
+         },
+         [](const Node& n) { return n.getPosition() == Vec2(10 + 0.3f, 20 + 0.1f); }},
+        {"JumpTo",
+         [] {
+             return JumpTo::create(0.6f, {-0.3f, 7.7f}, 50.f, 2);
+         },
+         [](const Node& n) { return n.getPosition() == Vec2(-0.3f, 7.7f); }},
         {"EaseBackOut",
          [] {
              return EaseBackOut::create(MoveTo::create(1.f, {5.5f, 6.5f}));
@@ -126,6 +136,27 @@ TEST_F(Actions, EveryActionReachesExactlyItsEndStateWhateverTheTickSize) {
             EXPECT_EQ(node->getNumberOfRunningActions(), 0u) << c.name << " with ticks of " << dt;
         }
     }
+}
+
+TEST_F(Actions, JumpHopsAndBlinkEndsAsVisibleAsItStarted) {
+    node->runAction(JumpBy::create(1.f, {100, 0}, 40.f, 2));
+    run(0.25, 1 / 60.0);
+    EXPECT_NEAR(node->getPositionX(), 35.f, 1e-3);
+    EXPECT_NEAR(node->getPositionY(), 60.f, 1e-3); // the top of the first hop
+    run(0.25, 1 / 60.0);
+    EXPECT_NEAR(node->getPositionY(), 20.f, 1e-3); // landed between the hops
+
+    node->runAction(Blink::create(1.f, 2));
+    run(0.1, 1 / 60.0);
+    EXPECT_FALSE(node->isVisible());
+    run(0.2, 1 / 60.0);
+    EXPECT_TRUE(node->isVisible());
+    run(0.1, 1 / 60.0);
+    EXPECT_TRUE(node->isVisible());
+    run(0.1, 1 / 60.0);
+    EXPECT_FALSE(node->isVisible());
+    node->stopAllActions();
+    EXPECT_TRUE(node->isVisible());
 }
 
 TEST_F(Actions, RotateToTakesTheShorterWay) {

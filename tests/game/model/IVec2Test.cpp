@@ -1,6 +1,8 @@
 #include "game/model/IVec2.h"
 #include "game/model/Palette.h"
 
+#include "engine/scene/Director.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -20,10 +22,10 @@ TEST(IVec2, OrdersByRowThenColumnAndWrapsInEightBits) {
 }
 
 TEST(IVec2, BoardPointsAndCells) {
-    setBoardScreenSize({750, 1334});
+    const eng::Size screen = eng::Director::getInstance()->getVisibleSize();
     const eng::Vec2 o = getOrigin();
-    EXPECT_FLOAT_EQ(o.x, (750 - 16 * 42) / 2.f);
-    EXPECT_FLOAT_EQ(o.y, 1334 / 2.f - 190);
+    EXPECT_FLOAT_EQ(o.x, (screen.width - 16 * 42) / 2.f);
+    EXPECT_FLOAT_EQ(o.y, screen.height / 2.f - 190);
     EXPECT_EQ(IVec2(3, 2).toGL(), o + eng::Vec2(3.5f * 42, 2.5f * 42));
     EXPECT_EQ(IRect(1, 2, 3, 4).toGL(), eng::Rect(o.x + 42, o.y + 84, 126, 168));
 

@@ -160,6 +160,7 @@ TEST(Manifest, RejectsBrokenLines) {
         {"sheet s\nframe a.png a.svg broken\n", "expected key=value"},
         {"frame a.png a.svg\n", "frames without a sheet line"},
         {"sheet s\nsprite a.png\n", "line 2: cannot read"},
+        {"sheet s\nmax-width wide\n", "line 2: max-width must be a number"},
     };
     for (auto [text, message] : cases) {
         Manifest m;

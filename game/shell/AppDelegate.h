@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+
+#include <cstdint>
+
+namespace game {
+
+// What the game does when the engine has finished launching: the design resolution and the launch
+// bookkeeping. (Opening the first scene comes with the splash screen.)
+class AppDelegate {
+public:
+    // 750 x 1334 adapted to the frame's aspect a = width / height: a tall frame (a below 750 / 1334)
+    // keeps the width, (750, 750 / a); any other keeps the height, (1334 a, 1334).
+    static eng::Size designResolutionFor(eng::Size frame);
+    // Sets the director's design resolution for its frame size.
+    static void applyDesignResolution();
+
+    // Records this launch in the settings ("launch" = now; "ftime" on the very first launch) and reports
+    // a return after 1, 3 or 7 days of inactivity ("Inactive_user_1day", "_3days", "_7days").
+    static void recordLaunch();
+
+    static constexpr int64_t kOneDay = 86400;
+    static constexpr int64_t kThreeDays = 3 * kOneDay;
+    static constexpr int64_t kSevenDays = 7 * kOneDay;
+};
+
+} // namespace game

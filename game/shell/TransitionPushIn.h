@@ -1,0 +1,17 @@
+#pragma once
+
+#include "game/shell/SlideTransition.h"
+
+namespace game {
+
+// The new scene enters from the right edge, moving left by the screen width, while the old one moves
+// left by a quarter of the width.
+class TransitionPushIn : public SlideTransition {
+public:
+    static TransitionPushIn* create(float duration, eng::Scene* incoming);
+
+protected:
+    TransitionPushIn() = default;
+};
+
+} // namespace game
