@@ -1,29 +1,21 @@
 #include "game/shell/ui/AlertDialog.h"
 
-#include "engine/nodes/Label.h"
-#include "game/shell/ui/Fonts.h"
+#include "game/shell/Sounds.h"
+#include "game/shell/StringTable.h"
 #include "game/shell/ui/KPQButton.h"
 
 namespace game {
 
 namespace {
 
-constexpr float kTopPadding = 64.f; // clears the dog's feet
-constexpr float kTitleGap = 24.f;
-constexpr float kMessageWidth = 510.f;
-constexpr float kButtonGap = 48.f;
-constexpr float kBottomPadding = 44.f;
+constexpr int kOkText = 135;
 constexpr eng::Size kButtonSize{510.f, 106.f};
 
-eng::Label* whiteLabel(const std::string& text, const std::string& font, float size, float width) {
-    eng::Label* label = eng::Label::createWithTTF(text, font, size, eng::Size(width, 0.f),
-                                                  eng::TextHAlignment::kCenter, eng::TextVAlignment::kTop);
-    label->setAnchorPoint({0.5f, 1.f});
-    label->updateContent();
-    return label;
-}
-
 } // namespace
+
+AlertDialog* AlertDialog::show(const std::string& title, const std::string& message) {
+    return show(title, message, L_STR(kOkText));
+}
 
 AlertDialog* AlertDialog::show(const std::string& title, const std::string& message,
                                const std::string& buttonText) {
@@ -45,33 +37,13 @@ AlertDialog* AlertDialog::create(const std::string& title, const std::string& me
 }
 
 bool AlertDialog::init(const std::string& title, const std::string& message, const std::string& buttonText) {
-    eng::Label* titleLabel =
-        title.empty() ? nullptr : whiteLabel(title, defaultBoldFontName(), 44.f, kMessageWidth);
-    eng::Label* messageLabel = whiteLabel(message, defaultFontName(), 40.f, kMessageWidth);
-    float titleHeight = titleLabel ? titleLabel->getContentSize().height + kTitleGap : 0.f;
-    float height = kTopPadding + titleHeight + messageLabel->getContentSize().height + kButtonGap +
-                   kButtonSize.height + kBottomPadding;
-    if (!PetDialog::init({kWidth, height}))
+    if (!initWithMessage(title, message, {kWidth, kTextWidth, kButtonSize.height}))
         return false;
-
-    eng::Node* panel = getPanel();
-    float y = height - kTopPadding;
-    if (titleLabel) {
-        titleLabel->setPosition(kWidth * 0.5f, y);
-        panel->addChild(titleLabel);
-        y -= titleHeight;
-    }
-    messageLabel->setPosition(kWidth * 0.5f, y);
-    panel->addChild(messageLabel);
-
-    KPQButton* button = KPQButton::create();
-    button->setBackground("btn/bg_blue.png", eng::Rect(30, 30, 4, 4));
-    button->setContentSize(kButtonSize);
-    button->enableBold();
-    button->setText(buttonText, 44.f);
-    button->setPosition(kWidth * 0.5f, kBottomPadding + kButtonSize.height * 0.5f);
-    button->setCallBack([this](KPQButton*) { dismiss(); });
-    panel->addChild(button);
+    KPQButton* button = addButton("btn/bg_blue.png", kButtonSize, buttonText, 44.f, 0.f);
+    button->setCallBack([this](KPQButton*) {
+        Sounds::playEffect(Sounds::kClick);
+        dismiss();
+    });
     return true;
 }
 

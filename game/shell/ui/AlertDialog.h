@@ -10,8 +10,11 @@ namespace game {
 class AlertDialog : public PetDialog {
 public:
     static constexpr float kWidth = 666.f;
+    static constexpr float kTextWidth = 510.f;
 
-    // Shows the dialog on the current scene; `buttonText` is the button's label.
+    // Shows the dialog on the current scene with the button "OK".
+    static AlertDialog* show(const std::string& title, const std::string& message);
+    // The same with `buttonText` on the button.
     static AlertDialog* show(const std::string& title, const std::string& message,
                              const std::string& buttonText);
     static AlertDialog* create(const std::string& title, const std::string& message,

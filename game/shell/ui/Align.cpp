@@ -5,7 +5,9 @@
 
 namespace game {
 
-eng::Size Align::nodeSize() const { return node_->getBoundingBox().size; }
+eng::Size Align::nodeSize() const {
+    return node_->getBoundingBox().size;
+}
 
 eng::Size Align::parentSize() const {
     eng::Node* parent = node_->getParent();
@@ -16,18 +18,11 @@ eng::Size Align::parentSize() const {
 }
 
 void Align::setCenterX(float x) {
-    // The anchor sits at anchor.x of the box; a centred node needs no correction.
-    float offset = (node_->getAnchorPoint().x - 0.5f) * nodeSize().width;
-    if (node_->isIgnoreAnchorPointForPosition())
-        offset = -0.5f * nodeSize().width;
-    node_->setPositionX(x + offset);
+    node_->setPositionX(x);
 }
 
 void Align::setCenterY(float y) {
-    float offset = (node_->getAnchorPoint().y - 0.5f) * nodeSize().height;
-    if (node_->isIgnoreAnchorPointForPosition())
-        offset = -0.5f * nodeSize().height;
-    node_->setPositionY(y + offset);
+    node_->setPositionY(y);
 }
 
 Align& Align::left(float x) {

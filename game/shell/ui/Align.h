@@ -11,9 +11,9 @@ namespace game {
 // Places a node on the screen or inside its parent, one coordinate per call, in chains:
 //   Align(button).rightMargin(14).topMargin(24);
 // The plain calls (left, right, bottom, top, center...) set the position itself. The margin and parent
-// calls place the node's box: they assume nothing of its anchor point, so a node anchored at a corner
-// lands where a centred one would. A node's size is its box in its parent (content size times scale); a
-// parent of size zero, or none, counts as the visible screen.
+// calls place the node's centre so that its box lies against the edge, which is where a node anchored
+// at its centre (the usual case) ends up. A node's size is its box in its parent (content size times
+// scale); a parent of size zero, or none, counts as the visible screen.
 class Align {
 public:
     explicit Align(eng::Node* node) : node_(node) {}
@@ -53,7 +53,7 @@ public:
 private:
     eng::Size nodeSize() const;
     eng::Size parentSize() const;
-    // Puts the centre of the node's box at x (or y).
+    // The position for the node's centre.
     void setCenterX(float x);
     void setCenterY(float y);
 

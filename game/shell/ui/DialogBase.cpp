@@ -101,7 +101,8 @@ bool DialogBase::init(eng::Size size) {
 
 eng::Node* DialogBase::createContent(eng::Size size) {
     // Without its art (the frame cache logs the miss) the content is an empty node of the same size.
-    eng::Node* content = eng::Scale9Sprite::createWithSpriteFrameName("dialog/bg.png", eng::Rect(20, 20, 40, 40));
+    eng::Node* content =
+        eng::Scale9Sprite::createWithSpriteFrameName("dialog/bg.png", eng::Rect(20, 20, 40, 40));
     if (!content)
         content = eng::Node::create();
     content->setAnchorPoint({0.5f, 0.5f});
@@ -159,8 +160,9 @@ void DialogBase::runShowAnimation(int style, float delay) {
         break;
     case kPop:
         content->setScale(0.f);
-        content->runAction(afterDelay(delay, eng::Sequence::create(eng::ScaleTo::create(kPopUpSeconds, 1.1f),
-                                                                   eng::ScaleTo::create(kPopSettleSeconds, 1.f))));
+        content->runAction(
+            afterDelay(delay, eng::Sequence::create(eng::ScaleTo::create(kPopUpSeconds, 1.1f),
+                                                    eng::ScaleTo::create(kPopSettleSeconds, 1.f))));
         break;
     default:
         break; // no show animation: the content is there at once

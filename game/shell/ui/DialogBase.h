@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/scene/EventListenerKeyboard.h"
+#include "engine/scene/EventListenerTouchOneByOne.h"
+
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
 #include "engine/nodes/LayerColor.h"
@@ -7,8 +10,6 @@
 #include <functional>
 
 namespace eng {
-class EventListenerKeyboard;
-class EventListenerTouchOneByOne;
 class Scene;
 } // namespace eng
 

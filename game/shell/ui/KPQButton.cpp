@@ -5,10 +5,6 @@
 #include "engine/nodes/Scale9Sprite.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/EventDispatcher.h"
-#include "engine/scene/EventListenerTouchOneByOne.h"
-#include "engine/scene/Touch.h"
 #include "game/shell/ui/Fonts.h"
 
 #include <algorithm>
@@ -34,39 +30,20 @@ KPQButton* KPQButton::create(const std::string& icon) {
     return button;
 }
 
-KPQButton::~KPQButton() {
-    if (listener_)
-        eng::Director::getInstance()->getEventDispatcher()->removeEventListener(listener_.get());
-}
-
 bool KPQButton::init(const std::string& icon) {
-    if (!Node::init())
+    if (!Widget::init())
         return false;
-    setAnchorPoint({0.5f, 0.5f});
     setCascadeOpacityEnabled(true);
     setCascadeColorEnabled(true);
-    listener_ = eng::EventListenerTouchOneByOne::create();
-    listener_->setSwallowTouches(true);
-    listener_->onTouchBegan = [this](eng::Touch* touch, eng::Event*) { return onTouchBegan(touch); };
-    listener_->onTouchMoved = [this](eng::Touch* touch, eng::Event*) { onTouchMoved(touch); };
-    listener_->onTouchEnded = [this](eng::Touch* touch, eng::Event*) { onTouchEnded(touch); };
-    listener_->onTouchCancelled = [this](eng::Touch*, eng::Event*) { onTouchCancelled(); };
+    setTouchEnabled(true);
+    addClickEventListener([this](eng::Widget*) {
+        if (Callback callback = callback_)
+            callback(this);
+    });
     if (!icon.empty())
         setIcon(icon);
     doLayout();
     return true;
-}
-
-void KPQButton::onEnter() {
-    Node::onEnter();
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_.get(),
-                                                                                             this);
-}
-
-void KPQButton::onExit() {
-    eng::Director::getInstance()->getEventDispatcher()->removeEventListener(listener_.get());
-    setPressed(false);
-    Node::onExit();
 }
 
 // --- Icon and background --------------------------------------------------------------------------------
@@ -311,12 +288,6 @@ void KPQButton::setSelected(bool selected) {
     updateLook();
 }
 
-void KPQButton::setEnabled(bool enabled) {
-    enabled_ = enabled;
-    if (!enabled)
-        setPressed(false);
-}
-
 bool KPQButton::hasClickLook() const {
     return !clickBackgroundName_.empty() || !clickIconName_.empty() || clickTextColor_ != textColor_;
 }
@@ -351,34 +322,8 @@ void KPQButton::updateLook() {
     setOpacity(down && !hasClickLook() ? kPressedOpacity : 255);
 }
 
-// --- Touches --------------------------------------------------------------------------------------------
-
-bool KPQButton::hits(const eng::Touch* touch) const {
-    eng::Vec2 local = convertTouchToNodeSpace(touch);
-    eng::Size size = getContentSize();
-    return eng::Rect(0.f, 0.f, size.width, size.height).containsPoint(local);
+void KPQButton::onPressStateChanged(bool highlighted) {
+    setPressed(highlighted);
 }
-
-bool KPQButton::onTouchBegan(eng::Touch* touch) {
-    if (!enabled_ || !hits(touch))
-        return false;
-    setPressed(true);
-    return true;
-}
-
-void KPQButton::onTouchMoved(eng::Touch* touch) { setPressed(hits(touch)); }
-
-void KPQButton::onTouchEnded(eng::Touch* touch) {
-    bool inside = hits(touch);
-    setPressed(false);
-    if (inside && enabled_ && callback_) {
-        // The callback may remove the button (a dialog dismissing itself); keep it alive until it returns.
-        eng::RefPtr<KPQButton> self(this);
-        Callback callback = callback_;
-        callback(this);
-    }
-}
-
-void KPQButton::onTouchCancelled() { setPressed(false); }
 
 } // namespace game

@@ -1,32 +1,29 @@
 #pragma once
 
+#include "engine/nodes/Label.h"
+#include "engine/nodes/LayerColor.h"
+#include "engine/nodes/Scale9Sprite.h"
+#include "engine/nodes/Sprite.h"
+
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
-#include "engine/scene/Node.h"
+#include "engine/ui/Widget.h"
 
 #include <functional>
 #include <string>
-
-namespace eng {
-class EventListenerTouchOneByOne;
-class Label;
-class LayerColor;
-class Scale9Sprite;
-class Sprite;
-class Touch;
-} // namespace eng
 
 namespace game {
 
 // The game's standard button: an optional nine-slice background (or a pair of plain background colours),
 // an icon and a text, laid out vertically (icon above text) or horizontally (icon left of text) and
 // centred in the button. Without a fixed size the button is as large as its icon and text need. It
-// claims and swallows touches that begin on it and calls its callback when a press is released over it.
+// claims and swallows touches that begin on it and calls its callback when a press is released over it;
+// inside a scroll view a drag that starts on it scrolls the view instead.
 //
 // Press feedback: the click background, click icon and click text colour replace the normal ones while
 // pressed (or selected). A button with none of them dims to opacity 102 while pressed instead.
-class KPQButton : public eng::Node {
+class KPQButton : public eng::Widget {
 public:
     enum kTextAlign { kVertical = 0, kHorizontal = 1 };
     using Callback = std::function<void(KPQButton*)>;
@@ -65,9 +62,6 @@ public:
     // A selected button shows its pressed look.
     void setSelected(bool selected);
     bool isSelected() const { return selected_; }
-    // A disabled button ignores touches.
-    void setEnabled(bool enabled);
-    bool isEnabled() const { return enabled_; }
     void setCallBack(Callback callback) { callback_ = std::move(callback); }
 
     // The size icon and text need: horizontally their widths added (with the margin when both exist) by
@@ -86,20 +80,12 @@ public:
     eng::Scale9Sprite* getBackground() const { return background_.get(); }
     const std::string& getText() const;
 
-    void onEnter() override;
-    void onExit() override;
-
 protected:
     KPQButton() = default;
-    ~KPQButton() override;
     bool init(const std::string& icon);
+    void onPressStateChanged(bool highlighted) override;
 
 private:
-    bool onTouchBegan(eng::Touch* touch);
-    void onTouchMoved(eng::Touch* touch);
-    void onTouchEnded(eng::Touch* touch);
-    void onTouchCancelled();
-    bool hits(const eng::Touch* touch) const;
     void setPressed(bool pressed);
     // Shows the normal or the pressed look.
     void updateLook();
@@ -129,13 +115,11 @@ private:
     float textMargin_ = 0.f;
     eng::Vec2 iconOffset_;
     bool selected_ = false;
-    bool enabled_ = true;
     bool pressed_ = false;
     bool fixedSize_ = false;
     bool dirty_ = true;
     bool laying_ = false;
     Callback callback_;
-    eng::RefPtr<eng::EventListenerTouchOneByOne> listener_;
 };
 
 } // namespace game

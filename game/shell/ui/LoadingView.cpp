@@ -55,6 +55,8 @@ bool LoadingView::init() {
     return true;
 }
 
-eng::Node* LoadingView::getDot(int i) const { return getChildByTag(kDotTagBase + i); }
+eng::Node* LoadingView::getDot(int i) const {
+    return getChildByTag(kDotTagBase + i);
+}
 
 } // namespace game

@@ -6,11 +6,17 @@
 
 namespace game {
 
-eng::Size getScreenSize() { return eng::Director::getInstance()->getVisibleSize(); }
+eng::Size getScreenSize() {
+    return eng::Director::getInstance()->getVisibleSize();
+}
 
-float getTop() { return getScreenSize().height; }
+float getTop() {
+    return getScreenSize().height;
+}
 
-float getSafeBottom() { return 0.f; }
+float getSafeBottom() {
+    return 0.f;
+}
 
 eng::Vec2 getCenter() {
     eng::Size size = getScreenSize();

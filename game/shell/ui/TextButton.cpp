@@ -4,10 +4,6 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Scale9Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/EventDispatcher.h"
-#include "engine/scene/EventListenerTouchOneByOne.h"
-#include "engine/scene/Touch.h"
 #include "game/shell/ui/Fonts.h"
 
 namespace game {
@@ -30,62 +26,38 @@ TextButton* TextButton::create(const std::string& text, eng::Size size, float fo
     return button;
 }
 
-TextButton::~TextButton() {
-    if (listener_)
-        eng::Director::getInstance()->getEventDispatcher()->removeEventListener(listener_.get());
-}
-
 bool TextButton::init(const std::string& text, eng::Size size, float fontSize, const std::string& fontName) {
-    if (!Node::init())
+    if (!Widget::init())
         return false;
-    setAnchorPoint({0.5f, 0.5f});
     setCascadeOpacityEnabled(true);
     label_ = eng::Label::createWithTTF(text, fontName.empty() ? defaultBoldFontName() : fontName, fontSize);
     label_->setAnchorPoint({0.5f, 0.5f});
     label_->setAlignment(eng::TextHAlignment::kCenter, eng::TextVAlignment::kCenter);
     addChild(label_.get(), 1);
-    listener_ = eng::EventListenerTouchOneByOne::create();
-    listener_->setSwallowTouches(true);
-    listener_->onTouchBegan = [this](eng::Touch* touch, eng::Event*) {
-        if (!hits(touch))
-            return false;
-        setPressed(true);
-        return true;
-    };
-    listener_->onTouchMoved = [this](eng::Touch* touch, eng::Event*) { setPressed(hits(touch)); };
-    listener_->onTouchEnded = [this](eng::Touch* touch, eng::Event*) {
-        bool inside = hits(touch);
-        setPressed(false);
-        if (!inside)
-            return;
-        eng::RefPtr<TextButton> self(this);
+    setTouchEnabled(true);
+    addClickEventListener([this](eng::Widget*) {
         if (autoSelect_)
             setSelected(true);
         if (Callback callback = callback_)
             callback(this);
-    };
-    listener_->onTouchCancelled = [this](eng::Touch*, eng::Event*) { setPressed(false); };
+    });
     Node::setContentSize(size);
     layout();
     updateLook();
     return true;
 }
 
-void TextButton::onEnter() {
-    Node::onEnter();
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_.get(),
-                                                                                             this);
+void TextButton::onPressStateChanged(bool highlighted) {
+    setPressed(highlighted);
 }
 
-void TextButton::onExit() {
-    eng::Director::getInstance()->getEventDispatcher()->removeEventListener(listener_.get());
-    setPressed(false);
-    Node::onExit();
+void TextButton::setText(const std::string& text) {
+    label_->setString(text);
 }
 
-void TextButton::setText(const std::string& text) { label_->setString(text); }
-
-const std::string& TextButton::getText() const { return label_->getString(); }
+const std::string& TextButton::getText() const {
+    return label_->getString();
+}
 
 void TextButton::setTextColor(eng::Color4B normal, eng::Color4B selected) {
     normalColor_ = normal;
@@ -97,9 +69,12 @@ void TextButton::setFontName(const std::string& fontName) {
     label_->setFontFile(fontName.empty() ? defaultBoldFontName() : fontName);
 }
 
-void TextButton::setFontSize(float size) { label_->setFontSize(size); }
+void TextButton::setFontSize(float size) {
+    label_->setFontSize(size);
+}
 
-void TextButton::setBackground(const std::string& normal, const std::string& click, const eng::Rect& capInsets) {
+void TextButton::setBackground(const std::string& normal, const std::string& click,
+                               const eng::Rect& capInsets) {
     normalBackground_ = normal;
     clickBackground_ = click;
     capInsets_ = capInsets;
@@ -107,7 +82,8 @@ void TextButton::setBackground(const std::string& normal, const std::string& cli
         removeChild(background_.get());
     background_ = nullptr;
     if (!normal.empty() || !click.empty()) {
-        background_ = eng::Scale9Sprite::createWithSpriteFrameName(normal.empty() ? click : normal, capInsets);
+        background_ =
+            eng::Scale9Sprite::createWithSpriteFrameName(normal.empty() ? click : normal, capInsets);
         if (background_)
             addChild(background_.get(), -1);
     }
@@ -165,7 +141,7 @@ void TextButton::updateLook() {
     if (!background_)
         return;
     const std::string& wanted = (pressed_ || focused_) && !clickBackground_.empty() ? clickBackground_
-                                : !normalBackground_.empty()                       ? normalBackground_
+                                : !normalBackground_.empty()                        ? normalBackground_
                                                                                     : std::string();
     // Only a click background: nothing shows until pressed.
     background_->setVisible(!wanted.empty());
@@ -185,12 +161,8 @@ void TextButton::showRedPoint(bool show) {
         redPoint_->setVisible(show);
 }
 
-bool TextButton::isRedPointShown() const { return redPoint_ && redPoint_->isVisible(); }
-
-bool TextButton::hits(const eng::Touch* touch) const {
-    eng::Vec2 local = convertTouchToNodeSpace(touch);
-    eng::Size size = getContentSize();
-    return eng::Rect(0.f, 0.f, size.width, size.height).containsPoint(local);
+bool TextButton::isRedPointShown() const {
+    return redPoint_ && redPoint_->isVisible();
 }
 
 } // namespace game

@@ -1,27 +1,25 @@
 #pragma once
 
+#include "engine/nodes/DrawNode.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Scale9Sprite.h"
+
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
-#include "engine/scene/Node.h"
+#include "engine/ui/Widget.h"
 
 #include <functional>
 #include <string>
 
-namespace eng {
-class DrawNode;
-class EventListenerTouchOneByOne;
-class Label;
-class Scale9Sprite;
-class Touch;
-} // namespace eng
+namespace eng {} // namespace eng
 
 namespace game {
 
 // A text tab: a label over an optional nine-slice background. The selected tab shows its selected text
 // colour; a pressed or focused tab shows the click background. With auto-select on, a release over the
 // tab selects it before the callback runs. A red dot at the top right marks unread items.
-class TextButton : public eng::Node {
+class TextButton : public eng::Widget {
 public:
     using Callback = std::function<void(TextButton*)>;
 
@@ -52,16 +50,12 @@ public:
     void setContentSize(eng::Size size) override;
     eng::Label* getLabel() const { return label_.get(); }
 
-    void onEnter() override;
-    void onExit() override;
-
 protected:
     TextButton() = default;
-    ~TextButton() override;
     bool init(const std::string& text, eng::Size size, float fontSize, const std::string& fontName);
+    void onPressStateChanged(bool highlighted) override;
 
 private:
-    bool hits(const eng::Touch* touch) const;
     void setPressed(bool pressed);
     void updateLook();
     void layout();
@@ -80,7 +74,6 @@ private:
     bool focused_ = false;
     bool pressed_ = false;
     Callback callback_;
-    eng::RefPtr<eng::EventListenerTouchOneByOne> listener_;
 };
 
 } // namespace game

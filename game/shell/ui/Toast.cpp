@@ -39,9 +39,9 @@ eng::Node* Toast::show(const std::string& text) {
     background->addChild(label);
 
     background->setOpacity(0);
-    background->runAction(eng::Sequence::create(eng::FadeIn::create(kFadeSeconds),
-                                                eng::DelayTime::create(kStaySeconds),
-                                                eng::FadeOut::create(kFadeSeconds), eng::RemoveSelf::create()));
+    background->runAction(
+        eng::Sequence::create(eng::FadeIn::create(kFadeSeconds), eng::DelayTime::create(kStaySeconds),
+                              eng::FadeOut::create(kFadeSeconds), eng::RemoveSelf::create()));
     scene->addChild(background, kZOrder);
     return background;
 }

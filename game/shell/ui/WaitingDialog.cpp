@@ -69,8 +69,8 @@ bool WaitingDialog::init(int style) {
 void WaitingDialog::onEnter() {
     LayerColor::onEnter();
     if (blocker_)
-        eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(blocker_.get(),
-                                                                                                 this);
+        eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+            blocker_.get(), this);
 }
 
 void WaitingDialog::onExit() {

@@ -1,11 +1,9 @@
 #pragma once
 
+#include "engine/scene/EventListenerTouchOneByOne.h"
+
 #include "engine/base/RefPtr.h"
 #include "engine/nodes/LayerColor.h"
-
-namespace eng {
-class EventListenerTouchOneByOne;
-}
 
 namespace game {
 
