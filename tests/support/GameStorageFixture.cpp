@@ -4,6 +4,7 @@
 #include "engine/platform/FileUtils.h"
 #include "game/bridge/BuildConfig.h"
 #include "game/pet/PetData.h"
+#include "game/storage/DbHelper.h"
 #include "game/storage/SecureSettings.h"
 
 #include <ctime>
@@ -29,11 +30,13 @@ void GameStorageFixture::SetUp() {
 
     game::SecureSettings::unload();
     game::PetData::unload();
+    game::DbHelper::close();
 }
 
 void GameStorageFixture::TearDown() {
     game::SecureSettings::unload();
     game::PetData::unload();
+    game::DbHelper::close();
     if (clockWasManual_)
         eng::Clock::setManual(previousNow_);
     else
