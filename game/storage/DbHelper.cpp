@@ -48,7 +48,9 @@ DbHelper::DbHelper() {
 }
 
 DbHelper::~DbHelper() {
-    sqlite3_close(db_); // a no-op on null; the handle of a failed open is closed too
+    // A no-op on null; the handle of a failed open is closed too. A cursor still alive keeps the
+    // connection until it is destroyed.
+    sqlite3_close_v2(db_);
 }
 
 sqlite3_stmt* DbHelper::prepare(const std::string& sql) {
