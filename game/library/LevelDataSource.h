@@ -2,6 +2,7 @@
 
 #include "game/library/LevelDataChangedListener.h"
 #include "game/library/LevelDataSourceBase.h"
+#include "game/model/LevelData.h"
 #include "game/model/LevelDataSourceType.h"
 #include "game/online/User.h"
 
@@ -17,7 +18,6 @@
 
 namespace game {
 
-class LevelData;
 
 // An ordered list of levels from one origin. It holds a reference to each level and is each level's
 // `source`; it fills itself from its cache file in the writable directory at once and from the game
