@@ -3,6 +3,7 @@
 #include "engine/base/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "game/bridge/BuildConfig.h"
+#include "game/online/AccountManager.h"
 #include "game/pet/PetData.h"
 #include "game/storage/SecureSettings.h"
 
@@ -29,11 +30,13 @@ void GameStorageFixture::SetUp() {
 
     game::SecureSettings::unload();
     game::PetData::unload();
+    game::AccountManager::unload();
 }
 
 void GameStorageFixture::TearDown() {
     game::SecureSettings::unload();
     game::PetData::unload();
+    game::AccountManager::unload();
     if (clockWasManual_)
         eng::Clock::setManual(previousNow_);
     else
