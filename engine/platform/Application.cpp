@@ -262,7 +262,10 @@ bool Application::pumpEvents() {
     while (paused_ ? SDL_WaitEvent(&event) : SDL_PollEvent(&event)) {
         switch (event.type) {
         case SDL_QUIT:
-            return false;
+            if (!hooks_.close)
+                return false;
+            hooks_.close();
+            break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
                 mouseDown_ = true;

@@ -42,6 +42,9 @@ public:
         std::function<void()> back;
         std::function<void()> enterBackground;
         std::function<void()> enterForeground;
+        // The window was asked to close. Without this hook the loop ends; with it the hook decides (and
+        // calls quit() to end the loop).
+        std::function<void()> close;
         // The drawable changed size; the design area stays whole (letterboxed) unless this changes it.
         std::function<void(int pixelWidth, int pixelHeight)> resized;
         // While text input is on: committed text (typed, pasted with Ctrl+V or from the IME), the IME's
