@@ -360,6 +360,7 @@ void Application::runOneFrame(float dt) {
 }
 
 int Application::run(int maxFrames, const std::string& screenshotPath) {
+    quitRequested_ = false;
     int frames = 0;
     int64_t last = Clock::monotonicNanos();
     int64_t nextDeadline = last + kFrameNanos;

@@ -71,7 +71,8 @@ public:
     Size designSize() const;
 
     // Runs frames until quit() or the window closes, or `maxFrames` frames when it is not negative. With a
-    // screenshot path, the last frame is read back and written there as PNG. Returns the exit status.
+    // screenshot path, the last frame is read back and written there as PNG. Returns the exit status. A
+    // quit() asked for before run() does not count.
     int run(int maxFrames = -1, const std::string& screenshotPath = "");
     void quit() { quitRequested_ = true; }
     bool isPaused() const { return paused_; }
