@@ -8,7 +8,6 @@
 #include "game/online/AccountManager.h"
 #include "game/online/JsonOpt.h"
 #include "game/online/NetworkUtils.h"
-#include "game/play/BasicGame.h"
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -142,9 +141,6 @@ User* LevelDataSource::makeMe() {
 }
 
 bool LevelDataSource::shouldRefresh() const {
-    // A list shown under a running puzzle (its results) keeps what it has.
-    if (BasicGame::getCurrent() && !levels_.empty())
-        return false;
     switch (type_) {
     case LevelDataSourceType::Mine:
     case LevelDataSourceType::Liked:
