@@ -4,6 +4,7 @@
 #include "engine/platform/AsyncTaskPool.h"
 #include "engine/platform/FileUtils.h"
 #include "game/bridge/BuildConfig.h"
+#include "game/online/AccountManager.h"
 #include "game/pet/PetData.h"
 #include "game/storage/DbHelper.h"
 #include "game/storage/SecureSettings.h"
@@ -32,6 +33,7 @@ void GameStorageFixture::SetUp() {
 
     game::SecureSettings::unload();
     game::PetData::unload();
+    game::AccountManager::unload();
     game::StateManager::unload();
     game::DbHelper::close();
 }
@@ -40,6 +42,7 @@ void GameStorageFixture::TearDown() {
     eng::AsyncTaskPool::getInstance().waitUntilIdle(); // saves still running land before the directory goes
     game::SecureSettings::unload();
     game::PetData::unload();
+    game::AccountManager::unload();
     game::StateManager::unload();
     game::DbHelper::close();
     if (clockWasManual_)
