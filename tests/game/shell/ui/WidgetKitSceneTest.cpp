@@ -141,9 +141,9 @@ TEST_F(WidgetKitSceneTest, EditViewCountsWhatIsTypedAgainstItsLimit) {
 }
 
 TEST_F(WidgetKitSceneTest, FocusInClosesTheIrisThenOpensItOnTheOverlay) {
-    eng::Node* overlay = eng::Node::create();
+    eng::RefPtr<eng::Node> overlay = eng::Node::create();
     overlay->setContentSize({750.f, 1334.f});
-    focusIn(scene.get(), overlay);
+    focusIn(scene.get(), overlay.get());
     ASSERT_EQ(scene->getChildren().size(), 1u);
     auto* curtain = dynamic_cast<eng::ClippingNode*>(scene->getChildren()[0].get());
     ASSERT_NE(curtain, nullptr);
@@ -164,7 +164,7 @@ TEST_F(WidgetKitSceneTest, FocusInClosesTheIrisThenOpensItOnTheOverlay) {
     EXPECT_EQ(overlay->getLocalZOrder(), 1000);
     EXPECT_EQ(scene->getChildren().size(), 1u) << "the masks are gone";
 
-    focusOut(overlay);
+    focusOut(overlay.get());
     app.advance(0.25 + 1.0 / 120.0);
     EXPECT_EQ(overlay->getParent(), nullptr) << "removed behind the closed iris";
     ASSERT_EQ(scene->getChildren().size(), 1u);
