@@ -18,6 +18,7 @@
 #include "engine/scene/IntervalActions.h"
 #include "engine/ui/Widget.h"
 #include "game/bridge/Nimbo.h"
+#include "game/online/AccountManager.h"
 #include "game/shell/HomeScene.h"
 #include "game/shell/Sounds.h"
 #include "game/shell/StringTable.h"
@@ -62,7 +63,11 @@ SplashScene::Account& accountOverride() {
 SplashScene::Account playerAccount() {
     if (accountOverride().signInAnonymously)
         return accountOverride();
-    return {};
+    return {[] { return AccountManager::getInstance()->isSignIn(); },
+            [] { return AccountManager::getInstance()->isSignInBy3rdParty(); },
+            [](std::function<void(bool)> callback) {
+                AccountManager::getInstance()->signInAnonymously(std::move(callback));
+            }};
 }
 
 eng::Sprite* splashSprite(const std::string& frame) {
@@ -196,7 +201,7 @@ void SplashScene::onBackgroundTextureLoaded() {
 
 void SplashScene::loadServerData() {
     Account account = playerAccount();
-    if (!account.isSignIn || !account.isSignIn()) {
+    if (!account.isSignIn()) {
         signIn();
         return;
     }
@@ -205,13 +210,6 @@ void SplashScene::loadServerData() {
 
 void SplashScene::signIn() {
     Account account = playerAccount();
-    if (!account.signInAnonymously) {
-        signingIn_ = false;
-        errorShown_ = true;
-        dismissLoading();
-        showError();
-        return;
-    }
     signingIn_ = true;
     eng::RefPtr<SplashScene> self(this);
     account.signInAnonymously([self](bool ok) {
