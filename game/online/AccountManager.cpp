@@ -3,6 +3,7 @@
 #include "game/bridge/BuildConfig.h"
 #include "game/bridge/Nimbo.h"
 #include "game/economy/HintStore.h"
+#include "game/library/LevelManager.h"
 #include "game/online/AccountListener.h"
 #include "game/online/FriendManager.h"
 #include "game/online/JsonOpt.h"
@@ -90,6 +91,7 @@ bool AccountManager::saveAndNotify(const std::string& replyBody, bool isThirdPar
         from_json(user, account_);
     account_.thirdParty = isThirdParty; // whatever the reply said
     saveAccount();
+    LevelManager::getInstance().updateUserInfo();
     PushManager::getInstance().registerToken(""); // the device's push token now belongs to this account
     notifyListeners();
     return true;
@@ -103,6 +105,7 @@ void AccountManager::updateInfo(const std::string& name, const std::string& avat
             manager->account_.name = name;
             manager->account_.avatar = avatar;
             manager->saveAccount();
+            LevelManager::getInstance().updateUserInfo();
             manager->notifyListeners();
         }
         if (callback)
