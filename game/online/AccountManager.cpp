@@ -91,9 +91,11 @@ bool AccountManager::saveAndNotify(const std::string& replyBody, bool isThirdPar
         from_json(user, account_);
     account_.thirdParty = isThirdParty; // whatever the reply said
     saveAccount();
-    LevelManager::getInstance().updateUserInfo();
     PushManager::getInstance().registerToken(""); // the device's push token now belongs to this account
+    // The listeners come before the own list's copy of the account: the own list compares its profile's
+    // id with the account's to see that another player signed in and fetch that player's levels.
     notifyListeners();
+    LevelManager::getInstance().updateUserInfo();
     return true;
 }
 
