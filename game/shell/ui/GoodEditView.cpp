@@ -53,24 +53,38 @@ void GoodEditView::setBackground(const std::string& frameName, const eng::Rect& 
     editBox_->setBackground(eng::Scale9Sprite::createWithSpriteFrameName(frameName, capInsets));
 }
 
-void GoodEditView::setPlaceHolder(const std::string& text) { editBox_->setPlaceHolder(text); }
+void GoodEditView::setPlaceHolder(const std::string& text) {
+    editBox_->setPlaceHolder(text);
+}
 
 void GoodEditView::setText(const std::string& text) {
     editBox_->setText(text);
     refreshCounter();
 }
 
-const std::string& GoodEditView::getText() const { return editBox_->getText(); }
+const std::string& GoodEditView::getText() const {
+    return editBox_->getText();
+}
 
-void GoodEditView::setTextColor(eng::Color4B color) { editBox_->setFontColor(color); }
+void GoodEditView::setTextColor(eng::Color4B color) {
+    editBox_->setFontColor(color);
+}
 
-void GoodEditView::setFontSize(float size) { editBox_->setFontSize(size); }
+void GoodEditView::setFontSize(float size) {
+    editBox_->setFontSize(size);
+}
 
-void GoodEditView::setFontName(const std::string& fontName) { editBox_->setFontName(fontName); }
+void GoodEditView::setFontName(const std::string& fontName) {
+    editBox_->setFontName(fontName);
+}
 
-void GoodEditView::setInputMode(eng::EditBox::InputMode mode) { editBox_->setInputMode(mode); }
+void GoodEditView::setInputMode(eng::EditBox::InputMode mode) {
+    editBox_->setInputMode(mode);
+}
 
-void GoodEditView::openKeyboard() { editBox_->openKeyboard(); }
+void GoodEditView::openKeyboard() {
+    editBox_->openKeyboard();
+}
 
 void GoodEditView::setMaxLength(int characters) {
     editBox_->setMaxLength(characters);

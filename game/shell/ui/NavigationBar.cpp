@@ -27,7 +27,9 @@ KPQButton::Callback clicking(NavigationBar::Callback callback) {
 
 } // namespace
 
-float NavigationBar::defaultHeight() { return hasTopNotch() ? kNotchHeight : kHeight; }
+float NavigationBar::defaultHeight() {
+    return hasTopNotch() ? kNotchHeight : kHeight;
+}
 
 NavigationBar* NavigationBar::create(float height, bool transparent) {
     auto* bar = new NavigationBar();
