@@ -148,8 +148,7 @@ void LevelManager::removeAllCached(int id) {
 }
 
 void LevelManager::updateUserInfo() {
-    if (User* me = getMyLevels()->getUser())
-        me->copyFromAccount();
+    getMyLevels()->takeAccount();
 }
 
 void LevelManager::notifyAllChanged() {
