@@ -61,14 +61,15 @@ void LevelDataCache::loadFromNetwork(int id, LoadCallback callback) {
     }
     NetworkUtils::GET("levels/" + std::to_string(id) + "/data",
                       [this, id, callback](bool ok, const std::string& body) {
-                          LevelDataInternal* picture = nullptr;
-                          if (ok) {
+                          LevelDataInternal* picture = ok ? parseData(id, body) : nullptr;
+                          // Only a picture that parsed is kept on disk, so the file never holds an error
+                          // page.
+                          if (picture) {
                               FileCache::getLevels()->write(std::to_string(id), body);
                               FileCache::getLevels()->checkQuota();
-                              picture = parseData(id, body);
-                          }
-                          if (!picture)
+                          } else {
                               eng::logWarning("level %d: no picture found", id);
+                          }
                           callback(picture);
                       });
 }

@@ -2,6 +2,7 @@
 
 #include "game/bridge/BuildConfig.h"
 #include "game/library/LevelDataCache.h"
+#include "game/library/PackStore.h"
 #include "game/model/LevelData.h"
 #include "game/online/NetworkUtils.h"
 #include "game/storage/DbHelper.h"
@@ -119,6 +120,11 @@ void LevelManager::settleReport(LevelData* level, const char* verdict, Callback 
         if (callback)
             callback(ok);
     });
+}
+
+LevelData* LevelManager::getToday() {
+    DailyPack* month = PackStore::shared().getCurrentMonth();
+    return month ? month->getToday() : nullptr;
 }
 
 void LevelManager::loadLevelById(int id, LevelCallback callback) {

@@ -41,6 +41,8 @@ public:
     BuiltinDataSource* getKPQLevels();
     // A fresh list of one player's levels for the screen that shows it (autoreleased).
     LevelDataSource* getUserLevels(User* user);
+    // Today's daily level, from the current month of the daily archive; none when it is not there yet.
+    LevelData* getToday();
 
     using Callback = std::function<void(bool ok)>;
 

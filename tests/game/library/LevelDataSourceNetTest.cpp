@@ -1,6 +1,7 @@
 #include "game/library/LevelDataSource.h"
 
 #include "game/bridge/BuildConfig.h"
+#include "game/library/FileCache.h"
 #include "game/library/LevelDataCache.h"
 #include "game/library/LevelManager.h"
 #include "game/model/LevelData.h"
@@ -15,6 +16,9 @@
 #include "engine/platform/FileUtils.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 using namespace game;
 using T = LevelDataSourceType;
@@ -329,26 +333,39 @@ TEST_F(LevelDataSourceNetTest, PicturesMissingLocallyAreDownloadedAndKept) {
     const std::string picture = R"({"name": "Moth", "shapes": [[[3, 3, 7]]]})";
     reply("GET", "/api/levels/100070/data", 200, picture);
     reply("GET", "/api/levels/100071/data", 404, "{}");
-    eng::RefPtr<LevelDataSource> hot(LevelDataSource::create(T::Trending));
-    eng::RefPtr<LevelData> moth(LevelData::create(100070)), gone(LevelData::create(100071));
-    hot->append(moth.get());
-    hot->append(gone.get());
-    std::vector<bool> results;
-    moth->loadData([&](bool ok) { results.push_back(ok); });
-    gone->loadData([&](bool ok) { results.push_back(ok); });
-    finishRequests();
-    EXPECT_EQ(results, (std::vector<bool>{true, false}));
-    EXPECT_EQ(moth->getName(), "Moth");
-    EXPECT_EQ(eng::FileUtils::getInstance().readText(pathOf("lvCache/100070")), picture);
-    EXPECT_FALSE(eng::FileUtils::getInstance().isFileExist(pathOf("lvCache/100071")));
+    reply("GET", "/api/levels/100072/data", 200, "<html>maintenance</html>");
+    // The level file cache is over its quota with older pictures.
+    auto& files = eng::FileUtils::getInstance();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(FileCache::getLevels()->write("10000" + std::to_string(i), std::string(512 * 1024, ' ')));
+    std::this_thread::sleep_for(std::chrono::milliseconds(15)); // the downloaded file is changed later
 
-    // Cached in memory and on disk now: no second request, even after the memory copy is dropped.
+    eng::RefPtr<LevelDataSource> hot(LevelDataSource::create(T::Trending));
+    eng::RefPtr<LevelData> moth(LevelData::create(100070)), gone(LevelData::create(100071)),
+        down(LevelData::create(100072));
+    std::vector<bool> results;
+    for (LevelData* level : {moth.get(), gone.get(), down.get()}) {
+        hot->append(level);
+        level->loadData([&](bool ok) { results.push_back(ok); });
+    }
+    finishRequests();
+    EXPECT_EQ(results, (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(moth->getName(), "Moth");
+    EXPECT_EQ(files.readText(pathOf("lvCache/100070")), picture);
+    EXPECT_FALSE(files.isFileExist(pathOf("lvCache/100071")));
+    EXPECT_FALSE(files.isFileExist(pathOf("lvCache/100072"))); // an error page is not kept
+    int64_t total = 0;
+    for (const std::string& name : files.listDirectory(pathOf("lvCache")))
+        total += files.getFileSize(pathOf("lvCache/" + name));
+    EXPECT_LE(total, FileCache::getLevels()->getQuota());
+
+    // Kept in memory and on disk now: no second request, even after the memory copy is dropped.
     LevelDataCache::shared().clear(100070);
     eng::RefPtr<LevelData> again(LevelData::create(100070));
     again->loadData([&](bool ok) { results.push_back(ok); });
     finishRequests();
     EXPECT_EQ(results.back(), true);
-    EXPECT_EQ(server.requestCount(), 2u);
+    EXPECT_EQ(server.requestCount(), 3u);
     LevelDataCache::shared().clear(100070);
 }
 

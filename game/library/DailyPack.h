@@ -1,0 +1,46 @@
+#pragma once
+
+#include "game/library/PuzzlePack.h"
+
+#include <cstdint>
+#include <string>
+
+namespace game {
+
+class LevelData;
+
+// One month of daily puzzles, newest first: with n levels the level of day d (1-based) is at position
+// n - d. Its list is the month's list reply ("levels/daily/%d-%02d"), cached as "%d-%02d".
+class DailyPack : public PuzzlePack {
+public:
+    // 0xFF000000 | (year * 100 + month): March 2019 is 0xFF0314AF.
+    static int32_t idOf(int year, int month);
+    static DailyPack* create(int year, int month, int count);
+
+    std::string getCacheFile() const override;
+    std::string getDownloadUrl() const override;
+    // The year as decimal text.
+    std::string getCatalogName() const override;
+    // The month's name in upper case.
+    std::string getName() const override;
+    // "%d PUZZLES COLLECTED" with the month's count.
+    std::string getDesc() const override;
+    // The current month needs a download until it holds today's level; another month until it holds a
+    // level for every day.
+    bool shouldRefresh() const override;
+
+    // The level of day `day`; none when the list holds fewer levels.
+    LevelData* getLevelAtDay(int day);
+    // Today's level when this is the current local month; none otherwise.
+    LevelData* getToday();
+    bool isCurrentMonth() const;
+
+    int year = 0;
+    int month = 0;
+    int count = 0;
+
+private:
+    DailyPack() : PuzzlePack(LevelDataSourceType::Daily) { catalog = kDaily; }
+};
+
+} // namespace game

@@ -1,0 +1,67 @@
+#include "game/library/PackStore.h"
+
+#include "game/online/JsonOpt.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+#include <cstdio>
+
+namespace game {
+
+std::unique_ptr<PackStore>& PackStore::instance() {
+    static auto* holder = new std::unique_ptr<PackStore>(); // never destroyed
+    return *holder;
+}
+
+PackStore& PackStore::shared() {
+    auto& store = instance();
+    if (!store)
+        store.reset(new PackStore());
+    return *store;
+}
+
+void PackStore::unload() {
+    instance().reset();
+}
+
+const std::vector<eng::RefPtr<DailyPack>>& PackStore::getPacks(int catalog) {
+    if (catalog != PuzzlePack::kDaily)
+        return none_;
+    if (archive_.empty()) {
+        auto& files = eng::FileUtils::getInstance();
+        if (auto text = files.readText(files.getWritablePath() + kArchiveFile))
+            readArchive(*text);
+    }
+    return archive_;
+}
+
+DailyPack* PackStore::getCurrentMonth() {
+    const auto& packs = getPacks(PuzzlePack::kDaily);
+    return !packs.empty() && packs.front()->isCurrentMonth() ? packs.front().get() : nullptr;
+}
+
+bool PackStore::readArchive(const std::string& text) {
+    nlohmann::json reply = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json entries;
+    if (!opt(reply, "archives", entries) || !entries.is_array()) {
+        eng::logError("Failed to parse daily achieve");
+        return false;
+    }
+    archive_.clear();
+    for (const nlohmann::json& entry : entries) {
+        std::string key;
+        int count = 0;
+        opt(entry, "month", key);
+        opt(entry, "count", count);
+        int year = 0, month = 0;
+        char rest = 0;
+        // "%Y-%m" exactly; anything else leaves the month unknown.
+        if (std::sscanf(key.c_str(), "%4d-%2d%c", &year, &month, &rest) != 2 || month < 1 || month > 12)
+            year = month = 0;
+        archive_.emplace_back(DailyPack::create(year, month, count));
+    }
+    return true;
+}
+
+} // namespace game

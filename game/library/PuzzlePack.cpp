@@ -1,0 +1,10 @@
+#include "game/library/PuzzlePack.h"
+
+namespace game {
+
+void PuzzlePack::loadIfEmpty() {
+    if (isEmpty())
+        loadCache();
+}
+
+} // namespace game
