@@ -11,6 +11,7 @@
 #include "game/online/PushManager.h"
 #include "game/online/User.h"
 #include "game/pet/PetData.h"
+#include "game/shell/ui/WaitingDialog.h"
 #include "game/storage/EncryptedFile.h"
 #include "game/storage/Settings.h"
 
@@ -135,8 +136,10 @@ void AccountManager::signInQQ() {
 void AccountManager::onFacebookRsp(const std::string& uid, const std::string& businessToken,
                                    const std::string& accessToken, const std::string& name,
                                    const std::string& avatar) {
-    if (uid.empty())
+    if (uid.empty()) {
+        WaitingDialog::dismiss(); // the log-in was cancelled or failed
         return;
+    }
     bind("user/bindFacebook", {{"uid", uid},
                                {"businessToken", businessToken},
                                {"accessToken", accessToken},
@@ -147,14 +150,18 @@ void AccountManager::onFacebookRsp(const std::string& uid, const std::string& bu
 
 void AccountManager::onQQRsp(const std::string& uid, const std::string& accessToken, const std::string& name,
                              const std::string& avatar) {
-    if (uid.empty())
+    if (uid.empty()) {
+        WaitingDialog::dismiss();
         return;
+    }
     bind("user/bindQQ", {{"uid", uid}, {"accessToken", accessToken}, {"name", name}, {"avatar", avatar}});
 }
 
 void AccountManager::bind(const std::string& path, const nlohmann::json& body) {
+    WaitingDialog::show(WaitingDialog::kBlockTouches);
     uint32_t previousId = account_.id;
     NetworkUtils::POST(path, body, [previousId](bool ok, const std::string& reply) {
+        WaitingDialog::dismiss();
         AccountManager* manager = getInstance();
         if (!ok || !manager->saveAndNotify(reply, true))
             return; // the player stays as before

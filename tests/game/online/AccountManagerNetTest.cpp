@@ -4,9 +4,13 @@
 #include "game/economy/HintStore.h"
 #include "game/online/AccountListener.h"
 #include "game/online/FriendManager.h"
+#include "game/shell/ui/WaitingDialog.h"
 #include "game/storage/EncryptedFile.h"
 #include "game/storage/Settings.h"
 
+#include "engine/base/AutoreleasePool.h"
+#include "engine/scene/Scene.h"
+#include "engine/testing/HeadlessApp.h"
 #include "tests/support/GameServerFixture.h"
 #include "tests/support/RecordingHost.h"
 
@@ -218,4 +222,46 @@ TEST_F(AccountManagerNetTest, ProfileChangesOnlyWhenTheServerAgrees) {
     EXPECT_EQ((*accountFile())["name"], "Neo");
     EXPECT_EQ((*accountFile())["avatar"], "a9");
     EXPECT_EQ(listener.calls, 1);
+}
+
+namespace {
+
+// The social sign-in on a running scene, where the waiting overlay appears.
+struct SocialSignInNetTest : AccountManagerNetTest {
+    eng::HeadlessApp app;
+    eng::RefPtr<eng::Scene> scene;
+
+    void SetUp() override {
+        AccountManagerNetTest::SetUp();
+        scene = eng::Scene::create();
+        app.runScene(scene.get());
+        app.tick();
+    }
+    void TearDown() override {
+        finishRequests();
+        scene = nullptr;
+        eng::AutoreleasePool::main().drain();
+        AccountManagerNetTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(SocialSignInNetTest, TheWaitingOverlayCoversTheBindUntilItsReply) {
+    signIn("t7", 7);
+    reply("POST", "/api/user/bindQQ", 200, R"({"user":{"id":7,"token":"t7q"}})");
+    manager()->onQQRsp("qq-uid", "acc", "Qi", "a1");
+    app.tick();
+    EXPECT_TRUE(game::WaitingDialog::isShowing());
+    finishRequests();
+    app.tick();
+    EXPECT_FALSE(game::WaitingDialog::isShowing());
+    EXPECT_EQ(AccountManager::getInstance()->getToken(), "t7q");
+
+    // A cancelled log-in only takes the overlay away.
+    game::WaitingDialog::show(game::WaitingDialog::kBlockTouches);
+    manager()->onFacebookRsp("", "", "", "", "");
+    app.tick();
+    EXPECT_FALSE(game::WaitingDialog::isShowing());
+    EXPECT_EQ(server.requestCount(), 1u);
 }
