@@ -14,6 +14,7 @@
 #include "game/shell/ui/WaitingDialog.h"
 #include "game/storage/EncryptedFile.h"
 #include "game/storage/Settings.h"
+#include "game/storage/StateManager.h"
 
 #include "engine/base/Log.h"
 
@@ -93,6 +94,11 @@ bool AccountManager::saveAndNotify(const std::string& replyBody, bool isThirdPar
     account_.thirdParty = isThirdParty; // whatever the reply said
     saveAccount();
     PushManager::getInstance().registerToken(""); // the device's push token now belongs to this account
+    if (isThirdParty) {
+        // Both sent at once: this device's times go up, the account's times from other devices come down.
+        StateManager::getInstance().uploadFinishTimes();
+        StateManager::getInstance().syncFinishTimes();
+    }
     // The listeners come before the own list's copy of the account: the own list compares its profile's
     // id with the account's to see that another player signed in and fetch that player's levels.
     notifyListeners();
