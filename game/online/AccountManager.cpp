@@ -11,8 +11,10 @@
 #include "game/online/PushManager.h"
 #include "game/online/User.h"
 #include "game/pet/PetData.h"
+#include "game/shell/ui/WaitingDialog.h"
 #include "game/storage/EncryptedFile.h"
 #include "game/storage/Settings.h"
+#include "game/storage/StateManager.h"
 
 #include "engine/base/Log.h"
 
@@ -92,6 +94,11 @@ bool AccountManager::saveAndNotify(const std::string& replyBody, bool isThirdPar
     account_.thirdParty = isThirdParty; // whatever the reply said
     saveAccount();
     PushManager::getInstance().registerToken(""); // the device's push token now belongs to this account
+    if (isThirdParty) {
+        // Both sent at once: this device's times go up, the account's times from other devices come down.
+        StateManager::getInstance().uploadFinishTimes();
+        StateManager::getInstance().syncFinishTimes();
+    }
     // The listeners come before the own list's copy of the account: the own list compares its profile's
     // id with the account's to see that another player signed in and fetch that player's levels.
     notifyListeners();
@@ -135,8 +142,10 @@ void AccountManager::signInQQ() {
 void AccountManager::onFacebookRsp(const std::string& uid, const std::string& businessToken,
                                    const std::string& accessToken, const std::string& name,
                                    const std::string& avatar) {
-    if (uid.empty())
+    if (uid.empty()) {
+        WaitingDialog::dismiss(); // the log-in was cancelled or failed
         return;
+    }
     bind("user/bindFacebook", {{"uid", uid},
                                {"businessToken", businessToken},
                                {"accessToken", accessToken},
@@ -147,14 +156,18 @@ void AccountManager::onFacebookRsp(const std::string& uid, const std::string& bu
 
 void AccountManager::onQQRsp(const std::string& uid, const std::string& accessToken, const std::string& name,
                              const std::string& avatar) {
-    if (uid.empty())
+    if (uid.empty()) {
+        WaitingDialog::dismiss();
         return;
+    }
     bind("user/bindQQ", {{"uid", uid}, {"accessToken", accessToken}, {"name", name}, {"avatar", avatar}});
 }
 
 void AccountManager::bind(const std::string& path, const nlohmann::json& body) {
+    WaitingDialog::show(WaitingDialog::kBlockTouches);
     uint32_t previousId = account_.id;
     NetworkUtils::POST(path, body, [previousId](bool ok, const std::string& reply) {
+        WaitingDialog::dismiss();
         AccountManager* manager = getInstance();
         if (!ok || !manager->saveAndNotify(reply, true))
             return; // the player stays as before

@@ -3,6 +3,7 @@
 #include "engine/base/BackgroundWork.h"
 #include "engine/base/MainThreadQueue.h"
 #include "game/bridge/BuildConfig.h"
+#include "game/library/LevelManager.h"
 #include "game/online/AccountManager.h"
 #include "game/online/FriendManager.h"
 #include "game/storage/EncryptedFile.h"
@@ -16,12 +17,14 @@ void GameServerFixture::SetUp() {
     previousAdminToken_ = config.adminToken;
     config.apiBaseUrl = apiBase();
     config.adminToken.clear();
+    game::LevelManager::unload();
     game::AccountManager::unload();
     game::FriendManager::unload();
 }
 
 void GameServerFixture::TearDown() {
     finishRequests();
+    game::LevelManager::unload(); // its lists listen to the account manager: they go first
     game::AccountManager::unload();
     game::FriendManager::unload();
     auto& config = nimbo::BuildConfig::shared();

@@ -1,8 +1,8 @@
 #pragma once
 
 // A fresh install talking to a scripted game server: the storage fixture's writable directory and keys,
-// plus a LoopbackServer whose "/api/" is the API base URL, no administrator token, and a signed-out
-// account. Net tests of anything that talks to the game server derive from it:
+// plus a LoopbackServer whose "/api/" is the API base URL, no administrator token, a signed-out
+// account and no level lists yet. Net tests of anything that talks to the game server derive from it:
 //
 //   server.on("GET", "/api/levels/hot", [](auto&) { return LoopbackReply::json(200, R"({"levels":[]})"); });
 //   signIn("tok", 7);

@@ -4,9 +4,14 @@
 #include "game/economy/HintStore.h"
 #include "game/online/AccountListener.h"
 #include "game/online/FriendManager.h"
+#include "game/shell/ui/WaitingDialog.h"
 #include "game/storage/EncryptedFile.h"
 #include "game/storage/Settings.h"
+#include "game/storage/StateManager.h"
 
+#include "engine/base/AutoreleasePool.h"
+#include "engine/scene/Scene.h"
+#include "engine/testing/HeadlessApp.h"
 #include "tests/support/GameServerFixture.h"
 #include "tests/support/RecordingHost.h"
 
@@ -120,6 +125,7 @@ TEST_F(AccountManagerNetTest, BindingThisDevicesAccountKeepsTheIdAndGivesHints) 
     reply("POST", "/api/user/bindFacebook", 200,
           R"({"user":{"id":7,"name":"Ann","token":"t7b","shareCode":"ANN7","3rd":false}})");
     int hintsBefore = game::HintStore::getInstance().getHints();
+    game::StateManager::getInstance().setFinishTime(12, 40);
 
     manager()->signInFacebook();
     EXPECT_EQ(host.callsNamed("loginFacebook").size(), 1u);
@@ -127,8 +133,13 @@ TEST_F(AccountManagerNetTest, BindingThisDevicesAccountKeepsTheIdAndGivesHints) 
     finishRequests();
 
     auto seen = server.requests();
-    ASSERT_EQ(seen.size(), 2u);
+    ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[1].path, "/api/user/bindFacebook");
+    // The social account then gets this device's finish times and gives back those of other devices.
+    EXPECT_EQ(seen[2].method + " " + seen[2].target, "POST /api/levels/finished");
+    EXPECT_EQ(nlohmann::json::parse(seen[2].body)["levels"], (nlohmann::json{{{"id", 12}, {"time", 40}}}));
+    EXPECT_EQ(seen[3].method + " " + seen[3].target, "GET /api/levels/finished");
+    EXPECT_EQ(seen[3].header("X-KPQ-SESSION-TOKEN"), "t7b");
     EXPECT_EQ(seen[1].header("X-KPQ-SESSION-TOKEN"), "t7") << "the bind is made with the current session";
     EXPECT_EQ(nlohmann::json::parse(seen[1].body), (nlohmann::json{{"uid", "fb-uid"},
                                                                    {"businessToken", "biz"},
@@ -162,8 +173,12 @@ TEST_F(AccountManagerNetTest, SigningInToAnotherAccountSwitchesWithoutHints) {
     manager()->onQQRsp("qq-uid", "acc", "Qi", "a1");
     finishRequests();
 
-    EXPECT_EQ(nlohmann::json::parse(server.requests().back().body),
+    auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 3u) << "following, the bind, the finish-time sync";
+    EXPECT_EQ(seen[1].path, "/api/user/bindQQ");
+    EXPECT_EQ(nlohmann::json::parse(seen[1].body),
               (nlohmann::json{{"uid", "qq-uid"}, {"accessToken", "acc"}, {"name", "Qi"}, {"avatar", "a1"}}));
+    EXPECT_EQ(seen[2].header("X-KPQ-SESSION-TOKEN"), "t9") << "the sync is the new account's";
     EXPECT_EQ(AccountManager::getInstance()->getAccount().id, 9u);
     EXPECT_EQ(game::HintStore::getInstance().getHints(), hintsBefore);
     EXPECT_TRUE(game::FriendManager::getInstance().needReloadFollowing()) << "the friend lists are stale";
@@ -218,4 +233,46 @@ TEST_F(AccountManagerNetTest, ProfileChangesOnlyWhenTheServerAgrees) {
     EXPECT_EQ((*accountFile())["name"], "Neo");
     EXPECT_EQ((*accountFile())["avatar"], "a9");
     EXPECT_EQ(listener.calls, 1);
+}
+
+namespace {
+
+// The social sign-in on a running scene, where the waiting overlay appears.
+struct SocialSignInNetTest : AccountManagerNetTest {
+    eng::HeadlessApp app;
+    eng::RefPtr<eng::Scene> scene;
+
+    void SetUp() override {
+        AccountManagerNetTest::SetUp();
+        scene = eng::Scene::create();
+        app.runScene(scene.get());
+        app.tick();
+    }
+    void TearDown() override {
+        finishRequests();
+        scene = nullptr;
+        eng::AutoreleasePool::main().drain();
+        AccountManagerNetTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(SocialSignInNetTest, TheWaitingOverlayCoversTheBindUntilItsReply) {
+    signIn("t7", 7);
+    reply("POST", "/api/user/bindQQ", 200, R"({"user":{"id":7,"token":"t7q"}})");
+    manager()->onQQRsp("qq-uid", "acc", "Qi", "a1");
+    app.tick();
+    EXPECT_TRUE(game::WaitingDialog::isShowing());
+    finishRequests();
+    app.tick();
+    EXPECT_FALSE(game::WaitingDialog::isShowing());
+    EXPECT_EQ(AccountManager::getInstance()->getToken(), "t7q");
+
+    // A cancelled log-in only takes the overlay away.
+    game::WaitingDialog::show(game::WaitingDialog::kBlockTouches);
+    manager()->onFacebookRsp("", "", "", "", "");
+    app.tick();
+    EXPECT_FALSE(game::WaitingDialog::isShowing());
+    EXPECT_EQ(server.requestCount(), 2u) << "the bind and its finish-time sync, nothing more";
 }
