@@ -12,10 +12,11 @@ struct DesktopOptions {
     std::string resDir;    // --res-dir; empty = res/ next to the executable
     bool headless = false; // --headless: null renderer, no window
     int frames = -1;       // --frames N: run N frames, then exit 0 (-1 = until closed)
-    int windowWidth = 0;    // --window WxH: the window's size (0 = from the display)
+    int windowWidth = 0;   // --window WxH: the window's size (0 = from the display)
     int windowHeight = 0;
     std::string screenshot; // --screenshot PATH: write the last frame (of --frames N) as PNG
     std::string server;     // --server URL: the game server's API base URL (http or https)
+    std::string level;      // --level FILE|builtin:N: play this level straight away; leaving it quits
     bool verbose = false;   // --verbose
     bool help = false;      // --help
 

@@ -15,6 +15,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/TextInput.h"
 #include "game/bridge/Nimbo.h"
+#include "game/model/LevelData.h"
+#include "game/play/LevelLauncher.h"
 
 #include <chrono>
 #include <csignal>
@@ -27,15 +29,22 @@ namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
 
+// The level of --level straight away, else the demo scene.
+eng::Scene* createFirstScene(game::LevelData* level) {
+    if (level)
+        return game::LevelLauncher::createScene(level);
+    return desktop::DemoScene::create();
+}
+
 // The frame loop without a window: `frames` frames of 1/60 s as fast as they run, or, for -1, frames
 // paced at 60 per second until SIGINT or SIGTERM.
-int runHeadless(int frames) {
+int runHeadless(int frames, game::LevelData* level) {
     std::signal(SIGINT, [](int) { stopRequested = 1; });
     std::signal(SIGTERM, [](int) { stopRequested = 1; });
     eng::Director* director = eng::Director::getInstance();
     eng::Renderer renderer; // the null backend: the same visit, nothing drawn
     director->setRenderer(&renderer);
-    director->runWithScene(desktop::DemoScene::create());
+    director->runWithScene(createFirstScene(level));
     constexpr int64_t kFrameNanos = 1'000'000'000 / 60;
     int64_t last = eng::Clock::monotonicNanos();
     for (int frame = 0; (frames < 0 || frame < frames) && !stopRequested; ++frame) {
@@ -55,7 +64,7 @@ int runHeadless(int frames) {
 
 // The window: the design width stays 750 points and the height follows the window's aspect, so the whole
 // design area fills the window at launch; later resizes letterbox it.
-int runWindowed(const desktop::DesktopOptions& options, const std::string& dataDir) {
+int runWindowed(const desktop::DesktopOptions& options, const std::string& dataDir, game::LevelData* level) {
     eng::Application app;
     eng::Application::Config config;
     config.windowWidth = options.windowWidth;
@@ -122,7 +131,7 @@ int runWindowed(const desktop::DesktopOptions& options, const std::string& dataD
     };
     app.setHooks(std::move(hooks));
 
-    director->runWithScene(desktop::DemoScene::create());
+    director->runWithScene(createFirstScene(level));
     if (!options.screenshot.empty() && options.frames < 1) {
         std::fprintf(stderr, "tessaly: --screenshot needs --frames N\n");
         director->reset();
@@ -166,6 +175,16 @@ int main(int argc, char** argv) {
     desktop::DesktopHost host(files.getWritablePath(), nimbo::BuildConfig::shared(), options->verbose);
     nimbo::setHost(&host);
 
+    eng::RefPtr<game::LevelData> level;
+    if (!options->level.empty()) {
+        level = game::LevelLauncher::loadLevel(options->level, error);
+        if (!level) {
+            std::fprintf(stderr, "tessaly: --level: %s\n", error.c_str());
+            eng::Services::shutdown();
+            return 2;
+        }
+    }
+
     int status = 0;
     if (options->headless && !options->screenshot.empty()) {
         std::fprintf(
@@ -173,9 +192,9 @@ int main(int argc, char** argv) {
             "tessaly: --screenshot needs a window (use SDL_VIDEODRIVER=offscreen without a display)\n");
         status = 2;
     } else if (options->headless) {
-        status = runHeadless(options->frames);
+        status = runHeadless(options->frames, level.get());
     } else {
-        status = runWindowed(*options, files.getWritablePath());
+        status = runWindowed(*options, files.getWritablePath(), level.get());
     }
 
     eng::Services::shutdown();

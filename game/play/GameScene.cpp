@@ -1,0 +1,360 @@
+#include "game/play/GameScene.h"
+
+#include "game/bridge/Nimbo.h"
+#include "game/economy/CoinManager.h"
+#include "game/economy/HintStore.h"
+#include "game/model/LevelData.h"
+#include "game/model/LevelDataSourceType.h"
+#include "game/model/LevelOutline.h"
+#include "game/model/Random.h"
+#include "game/play/GameOverLayer.h"
+#include "game/play/Shape.h"
+#include "game/play/ShapeDrawer.h"
+#include "game/shell/SceneStack.h"
+#include "game/shell/Sounds.h"
+#include "game/storage/StateManager.h"
+
+#include "engine/base/Clock.h"
+#include "engine/nodes/LayerColor.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/scene/CompositeActions.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/EventListenerTouchOneByOne.h"
+#include "engine/scene/IntervalActions.h"
+#include "engine/scene/Touch.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace game {
+namespace {
+
+constexpr int kFirstClearMilestones[] = {5, 7, 12, 18, 24, 30, 36, 42, 48, 54, 60};
+// Holding more coins than this counts as being able to pay for a hint.
+constexpr int kHintCoinThreshold = 49;
+
+// Distribution channels on which pictures stay still until they are solved.
+bool animatesOnlyWhenSolved(const std::string& channel) {
+    return channel == "C3839" || channel == "C4399" || channel == "TAP";
+}
+
+eng::Size screenSize() {
+    return eng::Director::getInstance()->getVisibleSize();
+}
+
+} // namespace
+
+// --- Opening ---------------------------------------------------------------------------------------------
+
+void GameScene::open(LevelData* level) {
+    if (!level)
+        return;
+    if (level->data) {
+        if (GameScene* scene = create(level))
+            SceneStack::push(scene, kTransitionFade, kOpenFadeSeconds);
+        return;
+    }
+    eng::RefPtr<LevelData> keep(level);
+    level->loadData([keep](bool ok) {
+        if (!ok)
+            return;
+        if (GameScene* scene = create(keep.get()))
+            SceneStack::push(scene, kTransitionFade, kOpenFadeSeconds);
+    });
+}
+
+GameScene* GameScene::create(LevelData* level) {
+    if (!level || !level->data)
+        return nullptr;
+    auto* scene = new GameScene(level);
+    if (!scene->init()) {
+        scene->release();
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+GameScene::GameScene(LevelData* level) : level_(level) {}
+
+GameScene::~GameScene() = default;
+
+bool GameScene::init() {
+    if (!BasicGame::init())
+        return false;
+    frameCount_ = level_->getFrameCount();
+    createBoard();
+    createShapes();
+    createMenu();
+    addStars();
+    startAnimating();
+    scheduleUpdate();
+    sendEnterStats();
+    return true;
+}
+
+void GameScene::createBoard() {
+    const eng::Size screen = screenSize();
+    addChild(eng::LayerColor::create(eng::Color4B::fromArgb(kBackgroundColor), screen.width, screen.height));
+    board_ = eng::Node::create();
+    addChild(board_.get(), kZBoard);
+    piecesLayer_ = eng::Node::create();
+    board_->addChild(piecesLayer_.get(), kZPieces);
+    drawer_ = ShapeDrawer::create();
+    addChild(drawer_.get(), kZBoard);
+    if (LevelOutline* outline = LevelOutline::create(level_.get(), LevelOutline::kStyleBoard, {}))
+        board_->addChild(outline, kZOutline);
+}
+
+void GameScene::createShapes() {
+    std::vector<ShapeData>& pieces = level_->getShapes();
+    std::vector<Shape*> shuffled;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        Shape* shape = Shape::create(&pieces[i]);
+        if (!shape)
+            continue;
+        shape->setTag(int(i));
+        allShapes_.emplace_back(shape);
+        shuffled.push_back(shape);
+    }
+    // Every play starts with the pieces in a new order.
+    shuffle(shuffled, sharedRandom());
+    drawer_->setShapes(shuffled);
+}
+
+void GameScene::createMenu() {}
+
+void GameScene::sendEnterStats() {
+    if (level_->isBuiltin())
+        nimbo::beginLevel(level_->getIndex());
+    nimbo::onScreenView("game");
+    nimbo::onEvent("Game_Enter", "src", getDataSourceName(level_->getSourceType()));
+}
+
+std::string GameScene::getTitle() const {
+    if (!level_->isBuiltin())
+        return {};
+    char text[32];
+    std::snprintf(text, sizeof text, "STAGE - %d", level_->getIndex() + 1);
+    return text;
+}
+
+// --- Scene life ------------------------------------------------------------------------------------------
+
+void GameScene::onEnter() {
+    BasicGame::onEnter();
+    touchListener_ = eng::EventListenerTouchOneByOne::create();
+    touchListener_->onTouchBegan = [this](eng::Touch* t, eng::Event* e) { return onTouchBegan(t, e); };
+    touchListener_->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
+    touchListener_->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
+    touchListener_->onTouchCancelled = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        touchListener_.get(), this);
+    Sounds::playBackgroundMusic(true);
+}
+
+void GameScene::onEnterTransitionDidFinish() {
+    BasicGame::onEnterTransitionDidFinish();
+}
+
+void GameScene::onExit() {
+    if (touchListener_) {
+        eng::Director::getInstance()->getEventDispatcher()->removeEventListener(touchListener_.get());
+        touchListener_ = nullptr;
+    }
+    BasicGame::onExit();
+}
+
+void GameScene::update(float dt) {
+    if (!gameOver)
+        finishTime_ += dt;
+}
+
+// --- Touches on the board
+// -----------------------------------------------------------------------------------
+
+bool GameScene::onTouchBegan(eng::Touch* touch, eng::Event*) {
+    if (gameOver)
+        return false;
+    touchStartTime_ = eng::Clock::monotonicNanos();
+    for (const auto& child : piecesLayer_->getChildren()) {
+        auto* shape = dynamic_cast<Shape*>(child.get());
+        if (!shape || !shape->containsPoint(touch->getLocation()))
+            continue;
+        eng::RefPtr<Shape> previous = selectedShape_;
+        shape->setSelected(true);
+        if (previous && previous.get() != shape)
+            previous->setSelected(false);
+        selectedShape_ = shape;
+        break;
+    }
+    return true;
+}
+
+void GameScene::onTouchMoved(eng::Touch* touch, eng::Event*) {
+    if (selectedShape_)
+        selectedShape_->moveInGame(touch->getDelta());
+}
+
+void GameScene::onTouchEnded(eng::Touch*, eng::Event*) {
+    eng::RefPtr<Shape> shape = std::move(selectedShape_);
+    if (!shape)
+        return;
+    bool quickTap = eng::Clock::monotonicNanos() - touchStartTime_ < kTapNanos;
+    if (quickTap || shape->isLocatedInDrawer())
+        drawer_->insertShape(shape.get());
+    shape->setSelected(false);
+    checkResult();
+}
+
+// --- Pieces on the board
+// ------------------------------------------------------------------------------------
+
+void GameScene::addShape(Shape* shape) {
+    piecesLayer_->addChild(shape, Shape::kZNormal);
+    scheduleOnce([this](float) { checkResult(); }, kCheckResultDelay, "checkResult");
+}
+
+bool GameScene::checkCollision(const Shape* shape) const {
+    for (const auto& child : piecesLayer_->getChildren()) {
+        auto* other = dynamic_cast<const Shape*>(child.get());
+        if (other && other != shape && shape->hasCollsion(other))
+            return true;
+    }
+    return false;
+}
+
+bool GameScene::isShapeInPlace(const Shape* shape) const {
+    return shape->getLocation() == shape->getData()->offset;
+}
+
+bool GameScene::canShowHint() {
+    return !hintShape_;
+}
+
+void GameScene::checkResult() {
+    if (gameOver)
+        return;
+    if (!drawer_->isEmpty())
+        return;
+    for (const auto& child : piecesLayer_->getChildren()) {
+        auto* shape = dynamic_cast<Shape*>(child.get());
+        if (shape && !shape->isInContainer(level_.get()))
+            return;
+    }
+    showGameOver();
+}
+
+// --- Animation
+// ----------------------------------------------------------------------------------------------
+
+void GameScene::startAnimating() {
+    if (frameCount_ < 2)
+        return;
+    if (!gameOver && animatesOnlyWhenSolved(nimbo::getChannel()))
+        return;
+    if (isScheduled("animation"))
+        return;
+    schedule([this](float) { nextAnimationFrame(); }, level_->getSpeed(), "animation");
+}
+
+void GameScene::nextAnimationFrame() {
+    animationFrame_ = (animationFrame_ + 1) % frameCount_;
+    for (const auto& shape : allShapes_)
+        shape->setAnimationFrame(animationFrame_, false);
+}
+
+// --- Completion
+// ---------------------------------------------------------------------------------------------
+
+void GameScene::showGameOver() {
+    Sounds::playEffect(Sounds::kWin);
+    gameOver = true;
+    // A piece still in the player's hand goes back to where it lay.
+    if (eng::RefPtr<Shape> held = std::move(selectedShape_)) {
+        held->setDest(held->getLocation());
+        held->setSelected(false);
+    }
+    isFirstClear_ = !StateManager::getInstance().isFinished(level_->id);
+    unscheduleUpdate();
+    startAnimating();
+    // Until the progress store records completions itself, the best time is kept in memory.
+    StateManager::getInstance().setFinishTime(level_->id, int32_t(finishTime_));
+    gameOverStats();
+    gameOverLayer_ = GameOverLayer::create(this);
+    showGameOverContentAnimation();
+}
+
+void GameScene::gameOverStats() {
+    const LevelDataSourceType type = level_->getSourceType();
+    nimbo::onEvent("Game_Clear", "src", getDataSourceName(type));
+    if (type == LevelDataSourceType::Builtin)
+        nimbo::onEvent("Stage_clear");
+    else if (type == LevelDataSourceType::Trending || type == LevelDataSourceType::Recent)
+        nimbo::onEvent("Hot_finish");
+    if (level_->isBuiltin())
+        nimbo::finishLevel(level_->getIndex());
+
+    const int n = StateManager::getInstance().getFinishCount();
+    if (isFirstClear_) {
+        if (n == 1) {
+            nimbo::onEvent("Game_clear_1");
+            return;
+        }
+        if (n == 3) {
+            nimbo::onEvent("Game_clear_3");
+            return;
+        }
+        if (std::find(std::begin(kFirstClearMilestones), std::end(kFirstClearMilestones), n) !=
+            std::end(kFirstClearMilestones))
+            nimbo::onEvent("Game_clear_" + std::to_string(n));
+    }
+    if (n >= 5)
+        nimbo::onEvent("Game_clear_gt_5");
+}
+
+void GameScene::showGameOverContentAnimation() {
+    board_->setLocalZOrder(kZBoardZoomed);
+    const eng::Rect r = level_->getBounds().toGL();
+    const eng::Vec2 m(r.midX(), r.midY());
+    const eng::Size screen = screenSize();
+    const eng::Vec2 target(screen.width / 2, screen.height / 2 + kZoomRaise);
+    const float s = std::min({kZoomWidth / r.size.width, kZoomHeight / r.size.height, 1.f});
+    // The picture's centre stays on the target point at every scale of the bounce.
+    auto at = [&](float k) { return target - m * k; };
+    const float delay = 0.04f;
+    board_->runAction(eng::Sequence::create(eng::DelayTime::create(delay), eng::ScaleTo::create(0.12f, 0.5f),
+                                            eng::ScaleTo::create(0.16f, 1.3f),
+                                            eng::ScaleTo::create(0.2f, s)));
+    board_->runAction(
+        eng::Sequence::create(eng::DelayTime::create(delay), eng::MoveTo::create(0.12f, at(0.5f)),
+                              eng::MoveTo::create(0.16f, at(1.3f)), eng::MoveTo::create(0.2f, at(s))));
+}
+
+// --- Leaving
+// ------------------------------------------------------------------------------------------------
+
+void GameScene::confirmBack() {
+    back();
+}
+
+void GameScene::back() {
+    if (!gameOver) {
+        const bool hasHint =
+            HintStore::getInstance().getHints() > 0 || CoinManager::shared().getCoins() > kHintCoinThreshold;
+        nimbo::onEvent("Game_Cancel", {"src", getDataSourceName(level_->getSourceType()), "idx",
+                                       level_->isBuiltin() ? std::to_string(level_->getIndex()) : "-1",
+                                       "hasHint", hasHint ? "Y" : "N"});
+        if (level_->isBuiltin())
+            nimbo::failLevel(level_->getIndex());
+    }
+    Sounds::playBackgroundMusic(false);
+    SceneStack::back(kTransitionPopOut, kBackSeconds);
+}
+
+void GameScene::playNext() {
+    back();
+}
+
+} // namespace game
