@@ -40,6 +40,11 @@ bool BasicShapeDrawer::init() {
     thumb_ = eng::LayerColor::create(eng::Color4B(255, 255, 255, 255), kThumbWidth, kTrackHeight);
     thumb_->setPosition(0.f, height - kTrackHeight);
     updateScrollBar(getInnerContainerPosition().x);
+    // Jumps and size changes move the container without moveInnerContainer.
+    addEventListener([](ScrollView* view, EventType type) {
+        if (type == EventType::kContainerMoved)
+            static_cast<BasicShapeDrawer*>(view)->updateScrollBar(view->getInnerContainerPosition().x);
+    });
     return true;
 }
 

@@ -280,7 +280,8 @@ void GameScene::showGameOver() {
     unscheduleUpdate();
     startAnimating();
     // Until the progress store records completions itself, the best time is kept in memory.
-    StateManager::getInstance().setFinishTime(level_->id, int32_t(finishTime_));
+    if (level_->id != 0)
+        StateManager::getInstance().setFinishTime(level_->id, int32_t(finishTime_));
     gameOverStats();
     gameOverLayer_ = GameOverLayer::create(this);
     showGameOverContentAnimation();
