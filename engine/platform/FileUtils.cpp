@@ -207,6 +207,15 @@ int64_t FileUtils::getFileSize(const std::string& path) const {
     return error ? -1 : int64_t(size);
 }
 
+std::optional<FileUtils::FileStatus> FileUtils::getFileStatus(const std::string& path) const {
+    std::string full = fullPathForFilename(path);
+    struct stat info {};
+    if (full.empty() || ::stat(full.c_str(), &info) != 0)
+        return std::nullopt;
+    return FileStatus{int64_t(info.st_size),
+                      int64_t(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec};
+}
+
 bool FileUtils::createDirectory(const std::string& path) const {
     std::error_code error;
     std::string full = writablePathFor(path);

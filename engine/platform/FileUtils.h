@@ -54,6 +54,13 @@ public:
     bool isDirectoryExist(const std::string& path) const;
     // -1 when the file does not exist.
     int64_t getFileSize(const std::string& path) const;
+    // Size and status-change time (the last write, rename or change of permissions) of a file or
+    // directory; nothing when its status cannot be read.
+    struct FileStatus {
+        int64_t size = 0;
+        int64_t changeTimeNanos = 0; // since the Unix epoch
+    };
+    std::optional<FileStatus> getFileStatus(const std::string& path) const;
     // Creates the directory and any missing parents; true when it exists afterwards.
     bool createDirectory(const std::string& path) const;
     // The names (not paths) in a directory, sorted; empty when it does not exist.

@@ -113,6 +113,19 @@ std::pair<int, int> BuiltinDataSource::getLastFinishIndex() const {
     return index < 0 ? std::pair{0, 0} : std::pair{index / kSectionSize, index % kSectionSize};
 }
 
+LevelData* BuiltinDataSource::getNext(const LevelData* level) const {
+    const int index = indexOf(level);
+    if (index < 0)
+        return nullptr;
+    const int next = index + 1;
+    if (next >= getCount() || next % kSectionSize == 0)
+        return nullptr;
+    const bool bigPuzzleFollows = next % kSectionSize == 4 && index / kSectionSize < kBigPuzzleCount;
+    if (bigPuzzleFollows || isLocked(next) || requireAd(next) || isFinishedAt(next))
+        return nullptr;
+    return getLevels()[size_t(next)].get();
+}
+
 bool BuiltinDataSource::isUnlocking(const LevelData* level) const {
     return hasNewFinished() && getSection(level) == unlockingSection_;
 }

@@ -18,6 +18,8 @@ class BuiltinDataSource : public LevelDataSource {
 public:
     static constexpr int kSectionSize = 6;
     static constexpr const char* kArchive = "builtin.dat";
+    // The packaged big puzzles: one after position 3 of each of the first seven sections.
+    static constexpr int kBigPuzzleCount = 7;
 
     static BuiltinDataSource* create();
 
@@ -25,7 +27,7 @@ public:
     // appends the levels in order. A level 4 that is finished while level 0 is not comes first. False,
     // with "Failed to parse builtin index" in the log, when the index is missing or malformed; the levels
     // read before the fault stay.
-    bool loadCache();
+    bool loadCache() override;
     // The same from an index already decoded.
     bool readIndex(const nlohmann::json& index);
 
@@ -45,6 +47,10 @@ public:
     std::pair<int, int> getDefaultIndex() const;
     // Section and position of the latest newly finished level; (0, 0) when there is none.
     std::pair<int, int> getLastFinishIndex() const;
+
+    // The level to offer after finishing `level`: the next one of its section, unless that is the end of
+    // the section, the place of a big puzzle, locked, behind a video or already finished.
+    LevelData* getNext(const LevelData* level) const;
 
     bool isUnlocking(const LevelData* level) const;
     int getUnlockingSection() const;

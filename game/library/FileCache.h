@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace game {
 
@@ -15,6 +17,11 @@ public:
     // Writable directory + directory name + "/" + name.
     std::string getFullName(const std::string& name) const;
     bool isExists(const std::string& name) const;
+    // Replaces the file `name` atomically, making the directory again if it has gone; false on failure.
+    bool write(const std::string& name, std::string_view bytes) const;
+    // Deletes the files changed longest ago until the directory holds at most the quota, keeping the
+    // newest file whatever its size. Files whose status cannot be read are left alone and not counted.
+    void checkQuota() const;
     const std::string& getDirectory() const { return directory_; }
     int64_t getQuota() const { return quota_; }
 

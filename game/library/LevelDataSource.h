@@ -2,27 +2,68 @@
 
 #include "game/library/LevelDataChangedListener.h"
 #include "game/library/LevelDataSourceBase.h"
+#include "game/model/LevelData.h"
 #include "game/model/LevelDataSourceType.h"
+#include "game/online/User.h"
 
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace game {
 
-class LevelData;
 
 // An ordered list of levels from one origin. It holds a reference to each level and is each level's
-// `source`; it tracks which of its levels were newly finished and tells its listeners about changes.
+// `source`; it fills itself from its cache file in the writable directory at once and from the game
+// server on demand, tracks which of its levels were newly finished and tells its listeners about
+// changes. Main thread.
+//
+// List reply and cache file: {"user": user object (optional), "levels": [level record, ...]}.
 class LevelDataSource : public LevelDataSourceBase {
 public:
+    using Callback = std::function<void(bool ok)>;
+
     static LevelDataSource* create(LevelDataSourceType type);
+    // The list of one player's levels ("user/%d/levels").
+    static LevelDataSource* create(User* user);
     ~LevelDataSource() override;
 
+    // Completion bookkeeping, after every completion of one of the list's levels: a first completion
+    // counts once, and the level joins the newly finished ones every time.
+    virtual void setFinished(LevelData* level, bool isFirst);
+    // The cache file's name in the writable directory; empty when the list is never stored.
+    virtual std::string getCacheFile() const;
+    // The list's path on the game server; empty when it has none.
+    virtual std::string getDownloadUrl() const;
+    // Where `level` is published: an administrator level to "admin/levels" or "admin/level/%d", a level of
+    // the player's own list to "levels" or "levels/%d"; empty when it cannot be published from here.
+    virtual std::string getUploadUrl(const LevelData* level) const;
+    // Whether a list screen being shown should start a download: at most once a minute per list.
+    virtual bool shouldRefresh() const;
+    // Reads the cache file; false when there is none or it does not parse ("Failed to parse local cache").
+    virtual bool loadCache();
+    // Replaces the list with the reply's levels, each with this source and, when the source has a user,
+    // that author. A reply without "user" keeps the current one.
+    virtual void readJson(const nlohmann::json& reply);
+
+    // "MY ARTWORK", "FAVORITE", ...; the player's display name for a User list; empty for the packaged,
+    // daily and special lists.
+    virtual std::string getName() const;
+    // The player's own list and the administrator lists.
+    bool isEditable() const;
     LevelDataSourceType getType() const { return type_; }
+    User* getUser() const { return user_.get(); }
+    int64_t getLastDownload() const { return lastDownload_; }
+
     const std::vector<eng::RefPtr<LevelData>>& getLevels() const { return levels_; }
     int getCount() const { return int(levels_.size()); }
+    bool isEmpty() const { return levels_.empty(); }
     // Position of the level in the list; -1 when absent.
     int indexOf(const LevelData* level) const;
     LevelData* findById(int id) const;
@@ -34,8 +75,11 @@ public:
     void append(LevelData* level);
     void removeById(int id);
 
-    // Completion bookkeeping, after every completion of one of the list's levels.
-    virtual void setFinished(LevelData* level, bool isFirst);
+    // Parses a list reply and reads it; false, with the list unchanged, when it is not a list reply.
+    bool parseJson(const std::string& text);
+    // Empties the list and reads the cache file again.
+    void reload();
+
     // Number of finished levels, counted once and then kept up to date by setFinished.
     int getFinishCount();
     bool hasNewFinished() const { return !newFinished_.empty(); }
@@ -46,16 +90,28 @@ public:
     void addListener(LevelDataChangedListener* listener);
     void removeListener(LevelDataChangedListener* listener);
     void notifyChanged();
+    // Tells the listeners that a load failed; during a scene transition half a second after the incoming
+    // scene has taken over, so that the new screen's listeners hear it.
+    void notifyFailed();
+
+    // Seconds between two downloads of the same list.
+    static constexpr int64_t kRefreshSeconds = 60;
 
 protected:
     explicit LevelDataSource(LevelDataSourceType type) : type_(type) {}
     // Adds without notifying (list loaders notify once at the end).
     void appendQuietly(LevelData* level);
     void clearLevels();
+    void setUser(User* user) { user_ = user; }
+    void setLastDownload(int64_t seconds) { lastDownload_ = seconds; }
 
 private:
+    void tellLoadFailed();
+
     LevelDataSourceType type_;
     std::vector<eng::RefPtr<LevelData>> levels_;
+    eng::RefPtr<User> user_;
+    int64_t lastDownload_ = 0; // Unix seconds of the last download that parsed; 0 = never
     int finishCount_ = -1;
     std::vector<eng::RefPtr<LevelData>> newFinished_;
     std::vector<LevelDataChangedListener*> listeners_;

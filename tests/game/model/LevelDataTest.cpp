@@ -1,6 +1,7 @@
 #include "game/model/LevelData.h"
 
 #include "game/library/BuiltinDataSource.h"
+#include "game/library/FileCache.h"
 #include "game/library/LevelDataCache.h"
 #include "game/library/LevelDataSource.h"
 #include "game/online/UserCache.h"
@@ -297,8 +298,7 @@ TEST_F(LevelDataTest, TwoLoadsBeforeTheReplyShareOneRead) {
 }
 
 TEST_F(LevelDataTest, ServerLevelsLoadFromTheLevelFileCache) {
-    ASSERT_TRUE(eng::FileUtils::getInstance().writeText(LevelDataCache::getCacheFile(100500),
-                                                        R"({"name": "Cached", "shapes": [[[2, 2, 5]]]})"));
+    ASSERT_TRUE(FileCache::getLevels()->write("100500", R"({"name": "Cached", "shapes": [[[2, 2, 5]]]})"));
     eng::RefPtr<LevelData> level(LevelData::create(100500));
     bool loaded = false;
     level->loadData([&](bool ok) { loaded = ok; });
