@@ -3,6 +3,7 @@
 #include "game/bridge/Nimbo.h"
 #include "game/economy/CoinManager.h"
 #include "game/economy/HintStore.h"
+#include "game/library/BuiltinDataSource.h"
 #include "game/model/LevelData.h"
 #include "game/model/LevelDataSourceType.h"
 #include "game/model/LevelOutline.h"
@@ -20,6 +21,7 @@
 #include "engine/scene/CompositeActions.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
+#include "engine/scene/EventListenerKeyboard.h"
 #include "engine/scene/EventListenerTouchOneByOne.h"
 #include "engine/scene/IntervalActions.h"
 #include "engine/scene/Touch.h"
@@ -151,6 +153,19 @@ void GameScene::onEnter() {
     touchListener_->onTouchCancelled = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
         touchListener_.get(), this);
+    // The back key asks like the back button; once solved it just leaves.
+    keyListener_ = eng::EventListenerKeyboard::create();
+    keyListener_->onKeyReleased = [this](eng::KeyCode key, eng::Event* event) {
+        if (key != eng::KeyCode::kBack)
+            return;
+        event->stopPropagation();
+        if (gameOver)
+            back();
+        else
+            confirmBack();
+    };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        keyListener_.get(), this);
     Sounds::playBackgroundMusic(true);
 }
 
@@ -159,10 +174,13 @@ void GameScene::onEnterTransitionDidFinish() {
 }
 
 void GameScene::onExit() {
-    if (touchListener_) {
-        eng::Director::getInstance()->getEventDispatcher()->removeEventListener(touchListener_.get());
-        touchListener_ = nullptr;
-    }
+    eng::EventDispatcher* events = eng::Director::getInstance()->getEventDispatcher();
+    if (touchListener_)
+        events->removeEventListener(touchListener_.get());
+    if (keyListener_)
+        events->removeEventListener(keyListener_.get());
+    touchListener_ = nullptr;
+    keyListener_ = nullptr;
     BasicGame::onExit();
 }
 
@@ -355,7 +373,13 @@ void GameScene::back() {
 }
 
 void GameScene::playNext() {
-    back();
+    LevelData* next = nullptr;
+    if (auto* builtin = dynamic_cast<BuiltinDataSource*>(level_->source); builtin && level_->isBuiltin())
+        next = builtin->getNext(level_.get());
+    if (next)
+        open(next);
+    else
+        back();
 }
 
 } // namespace game

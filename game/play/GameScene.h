@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace eng {
+class EventListenerKeyboard;
 class EventListenerTouchOneByOne;
 class Event;
 class Sprite;
@@ -121,6 +122,7 @@ private:
     eng::RefPtr<eng::Node> hintNode_;
     eng::RefPtr<eng::Sprite> hintFinger_;
     eng::RefPtr<eng::EventListenerTouchOneByOne> touchListener_;
+    eng::RefPtr<eng::EventListenerKeyboard> keyListener_;
     int64_t touchStartTime_ = 0;
     bool isFirstClear_ = false;
     std::vector<eng::RefPtr<Shape>> allShapes_;
