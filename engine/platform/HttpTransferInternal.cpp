@@ -197,12 +197,16 @@ HttpResponse HttpTransfer::perform(const HttpRequest& request, const HttpSetting
 
     curl_slist* headers = nullptr;
     bool hasExpect = false;
+    bool hasContentType = false;
     for (const auto& header : request.headers) {
         headers = curl_slist_append(headers, header.c_str());
         hasExpect = hasExpect || strncasecmp(header.c_str(), "Expect:", 7) == 0;
+        hasContentType = hasContentType || strncasecmp(header.c_str(), "Content-Type:", 13) == 0;
     }
     if (!hasExpect)
         headers = curl_slist_append(headers, "Expect:"); // no 100-continue round trip for larger bodies
+    if (!hasContentType)
+        headers = curl_slist_append(headers, "Content-Type:"); // not libcurl's form type: none was given
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 
     CURLcode result = curl_easy_perform(curl);

@@ -1,8 +1,11 @@
 #include "game/storage/StateManager.h"
 
 #include "game/model/LevelData.h"
+#include "game/storage/DbHelper.h"
 
+#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/platform/AsyncTaskPool.h"
 #include "engine/platform/FileUtils.h"
 
 #include <sstream>
@@ -10,8 +13,6 @@
 
 namespace game {
 namespace {
-
-const char* const kUnlockFile = "unlock.dat";
 
 bool readWord(std::istream& in, uint32_t& out) {
     unsigned char b[4];
@@ -26,14 +27,36 @@ void writeWord(std::vector<uint8_t>& out, uint32_t v) {
         out.push_back(uint8_t(v >> shift));
 }
 
+std::vector<uint8_t> encodeUnlocked(const std::unordered_set<int32_t>& ids) {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(8 + 4 * ids.size());
+    writeWord(bytes, StateManager::kUnlockMagicV2);
+    writeWord(bytes, uint32_t(ids.size()));
+    for (int32_t id : ids)
+        writeWord(bytes, uint32_t(id));
+    return bytes;
+}
+
 } // namespace
 
+std::unique_ptr<StateManager>& StateManager::instance() {
+    static std::unique_ptr<StateManager> manager;
+    return manager;
+}
+
 StateManager& StateManager::getInstance() {
-    static StateManager* instance = new StateManager(); // never destroyed
-    return *instance;
+    auto& manager = instance();
+    if (!manager)
+        manager.reset(new StateManager());
+    return *manager;
+}
+
+void StateManager::unload() {
+    instance().reset();
 }
 
 StateManager::StateManager() {
+    loadFinishTime();
     loadLocalUserData();
 }
 
@@ -55,13 +78,51 @@ void StateManager::setFinishTime(int32_t levelId, int32_t seconds) {
         finishTimes_[levelId] = seconds;
 }
 
+void StateManager::saveFinished(const LevelData* level, int bestTime) {
+    int now = int(eng::Clock::nowSeconds());
+    int worldTime = int(level->getWorldTime());
+    auto& db = DbHelper::open();
+    if (const User* author = level->user.get()) {
+        db.execSql("INSERT OR REPLACE INTO users(id, name, avatar, country, created_count, liked_count) "
+                   "VALUES(?,?,?,?,?,?)",
+                   author->id, author->name, author->avatar, author->country, author->createdCount,
+                   author->likeCount);
+        db.execSql("INSERT OR REPLACE INTO finished(levelId, userId, finishAt, bestTime, worldTime, likes, "
+                   "liked) VALUES(?,?,?,?,?,?,?)",
+                   level->id, author->id, now, bestTime, worldTime, level->getLikes(), level->isLiked());
+    } else {
+        db.execSql("INSERT OR REPLACE INTO finished(levelId, finishAt, bestTime, worldTime, likes, liked) "
+                   "VALUES(?,?,?,?,?,?)",
+                   level->id, now, bestTime, worldTime, level->getLikes(), level->isLiked());
+    }
+}
+
+void StateManager::saveFinished(int levelId, int finishAt, int bestTime, int worldTime) {
+    DbHelper::open().execSql("INSERT OR IGNORE INTO finished(levelId, finishAt, bestTime, worldTime) "
+                             "VALUES(?,?,?,?)",
+                             levelId, finishAt, bestTime, worldTime);
+}
+
+void StateManager::clearFinishTimes() {
+    finishTimes_.clear();
+    DbHelper::open().execSql("DELETE FROM finished");
+}
+
+void StateManager::loadFinishTime() {
+    finishTimes_.clear();
+    auto cursor = DbHelper::open().query("SELECT levelId, bestTime FROM finished");
+    while (cursor->next())
+        finishTimes_[cursor->getInt(0)] = cursor->getInt(1);
+}
+
 bool StateManager::isUnlocked(const LevelData* level) const {
     return level && unlocked_.count(level->id) > 0;
 }
 
 void StateManager::unlock(const LevelData* level) {
-    if (!level || !unlocked_.insert(level->id).second)
+    if (!level)
         return;
+    unlocked_.insert(level->id);
     saveLocalUserData();
 }
 
@@ -97,18 +158,19 @@ void StateManager::readUserDataV2(std::istream& in) {
     }
 }
 
-bool StateManager::saveLocalUserData() const {
-    std::vector<uint8_t> bytes;
-    writeWord(bytes, kUnlockMagicV2);
-    writeWord(bytes, uint32_t(unlocked_.size()));
-    for (int32_t id : unlocked_)
-        writeWord(bytes, uint32_t(id));
+void StateManager::saveLocalUserData() const {
     auto& files = eng::FileUtils::getInstance();
-    if (!files.writeBytes(files.getWritablePath() + kUnlockFile, bytes)) {
-        eng::logWarning("save %s failed", kUnlockFile);
-        return false;
-    }
-    return true;
+    std::string path = files.getWritablePath() + kUnlockFile;
+    eng::AsyncTaskPool::getInstance().enqueueWithResult(
+        [path, bytes = encodeUnlocked(unlocked_)] {
+            return eng::FileUtils::getInstance().writeBytes(path, bytes);
+        },
+        [](bool written) {
+            if (written)
+                eng::log("saveUnlockedLevels completed");
+            else
+                eng::logWarning("saveUnlockedLevels failed");
+        });
 }
 
 } // namespace game

@@ -1,10 +1,14 @@
 #include "tests/support/GameStorageFixture.h"
 
 #include "engine/base/Clock.h"
+#include "engine/platform/AsyncTaskPool.h"
 #include "engine/platform/FileUtils.h"
 #include "game/bridge/BuildConfig.h"
+#include "game/online/AccountManager.h"
 #include "game/pet/PetData.h"
+#include "game/storage/DbHelper.h"
 #include "game/storage/SecureSettings.h"
+#include "game/storage/StateManager.h"
 
 #include <ctime>
 
@@ -29,11 +33,18 @@ void GameStorageFixture::SetUp() {
 
     game::SecureSettings::unload();
     game::PetData::unload();
+    game::AccountManager::unload();
+    game::StateManager::unload();
+    game::DbHelper::close();
 }
 
 void GameStorageFixture::TearDown() {
+    eng::AsyncTaskPool::getInstance().waitUntilIdle(); // saves still running land before the directory goes
     game::SecureSettings::unload();
     game::PetData::unload();
+    game::AccountManager::unload();
+    game::StateManager::unload();
+    game::DbHelper::close();
     if (clockWasManual_)
         eng::Clock::setManual(previousNow_);
     else

@@ -9,8 +9,8 @@
 namespace testsupport {
 
 // A writable directory of its own for the game's save files and settings store, the shipped save-file
-// keys in the build configuration, manual time, and the game's stores unloaded before and after, so that
-// each test starts as a fresh install.
+// keys in the build configuration, manual time, and the game's stores (the database connection too)
+// unloaded before and after, so that each test starts as a fresh install.
 class GameStorageFixture : public testing::Test {
 protected:
     void SetUp() override;

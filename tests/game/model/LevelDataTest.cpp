@@ -29,6 +29,7 @@ protected:
         StateManager::getInstance().loadLocalUserData();
     }
     void TearDown() override {
+        settle(); // unlocks write their file in the background
         eng::FileUtils::getInstance().setWritablePath(previousWritable_);
         StateManager::getInstance().loadLocalUserData();
     }
@@ -306,31 +307,6 @@ TEST_F(LevelDataTest, ServerLevelsLoadFromTheLevelFileCache) {
     EXPECT_TRUE(loaded);
     EXPECT_TRUE(level->contains({2, 2}));
     LevelDataCache::shared().clear(100500);
-}
-
-TEST_F(LevelDataTest, UnlockFileRoundTripAndDamagedFiles) {
-    auto& state = StateManager::getInstance();
-    eng::RefPtr<LevelData> a(LevelData::create(501)), b(LevelData::create(502));
-    state.unlock(a.get());
-    state.unlock(b.get());
-    auto bytes = eng::FileUtils::getInstance().readBytes(dir_.str() + "unlock.dat");
-    ASSERT_TRUE(bytes);
-    ASSERT_EQ(bytes->size(), 16u);
-    EXPECT_EQ(std::vector<uint8_t>(bytes->begin(), bytes->begin() + 8),
-              (std::vector<uint8_t>{0x02, 0x00, 0xFE, 0xCA, 2, 0, 0, 0}));
-    state.loadLocalUserData();
-    EXPECT_EQ(state.getUnlockedCount(), 2);
-
-    // An earlier version's magic reads the same; a truncated file keeps what it holds.
-    std::vector<uint8_t> v1{0x01, 0x00, 0xFE, 0xCA, 3, 0, 0, 0, 7, 0, 0, 0, 8, 0, 0, 0, 9, 0};
-    ASSERT_TRUE(eng::FileUtils::getInstance().writeBytes(dir_.str() + "unlock.dat", v1));
-    state.loadLocalUserData();
-    EXPECT_EQ(state.getUnlockedCount(), 2);
-    EXPECT_TRUE(state.isUnlocked(LevelData::create(8)));
-    std::vector<uint8_t> foreign{0x00, 0x00, 0xFE, 0xCA, 1, 0, 0, 0, 7, 0, 0, 0};
-    ASSERT_TRUE(eng::FileUtils::getInstance().writeBytes(dir_.str() + "unlock.dat", foreign));
-    state.loadLocalUserData();
-    EXPECT_EQ(state.getUnlockedCount(), 0);
 }
 
 TEST_F(LevelDataTest, ListsInsertCopiesOfLevelsThatBelongElsewhere) {

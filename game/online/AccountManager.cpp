@@ -1,0 +1,183 @@
+#include "game/online/AccountManager.h"
+
+#include "game/bridge/BuildConfig.h"
+#include "game/bridge/Nimbo.h"
+#include "game/online/AccountListener.h"
+#include "game/online/NetworkUtils.h"
+#include "game/online/User.h"
+#include "game/pet/PetData.h"
+#include "game/storage/EncryptedFile.h"
+#include "game/storage/Settings.h"
+
+#include "engine/base/Log.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace game {
+namespace {
+
+std::unique_ptr<AccountManager>& instance() {
+    static std::unique_ptr<AccountManager> manager;
+    return manager;
+}
+
+const std::string& accountKey() {
+    return nimbo::BuildConfig::shared().accountKey;
+}
+
+} // namespace
+
+AccountManager* AccountManager::getInstance() {
+    auto& manager = instance();
+    if (!manager) {
+        manager.reset(new AccountManager());
+        manager->loadAccount();
+    }
+    return manager.get();
+}
+
+void AccountManager::unload() {
+    instance().reset();
+}
+
+bool AccountManager::isFacebookEnabled() const {
+    return nimbo::isFacebookEnabled();
+}
+
+void AccountManager::loadAccount() {
+    // A missing file, or one that does not decrypt or parse, counts as no account.
+    account_ = Account();
+    if (auto object = EncryptedFile::readObject(kFileName, accountKey()))
+        from_json(*object, account_);
+}
+
+bool AccountManager::saveAccount() const {
+    return EncryptedFile::writeObject(kFileName, accountKey(), nlohmann::json(account_));
+}
+
+void AccountManager::signOut() {
+    account_ = Account();
+    saveAccount();
+}
+
+void AccountManager::signInAnonymously(Callback callback) {
+    if (isSignIn())
+        return;
+    nlohmann::json body = {{"country", nimbo::getCountry()}, {"timezone", nimbo::getTimeZone()}};
+    NetworkUtils::POST("user/registerNew", body, [callback](bool ok, const std::string& reply) {
+        ok = ok && getInstance()->saveAndNotify(reply, false);
+        if (callback)
+            callback(ok);
+    });
+}
+
+bool AccountManager::saveAndNotify(const std::string& replyBody, bool isThirdParty) {
+    nlohmann::json reply = nlohmann::json::parse(replyBody, nullptr, false);
+    if (!reply.is_object()) {
+        eng::logWarning("account reply is not a JSON object");
+        return false;
+    }
+    auto user = reply.find("user");
+    if (user != reply.end())
+        from_json(*user, account_);
+    account_.thirdParty = isThirdParty;
+    saveAccount();
+    notifyListeners();
+    return true;
+}
+
+void AccountManager::updateInfo(const std::string& name, const std::string& avatar, Callback callback) {
+    nlohmann::json body = {{"name", name}, {"avatar", avatar}};
+    NetworkUtils::POST("user/update", body, [name, avatar, callback](bool ok, const std::string&) {
+        if (ok) {
+            AccountManager* manager = getInstance();
+            manager->account_.name = name;
+            manager->account_.avatar = avatar;
+            manager->saveAccount();
+            manager->notifyListeners();
+        }
+        if (callback)
+            callback(ok);
+    });
+}
+
+void AccountManager::updateInfo(const User* user) {
+    if (!user)
+        return;
+    account_.name = user->name;
+    account_.avatar = user->avatar;
+    saveAccount();
+}
+
+void AccountManager::signInFacebook() {
+    nimbo::loginFacebook();
+    nimbo::onEvent("Facebook_login");
+}
+
+void AccountManager::signInQQ() {
+    nimbo::loginQQ();
+}
+
+void AccountManager::onFacebookRsp(const std::string& uid, const std::string& businessToken,
+                                   const std::string& accessToken, const std::string& name,
+                                   const std::string& avatar) {
+    if (uid.empty())
+        return;
+    bind("user/bindFacebook", {{"uid", uid},
+                               {"businessToken", businessToken},
+                               {"accessToken", accessToken},
+                               {"name", name},
+                               {"avatar", avatar}});
+    nimbo::onEvent("Facebook_login_succeed");
+}
+
+void AccountManager::onQQRsp(const std::string& uid, const std::string& accessToken, const std::string& name,
+                             const std::string& avatar) {
+    if (uid.empty())
+        return;
+    bind("user/bindQQ", {{"uid", uid}, {"accessToken", accessToken}, {"name", name}, {"avatar", avatar}});
+}
+
+void AccountManager::bind(const std::string& path, const nlohmann::json& body) {
+    uint32_t previousId = account_.id;
+    NetworkUtils::POST(path, body, [this, previousId](bool ok, const std::string& reply) {
+        if (!ok || !saveAndNotify(reply, true))
+            return;
+        (void)previousId;
+    });
+}
+
+std::string AccountManager::getInviteUrl() const {
+    return nimbo::BuildConfig::shared().webSiteUrl +
+           "invite?user=" + NetworkUtils::escapePathSegment(account_.shareCode);
+}
+
+void AccountManager::inviteFriend() const {
+    nimbo::share(99, "", "Join me in #Tessaly", "", getInviteUrl());
+}
+
+int AccountManager::getUserAge() const {
+    if (!PetData::load()->hasName())
+        return -2;
+    return Settings::getUserAge();
+}
+
+void AccountManager::addListener(AccountListener* listener) {
+    if (listener && std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+        listeners_.push_back(listener);
+}
+
+void AccountManager::removeListener(AccountListener* listener) {
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
+}
+
+void AccountManager::notifyListeners() {
+    // A listener may remove itself (or another) while being told: walk a copy, skipping removed ones.
+    auto listeners = listeners_;
+    for (AccountListener* listener : listeners)
+        if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end())
+            listener->onAccountChanged();
+}
+
+} // namespace game
