@@ -3,14 +3,10 @@
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 
-namespace eng {
-class EventListenerTouchOneByOne;
-class Node;
-} // namespace eng
-
 namespace game {
 
 class GameScene;
+class KPQButton;
 
 // What follows a solved puzzle, over the play scene and under the zoomed picture. So far it offers one way
 // on: a "CONTINUE" button that fades in once the picture has zoomed and leaves the scene.
@@ -23,21 +19,17 @@ public:
     // Adds the layer to the scene.
     static GameOverLayer* create(GameScene* scene);
 
-    eng::Node* getContinueButton() const { return continueButton_.get(); }
-    // The continue button's action.
-    void onContinue();
-
-    void onEnter() override;
-    void onExit() override;
+    KPQButton* getContinueButton() const { return continueButton_.get(); }
 
 protected:
     GameOverLayer() = default;
     bool init(GameScene* scene);
 
 private:
+    void onContinue();
+
     GameScene* scene_ = nullptr; // the parent
-    eng::RefPtr<eng::Node> continueButton_;
-    eng::RefPtr<eng::EventListenerTouchOneByOne> listener_;
+    eng::RefPtr<KPQButton> continueButton_;
     bool continued_ = false;
 };
 

@@ -13,6 +13,9 @@
 #include "game/play/ShapeDrawer.h"
 #include "game/shell/SceneStack.h"
 #include "game/shell/Sounds.h"
+#include "game/shell/ui/Align.h"
+#include "game/shell/ui/ConfirmDialog.h"
+#include "game/shell/ui/KPQButton.h"
 #include "game/storage/StateManager.h"
 
 #include "engine/base/Clock.h"
@@ -35,6 +38,13 @@ namespace {
 constexpr int kFirstClearMilestones[] = {5, 7, 12, 18, 24, 30, 36, 42, 48, 54, 60};
 // Holding more coins than this counts as being able to pay for a hint.
 constexpr int kHintCoinThreshold = 49;
+constexpr uint32_t kTitleColor = 0xFF333333;
+// The texts of the question before leaving: "QUIT", "Progress of this will lost. Are you sure to quit?",
+// "CANCEL" and "QUIT".
+constexpr int kQuitTitle = 144;
+constexpr int kQuitMessage = 145;
+constexpr int kQuitConfirm = 146;
+constexpr int kQuitCancel = 147;
 
 // Distribution channels on which pictures stay still until they are solved.
 bool animatesOnlyWhenSolved(const std::string& channel) {
@@ -125,7 +135,18 @@ void GameScene::createShapes() {
     drawer_->setShapes(shuffled);
 }
 
-void GameScene::createMenu() {}
+void GameScene::createMenu() {
+    KPQButton* backButton = KPQButton::create("nav/back.png");
+    backButton->setCallBack([this](KPQButton*) { confirmBack(); });
+    if (level_->isBuiltin()) {
+        backButton->setText(getTitle(), 32.f, eng::Color4B::fromArgb(kTitleColor));
+        backButton->setTextAlign(KPQButton::kHorizontal);
+        backButton->setTextMargin(-12.f);
+    }
+    backButton->doLayout();
+    addChild(backButton, kZMenu);
+    Align(backButton).leftMargin(0.f).top(44.f);
+}
 
 void GameScene::sendEnterStats() {
     if (level_->isBuiltin())
@@ -355,7 +376,11 @@ void GameScene::showGameOverContentAnimation() {
 // ------------------------------------------------------------------------------------------------
 
 void GameScene::confirmBack() {
-    back();
+    eng::RefPtr<GameScene> keep(this);
+    ConfirmDialog::show(kQuitTitle, kQuitMessage, kQuitCancel, kQuitConfirm, [keep](int result) {
+        if (result == ConfirmDialog::kRight)
+            keep->back();
+    });
 }
 
 void GameScene::back() {

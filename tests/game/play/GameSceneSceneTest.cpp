@@ -13,6 +13,7 @@
 #include "game/play/Shape.h"
 #include "game/play/ShapeDrawer.h"
 #include "game/shell/SceneStack.h"
+#include "game/shell/ui/KPQButton.h"
 #include "game/storage/SecureSettings.h"
 #include "game/storage/StateManager.h"
 #include "tests/support/GameStorageFixture.h"
@@ -429,7 +430,55 @@ TEST_F(PuzzleScene, LeavingUnsolvedReportsWhetherAHintWasAffordable) {
     }
 }
 
-TEST_F(PuzzleScene, LeavingASolvedLevelReportsNothingAndGoesBack) {
+// The button showing `text` anywhere below `node`, or null.
+KPQButton* findButton(eng::Node* node, const std::string& text) {
+    if (auto* button = dynamic_cast<KPQButton*>(node); button && button->getText() == text)
+        return button;
+    for (const auto& child : node->getChildren())
+        if (KPQButton* found = findButton(child.get(), text))
+            return found;
+    return nullptr;
+}
+
+eng::Vec2 centreOf(const eng::Node* node) {
+    eng::Size size = node->getContentSize();
+    return node->convertToWorldSpace({size.width / 2, size.height / 2});
+}
+
+TEST_F(PuzzleScene, BackAsksFirstAndQuitLeaves) {
+    bool homeShown = false;
+    SceneStack::setHomeFactory([&homeShown] {
+        homeShown = true;
+        return eng::Scene::create();
+    });
+    play(threePieceLevel());
+    host_.clear();
+
+    // Cancel keeps the game.
+    app_->pressBack();
+    app_->advance(0.5);
+    KPQButton* cancel = findButton(scene_.get(), "CANCEL");
+    ASSERT_TRUE(cancel) << "the question is shown";
+    app_->tap(centreOf(cancel));
+    app_->advance(0.5);
+    EXPECT_FALSE(homeShown);
+    EXPECT_EQ(app_->runningScene(), scene_.get());
+    EXPECT_TRUE(host_.events().empty());
+
+    // The back button asks the same; "QUIT" leaves.
+    KPQButton* backButton = findButton(scene_.get(), "");
+    ASSERT_TRUE(backButton);
+    app_->tap(centreOf(backButton));
+    app_->advance(0.5);
+    KPQButton* quit = findButton(scene_.get(), "QUIT");
+    ASSERT_TRUE(quit);
+    app_->tap(centreOf(quit));
+    app_->advance(0.5);
+    EXPECT_TRUE(homeShown);
+    EXPECT_EQ(host_.events(), std::vector<std::string>{"Game_Cancel"});
+}
+
+TEST_F(PuzzleScene, ContinueAfterASolveLeavesWithoutReportingACancel) {
     bool homeShown = false;
     SceneStack::setHomeFactory([&homeShown] {
         homeShown = true;
@@ -438,7 +487,13 @@ TEST_F(PuzzleScene, LeavingASolvedLevelReportsNothingAndGoesBack) {
     play(threePieceLevel());
     solve();
     host_.clear();
-    scene_->back();
+    // "CONTINUE" appears under the zoomed picture.
+    KPQButton* next = findButton(scene_.get(), "CONTINUE");
+    ASSERT_TRUE(next);
+    EXPECT_FALSE(next->isVisible());
+    app_->advance(1.0);
+    ASSERT_TRUE(next->isVisible());
+    app_->tap(centreOf(next));
     app_->advance(0.5);
     EXPECT_TRUE(homeShown);
     EXPECT_TRUE(host_.events().empty());
