@@ -41,16 +41,20 @@ RenderTexture::~RenderTexture() {
             backend->destroyFramebuffer(framebuffer_);
 }
 
-void RenderTexture::begin() {
-    Renderer* renderer = Renderer::current();
-    if (!renderer)
-        return;
+RenderTargetInfo RenderTexture::targetInfo() const {
     RenderTargetInfo target;
     target.framebuffer = framebuffer_;
     target.viewportWidth = target.pixelWidth = width_;
     target.viewportHeight = target.pixelHeight = height_;
     target.world = Rect(0.f, 0.f, float(width_), float(height_));
-    renderer->pushRenderTarget(target, false, {});
+    return target;
+}
+
+void RenderTexture::begin() {
+    Renderer* renderer = Renderer::current();
+    if (!renderer)
+        return;
+    renderer->pushRenderTarget(targetInfo(), false, {});
 }
 
 void RenderTexture::beginWithClear(Color4F color) {
@@ -63,12 +67,7 @@ void RenderTexture::clear(Color4F color) {
     Renderer* renderer = Renderer::current();
     if (!renderer)
         return;
-    RenderTargetInfo target;
-    target.framebuffer = framebuffer_;
-    target.viewportWidth = target.pixelWidth = width_;
-    target.viewportHeight = target.pixelHeight = height_;
-    target.world = Rect(0.f, 0.f, float(width_), float(height_));
-    renderer->pushRenderTarget(target, true, color);
+    renderer->pushRenderTarget(targetInfo(), true, color);
     renderer->popRenderTarget();
 }
 

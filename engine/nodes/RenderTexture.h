@@ -2,6 +2,7 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/render/Image.h"
+#include "engine/render/RenderCommand.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 
@@ -48,6 +49,7 @@ protected:
     bool initWithSize(int width, int height);
 
 private:
+    RenderTargetInfo targetInfo() const;
     RefPtr<Texture> texture_;
     Sprite* sprite_ = nullptr; // a child
     unsigned framebuffer_ = 0;

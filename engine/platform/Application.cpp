@@ -262,7 +262,10 @@ bool Application::pumpEvents() {
     while (paused_ ? SDL_WaitEvent(&event) : SDL_PollEvent(&event)) {
         switch (event.type) {
         case SDL_QUIT:
-            return false;
+            if (!hooks_.close)
+                return false;
+            hooks_.close();
+            break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
                 mouseDown_ = true;
@@ -357,6 +360,7 @@ void Application::runOneFrame(float dt) {
 }
 
 int Application::run(int maxFrames, const std::string& screenshotPath) {
+    quitRequested_ = false;
     int frames = 0;
     int64_t last = Clock::monotonicNanos();
     int64_t nextDeadline = last + kFrameNanos;

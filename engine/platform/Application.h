@@ -42,6 +42,9 @@ public:
         std::function<void()> back;
         std::function<void()> enterBackground;
         std::function<void()> enterForeground;
+        // The window was asked to close. Without this hook the loop ends; with it the hook decides (and
+        // calls quit() to end the loop).
+        std::function<void()> close;
         // The drawable changed size; the design area stays whole (letterboxed) unless this changes it.
         std::function<void(int pixelWidth, int pixelHeight)> resized;
         // While text input is on: committed text (typed, pasted with Ctrl+V or from the IME), the IME's
@@ -68,7 +71,8 @@ public:
     Size designSize() const;
 
     // Runs frames until quit() or the window closes, or `maxFrames` frames when it is not negative. With a
-    // screenshot path, the last frame is read back and written there as PNG. Returns the exit status.
+    // screenshot path, the last frame is read back and written there as PNG. Returns the exit status. A
+    // quit() asked for before run() does not count.
     int run(int maxFrames = -1, const std::string& screenshotPath = "");
     void quit() { quitRequested_ = true; }
     bool isPaused() const { return paused_; }

@@ -7,6 +7,8 @@
 
 namespace eng {
 
+class WorkerThread;
+
 // Encodes and writes images on a worker thread of its own; each completion runs on the main thread (through
 // the main-thread queue) with whether the file was written. Registered as background work, so waiting for
 // idle waits for pending writes.
@@ -21,8 +23,7 @@ public:
 private:
     ImageWriter();
     ~ImageWriter() = delete;
-    struct Worker;
-    Worker* worker_;
+    WorkerThread* worker_; // lives for the whole run; stopped with every worker at exit
 };
 
 } // namespace eng

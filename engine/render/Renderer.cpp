@@ -117,28 +117,38 @@ void Renderer::addCommand(RenderCommand::Type type) {
     list_.commands.back().type = type;
 }
 
-Vertex* Renderer::addTriangles(const DrawState& requested, int vertexCount, const uint16_t* indices,
-                               int indexCount) {
+DrawState Renderer::effectiveState(const DrawState& requested) const {
+    // Inside an alpha-threshold clip, textured draws discard the pixels under the threshold.
     DrawState state = requested;
     if (stencilThreshold_ < 1.f && state.program && state.program->usesTexture()) {
         state.program = ShaderProgram::builtin(ShaderProgram::kAlphaTest);
         state.param = {stencilThreshold_, 0.f, 0.f, 0.f};
     }
-    assert(vertexCount > 0 && uint32_t(vertexCount) <= kMaxBatchVertices);
+    return state;
+}
+
+RenderCommand* Renderer::batchFor(const DrawState& state, uint32_t vertexCount) {
     RenderCommand* last = list_.commands.empty() ? nullptr : &list_.commands.back();
     bool merge = last && last->type == RenderCommand::Type::kDraw && last->texture == state.texture &&
                  last->program == state.program && last->param == state.param && last->blend == state.blend &&
-                 last->vertexCount + uint32_t(vertexCount) <= kMaxBatchVertices;
-    if (!merge) {
-        addCommand(RenderCommand::Type::kDraw);
-        last = &list_.commands.back();
-        last->texture = state.texture;
-        last->program = state.program;
-        last->param = state.param;
-        last->blend = state.blend;
-        last->vertexStart = uint32_t(list_.vertices.size());
-        last->indexStart = uint32_t(list_.indices.size());
-    }
+                 last->vertexCount + vertexCount <= kMaxBatchVertices;
+    if (merge)
+        return last;
+    addCommand(RenderCommand::Type::kDraw);
+    last = &list_.commands.back();
+    last->texture = state.texture;
+    last->program = state.program;
+    last->param = state.param;
+    last->blend = state.blend;
+    last->vertexStart = uint32_t(list_.vertices.size());
+    last->indexStart = uint32_t(list_.indices.size());
+    return last;
+}
+
+Vertex* Renderer::addTriangles(const DrawState& requested, int vertexCount, const uint16_t* indices,
+                               int indexCount) {
+    assert(vertexCount > 0 && uint32_t(vertexCount) <= kMaxBatchVertices);
+    RenderCommand* last = batchFor(effectiveState(requested), uint32_t(vertexCount));
     uint16_t base = uint16_t(last->vertexCount);
     for (int i = 0; i < indexCount; ++i)
         list_.indices.push_back(uint16_t(base + indices[i]));
@@ -152,27 +162,10 @@ Vertex* Renderer::addTriangles(const DrawState& requested, int vertexCount, cons
 void Renderer::addQuads(const DrawState& requested, const Vertex* vertices, int quadCount) {
     if (quadCount <= 0)
         return;
-    DrawState state = requested;
-    if (stencilThreshold_ < 1.f && state.program && state.program->usesTexture()) {
-        state.program = ShaderProgram::builtin(ShaderProgram::kAlphaTest);
-        state.param = {stencilThreshold_, 0.f, 0.f, 0.f};
-    }
+    DrawState state = effectiveState(requested);
     quadsThisFrame_ += quadCount;
     while (quadCount > 0) {
-        RenderCommand* last = list_.commands.empty() ? nullptr : &list_.commands.back();
-        bool merge = last && last->type == RenderCommand::Type::kDraw && last->texture == state.texture &&
-                     last->program == state.program && last->param == state.param &&
-                     last->blend == state.blend && last->vertexCount + 4 <= kMaxBatchVertices;
-        if (!merge) {
-            addCommand(RenderCommand::Type::kDraw);
-            last = &list_.commands.back();
-            last->texture = state.texture;
-            last->program = state.program;
-            last->param = state.param;
-            last->blend = state.blend;
-            last->vertexStart = uint32_t(list_.vertices.size());
-            last->indexStart = uint32_t(list_.indices.size());
-        }
+        RenderCommand* last = batchFor(state, 4);
         // As many quads as the batch has room for, appended in one go.
         int room = int((kMaxBatchVertices - last->vertexCount) / 4);
         int n = std::min(quadCount, room);

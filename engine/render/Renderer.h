@@ -97,6 +97,11 @@ public:
 
 private:
     void addCommand(RenderCommand::Type type);
+    // The state a draw really uses (the alpha-test program inside an alpha-threshold clip).
+    DrawState effectiveState(const DrawState& requested) const;
+    // The last draw command when it shares the state and has room for vertexCount more vertices,
+    // otherwise a new one.
+    RenderCommand* batchFor(const DrawState& state, uint32_t vertexCount);
     void execute(FrameStats& stats);
 
     std::unique_ptr<RenderBackend> ownBackend_;

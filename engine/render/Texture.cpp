@@ -32,13 +32,14 @@ Texture* Texture::create(const Image& image, PixelFormat format, TextureFilter f
     return texture;
 }
 
-Texture* Texture::createSized(int width, int height, bool hasAlpha) {
+Texture* Texture::createBlank(int width, int height, bool hasAlpha, bool flippedY) {
     if (width <= 0 || height <= 0)
         return nullptr;
     auto* texture = new Texture();
     texture->width_ = width;
     texture->height_ = height;
     texture->hasAlpha_ = hasAlpha;
+    texture->flippedY_ = flippedY;
     texture->backend_ = RenderBackend::current();
     if (texture->backend_)
         texture->handle_ = texture->backend_->createTexture(width, height, PixelFormat::kRGBA8888, nullptr,
@@ -47,19 +48,12 @@ Texture* Texture::createSized(int width, int height, bool hasAlpha) {
     return texture;
 }
 
+Texture* Texture::createSized(int width, int height, bool hasAlpha) {
+    return createBlank(width, height, hasAlpha, false);
+}
+
 Texture* Texture::createRenderTarget(int width, int height) {
-    if (width <= 0 || height <= 0)
-        return nullptr;
-    auto* texture = new Texture();
-    texture->width_ = width;
-    texture->height_ = height;
-    texture->flippedY_ = true;
-    texture->backend_ = RenderBackend::current();
-    if (texture->backend_)
-        texture->handle_ = texture->backend_->createTexture(width, height, PixelFormat::kRGBA8888, nullptr,
-                                                            TextureFilter::kLinear);
-    texture->autorelease();
-    return texture;
+    return createBlank(width, height, true, true);
 }
 
 Texture::~Texture() {

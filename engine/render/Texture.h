@@ -44,6 +44,7 @@ public:
     void setKey(const std::string& key) { key_ = key; }
 
 private:
+    static Texture* createBlank(int width, int height, bool hasAlpha, bool flippedY);
     Texture() = default;
     ~Texture() override;
 

@@ -1,16 +1,13 @@
 #include "engine/render/TextureCache.h"
 
-#include "engine/base/BackgroundWork.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/WorkerThread.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderBackend.h"
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
+#include <memory>
 
 namespace eng {
 namespace {
@@ -56,56 +53,16 @@ bool TextureCache::decodeFile(const std::string& name, bool sizeOnly, Decoded& o
 
 // The loader thread: decodes queued files in order and posts each result to the main thread.
 struct TextureCache::Loader {
-    struct Job {
-        std::string name;
-        bool sizeOnly = false;
-        PixelFormat format = PixelFormat::kRGBA8888;
-    };
+    WorkerThread thread{"texture-loader", WorkerThread::StopMode::kDropQueued};
 
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::condition_variable idle;
-    std::deque<Job> jobs;
-    int unfinished = 0; // queued plus the one being decoded
-    std::thread thread;
-    int workId = 0;
-
-    Loader() {
-        thread = std::thread([this] { run(); });
-        thread.detach(); // the cache lives for the whole run
-        workId = BackgroundWork::registerWorker([this] { waitUntilIdle(); });
-    }
-
-    void enqueue(Job job) {
-        std::lock_guard lock(mutex);
-        jobs.push_back(std::move(job));
-        ++unfinished;
-        wake.notify_one();
-    }
-
-    void waitUntilIdle() {
-        std::unique_lock lock(mutex);
-        idle.wait(lock, [this] { return unfinished == 0; });
-    }
-
-    void run() {
-        for (;;) {
-            Job job;
-            {
-                std::unique_lock lock(mutex);
-                wake.wait(lock, [this] { return !jobs.empty(); });
-                job = std::move(jobs.front());
-                jobs.pop_front();
-            }
+    void enqueue(std::string name, bool sizeOnly, PixelFormat format) {
+        thread.post([name = std::move(name), sizeOnly, format] {
             auto decoded = std::make_shared<Decoded>();
-            bool ok = decodeFile(job.name, job.sizeOnly, *decoded);
-            MainThreadQueue::shared().post([name = job.name, decoded, ok, format = job.format] {
+            bool ok = decodeFile(name, sizeOnly, *decoded);
+            MainThreadQueue::shared().post([name, decoded, ok, format] {
                 TextureCache::getInstance().finishAsync(name, *decoded, ok, format);
             });
-            std::lock_guard lock(mutex);
-            if (--unfinished == 0)
-                idle.notify_all();
-        }
+        });
     }
 };
 
@@ -159,7 +116,7 @@ void TextureCache::addImageAsync(const std::string& name, Callback callback, Pix
         return; // already loading
     if (!loader_)
         loader_ = std::make_unique<Loader>();
-    loader_->enqueue({name, !backendKeepsPixels(), format});
+    loader_->enqueue(name, !backendKeepsPixels(), format);
 }
 
 void TextureCache::finishAsync(const std::string& key, const Decoded& decoded, bool ok, PixelFormat format) {
@@ -223,7 +180,7 @@ size_t TextureCache::memoryBytes() const {
 
 void TextureCache::waitUntilIdle() {
     if (loader_)
-        loader_->waitUntilIdle();
+        loader_->thread.waitUntilIdle();
 }
 
 } // namespace eng

@@ -1,6 +1,7 @@
 #include "engine/util/Plist.h"
 
 #include "engine/platform/FileUtils.h"
+#include "engine/util/Utf8.h"
 
 #include <zlib.h>
 
@@ -115,31 +116,13 @@ private:
                 unsigned long code = entity.size() > 1 && (entity[1] == 'x' || entity[1] == 'X')
                                          ? std::strtoul(entity.c_str() + 2, nullptr, 16)
                                          : std::strtoul(entity.c_str() + 1, nullptr, 10);
-                appendUtf8(out, code);
+                utf8::append(out, char32_t(code));
             } else {
                 out += text.substr(k, semi - k + 1);
             }
             k = semi;
         }
         return out;
-    }
-
-    static void appendUtf8(std::string& out, unsigned long c) {
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
     }
 
     bool readText(const std::string& tag, std::string& out) {

@@ -4,6 +4,8 @@
 #include "game/library/BuiltinDataSource.h"
 #include "game/library/FileCache.h"
 #include "game/model/LevelData.h"
+#include "game/model/LevelIds.h"
+#include "game/online/NetworkUtils.h"
 
 #include "engine/base/Log.h"
 #include "engine/platform/AsyncTaskPool.h"
@@ -37,11 +39,38 @@ void LevelDataCache::load(LevelData* level, LoadCallback callback) {
         callback(picture);
         return;
     }
-    loadFromLocal(level, [id = level->id, callback](LevelDataInternal* picture) {
-        if (!picture)
-            eng::logWarning("level %d: no picture found", id);
-        callback(picture);
+    if (level->isAdmin()) {
+        loadFromNetwork(level->id, std::move(callback));
+        return;
+    }
+    loadFromLocal(level, [this, id = level->id, callback](LevelDataInternal* picture) {
+        if (picture)
+            callback(picture);
+        else
+            loadFromNetwork(id, callback);
     });
+}
+
+void LevelDataCache::loadFromNetwork(int id, LoadCallback callback) {
+    // Only published levels have their picture on the server: packaged ones live in the archive alone,
+    // and a level still being made has no id.
+    if (!isServerLevelId(id)) {
+        eng::logWarning("level %d: no picture found", id);
+        callback(nullptr);
+        return;
+    }
+    NetworkUtils::GET("levels/" + std::to_string(id) + "/data",
+                      [this, id, callback](bool ok, const std::string& body) {
+                          LevelDataInternal* picture = nullptr;
+                          if (ok) {
+                              FileCache::getLevels()->write(std::to_string(id), body);
+                              FileCache::getLevels()->checkQuota();
+                              picture = parseData(id, body);
+                          }
+                          if (!picture)
+                              eng::logWarning("level %d: no picture found", id);
+                          callback(picture);
+                      });
 }
 
 void LevelDataCache::loadFromLocal(LevelData* level, LoadCallback callback) {

@@ -16,8 +16,9 @@ namespace game {
 class LevelData;
 
 // Level pictures by level id, kept in memory (one reference each) and loaded on demand: a packaged
-// level's picture from the archive "builtin.dat", another level's from its file in the level file cache.
-// Loading reads and decodes on the background I/O worker and finishes on the main thread. Main thread.
+// level's picture from the archive "builtin.dat", another level's from its file in the level file cache
+// or else from the game server ("levels/%d/data"), which also fills that file. Local reads and decoding
+// run on the background I/O worker and finish on the main thread. Main thread.
 class LevelDataCache {
 public:
     using LoadCallback = std::function<void(LevelDataInternal* picture)>;
@@ -28,11 +29,14 @@ public:
     void put(int id, LevelDataInternal* picture);
     void clear(int id);
 
-    // The picture of `level`: at once when cached, else read from local storage in the background;
-    // the callback gets none when it cannot be found. (Downloads of pictures missing locally join here
-    // with the server client.)
+    // The picture of `level`: at once when cached, else read from local storage in the background and,
+    // when it is not there, downloaded; an administrator level's always comes from the server. The
+    // callback gets none when it cannot be had.
     void load(LevelData* level, LoadCallback callback);
     void loadFromLocal(LevelData* level, LoadCallback callback);
+    // Downloads the picture, stores its text in the level file cache (within the cache's quota) and
+    // caches the picture.
+    void loadFromNetwork(int id, LoadCallback callback);
 
     // Synchronous readers, safe on any thread: the decoded picture object or nothing.
     static std::optional<nlohmann::json> loadBuiltin(int id);

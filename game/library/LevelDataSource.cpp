@@ -1,7 +1,13 @@
 #include "game/library/LevelDataSource.h"
 
+#include "game/bridge/Nimbo.h"
+#include "game/editor/DraftData.h"
+#include "game/library/LevelDataCache.h"
+#include "game/library/LevelManager.h"
 #include "game/model/LevelData.h"
+#include "game/online/AccountManager.h"
 #include "game/online/JsonOpt.h"
+#include "game/online/NetworkUtils.h"
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -61,6 +67,14 @@ bool isListReply(const nlohmann::json& reply) {
 
 } // namespace
 
+LevelDataSource::LevelDataSource(LevelDataSourceType type) : type_(type) {
+    if (type_ != LevelDataSourceType::Mine)
+        return;
+    loadCache();
+    makeMe();
+    AccountManager::getInstance()->addListener(this);
+}
+
 LevelDataSource* LevelDataSource::create(LevelDataSourceType type) {
     auto* source = new LevelDataSource(type);
     source->autorelease();
@@ -75,6 +89,8 @@ LevelDataSource* LevelDataSource::create(User* user) {
 }
 
 LevelDataSource::~LevelDataSource() {
+    if (type_ == LevelDataSourceType::Mine)
+        AccountManager::getInstance()->removeListener(this);
     // Levels may outlive the list (a scene holds one); they must not point at it any more.
     for (auto& level : levels_)
         if (level->source == this)
@@ -112,8 +128,26 @@ std::string LevelDataSource::getUploadUrl(const LevelData* level) const {
     return {};
 }
 
+User* LevelDataSource::getUser() {
+    return type_ == LevelDataSourceType::Mine ? makeMe() : user_.get();
+}
+
+User* LevelDataSource::makeMe() {
+    if (!user_) {
+        user_ = User::create(AccountManager::getInstance()->getAccount().id);
+        user_->copyFromAccount();
+    }
+    return user_.get();
+}
+
 bool LevelDataSource::shouldRefresh() const {
     switch (type_) {
+    case LevelDataSourceType::Mine:
+    case LevelDataSourceType::Liked:
+        // Without a social account these lists change only here, so the cached list stands.
+        if (!AccountManager::getInstance()->isSignInBy3rdParty() && !levels_.empty())
+            return false;
+        break;
     case LevelDataSourceType::Daily:
     case LevelDataSourceType::Builtin:
         return levels_.empty();
@@ -164,6 +198,149 @@ bool LevelDataSource::parseJson(const std::string& text) {
         return false;
     readJson(reply);
     return true;
+}
+
+void LevelDataSource::download() {
+    download({});
+}
+
+void LevelDataSource::download(Callback callback) {
+    const std::string path = getDownloadUrl();
+    if (path.empty()) {
+        eng::logWarning("%s: no list to download", getDataSourceName(type_).c_str());
+        notifyFailed();
+        if (callback)
+            callback(false);
+        return;
+    }
+    eng::RefPtr<LevelDataSource> self(this);
+    NetworkUtils::GET(path, [self, callback](bool ok, const std::string& body) {
+        if (ok)
+            self->onDownloaded(body);
+        else
+            self->notifyFailed();
+        if (callback)
+            callback(ok);
+    });
+}
+
+void LevelDataSource::onDownloaded(const std::string& body) {
+    // The cache file takes the reply only once it has parsed, so a bad reply never replaces the good list
+    // that offline play needs.
+    if (!parseJson(body)) {
+        eng::logWarning("%s: reply is no level list", getDataSourceName(type_).c_str());
+        notifyFailed();
+        return;
+    }
+    const std::string name = getCacheFile();
+    if (!name.empty()) {
+        auto& files = eng::FileUtils::getInstance();
+        const std::string path = files.getWritablePath() + name;
+        eng::logDebug("save to: %s", path.c_str());
+        files.writeText(path, body);
+    }
+    if (type_ == LevelDataSourceType::Mine && user_)
+        AccountManager::getInstance()->updateInfo(user_.get());
+    lastDownload_ = eng::Clock::nowSeconds();
+    notifyChanged();
+}
+
+void LevelDataSource::upload(LevelData* level, Callback callback) {
+    const std::string path = getUploadUrl(level);
+    if (path.empty()) {
+        if (callback)
+            callback(false);
+        return;
+    }
+    level->source = this;
+    eng::RefPtr<LevelDataSource> self(this);
+    eng::RefPtr<LevelData> keep(level);
+    NetworkUtils::POST(path, level->toUploadJson(), [self, keep, callback](bool ok, const std::string& body) {
+        ok = ok && self->onUploaded(keep.get(), body);
+        if (callback)
+            callback(ok);
+    });
+}
+
+bool LevelDataSource::onUploaded(LevelData* level, const std::string& body) {
+    nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
+    int32_t id = 0;
+    if (!reply.is_object() || !opt(reply, "id", id) || id <= 0) {
+        eng::logWarning("upload: reply has no level id");
+        return false;
+    }
+    level->isTestPlay = false;
+    level->id = id;
+    opt(reply, "shareCode", level->shareCode);
+    if (LevelData* listed = findById(id)) {
+        if (listed != level)
+            listed->assign(*level);
+    } else {
+        appendQuietly(level);
+        if (user_)
+            ++user_->createdCount;
+    }
+    LevelDataCache::shared().clear(id);
+    DraftData::clear();
+    nimbo::onEvent("DIY_published");
+    if (levels_.size() == 10)
+        nimbo::onEvent("DIY_published_10");
+    else if (levels_.size() == 5)
+        nimbo::onEvent("DIY_published_5");
+    notifyChanged();
+    return true;
+}
+
+void LevelDataSource::remove(LevelData* level, Callback callback) {
+    std::string path;
+    if (level && level->isAdmin())
+        path = "admin/level/" + std::to_string(level->id);
+    else if (level && level->isMine())
+        path = "levels/" + std::to_string(level->id);
+    if (path.empty()) {
+        if (callback)
+            callback(false);
+        return;
+    }
+    eng::RefPtr<LevelDataSource> self(this);
+    NetworkUtils::DELETE(path, [self, id = level->id, callback](bool ok, const std::string&) {
+        if (ok) {
+            LevelManager::getInstance().removeAllCached(id);
+            if (self->user_)
+                --self->user_->createdCount;
+            self->notifyChanged();
+        }
+        if (callback)
+            callback(ok);
+    });
+}
+
+void LevelDataSource::updateOrder(LevelData* level, int order, Callback callback) {
+    if (!LevelManager::isAdminBuild() || !level || !level->isAdmin())
+        return;
+    eng::RefPtr<LevelDataSource> self(this);
+    eng::RefPtr<LevelData> keep(level);
+    const std::string path = "admin/level/" + std::to_string(level->id) + "/order";
+    NetworkUtils::POST(path, nlohmann::json{{"o", order}},
+                       [self, keep, order, callback](bool ok, const std::string&) {
+                           if (ok) {
+                               keep->sort = order;
+                               std::sort(self->levels_.begin(), self->levels_.end(),
+                                         [](const auto& a, const auto& b) { return a->sort < b->sort; });
+                           }
+                           self->notifyChanged();
+                           if (callback)
+                               callback(ok);
+                       });
+}
+
+void LevelDataSource::onAccountChanged() {
+    User* me = makeMe();
+    const uint32_t previous = me->id;
+    me->copyFromAccount();
+    if (me->id != previous)
+        download();
+    notifyChanged();
 }
 
 void LevelDataSource::reload() {

@@ -4,6 +4,7 @@
 #include "game/library/LevelDataSourceBase.h"
 #include "game/model/LevelData.h"
 #include "game/model/LevelDataSourceType.h"
+#include "game/online/AccountListener.h"
 #include "game/online/User.h"
 
 #include "engine/base/Ref.h"
@@ -18,14 +19,13 @@
 
 namespace game {
 
-
 // An ordered list of levels from one origin. It holds a reference to each level and is each level's
 // `source`; it fills itself from its cache file in the writable directory at once and from the game
 // server on demand, tracks which of its levels were newly finished and tells its listeners about
 // changes. Main thread.
 //
 // List reply and cache file: {"user": user object (optional), "levels": [level record, ...]}.
-class LevelDataSource : public LevelDataSourceBase {
+class LevelDataSource : public LevelDataSourceBase, public AccountListener {
 public:
     using Callback = std::function<void(bool ok)>;
 
@@ -44,6 +44,14 @@ public:
     // Where `level` is published: an administrator level to "admin/levels" or "admin/level/%d", a level of
     // the player's own list to "levels" or "levels/%d"; empty when it cannot be published from here.
     virtual std::string getUploadUrl(const LevelData* level) const;
+    // Publishes `level` to getUploadUrl(level) (false at once when there is none). On success the level
+    // takes the id and share code of the reply and joins the list, or replaces the entry of that id.
+    virtual void upload(LevelData* level, Callback callback);
+    // Downloads the list. A reply that parses replaces the list and then the cache file, and notifies the
+    // listeners; a failure or a body that is no list leaves both as they were and tells onLoadFailed. The
+    // callback gets whether the exchange succeeded, true even when the body did not parse.
+    virtual void download();
+    virtual void download(Callback callback);
     // Whether a list screen being shown should start a download: at most once a minute per list.
     virtual bool shouldRefresh() const;
     // Reads the cache file; false when there is none or it does not parse ("Failed to parse local cache").
@@ -52,13 +60,17 @@ public:
     // that author. A reply without "user" keeps the current one.
     virtual void readJson(const nlohmann::json& reply);
 
+    // The player's own list follows the account: a new player downloads the list afresh.
+    void onAccountChanged() override;
+
     // "MY ARTWORK", "FAVORITE", ...; the player's display name for a User list; empty for the packaged,
     // daily and special lists.
     virtual std::string getName() const;
     // The player's own list and the administrator lists.
     bool isEditable() const;
     LevelDataSourceType getType() const { return type_; }
-    User* getUser() const { return user_.get(); }
+    // The list's user; for the player's own list, the player's profile (made from the account if needed).
+    User* getUser();
     int64_t getLastDownload() const { return lastDownload_; }
 
     const std::vector<eng::RefPtr<LevelData>>& getLevels() const { return levels_; }
@@ -74,6 +86,13 @@ public:
     void insert(int position, LevelData* level);
     void append(LevelData* level);
     void removeById(int id);
+
+    // Deletes `level` on the server (an administrator level, or one of the player's own; false at once for
+    // any other); on success it leaves every list, the picture cache and the finished levels.
+    void remove(LevelData* level, Callback callback);
+    // Administrator build, administrator levels only (otherwise nothing happens and the callback is not
+    // called): moves `level` to `order` in the server's list and sorts this list by order.
+    void updateOrder(LevelData* level, int order, Callback callback);
 
     // Parses a list reply and reads it; false, with the list unchanged, when it is not a list reply.
     bool parseJson(const std::string& text);
@@ -98,7 +117,8 @@ public:
     static constexpr int64_t kRefreshSeconds = 60;
 
 protected:
-    explicit LevelDataSource(LevelDataSourceType type) : type_(type) {}
+    // The player's own list reads its cache file at once and follows the account from then on.
+    explicit LevelDataSource(LevelDataSourceType type);
     // Adds without notifying (list loaders notify once at the end).
     void appendQuietly(LevelData* level);
     void clearLevels();
@@ -107,6 +127,9 @@ protected:
 
 private:
     void tellLoadFailed();
+    void onDownloaded(const std::string& body);
+    bool onUploaded(LevelData* level, const std::string& body);
+    User* makeMe();
 
     LevelDataSourceType type_;
     std::vector<eng::RefPtr<LevelData>> levels_;

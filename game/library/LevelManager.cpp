@@ -3,6 +3,10 @@
 #include "game/bridge/BuildConfig.h"
 #include "game/library/LevelDataCache.h"
 #include "game/model/LevelData.h"
+#include "game/online/NetworkUtils.h"
+#include "game/storage/DbHelper.h"
+
+#include "engine/base/Log.h"
 
 namespace game {
 
@@ -52,6 +56,70 @@ LevelDataSource* LevelManager::getUserLevels(User* user) {
     return LevelDataSource::create(user);
 }
 
+namespace {
+
+std::string levelPath(const LevelData* level, const char* action) {
+    return "levels/" + std::to_string(level->id) + "/" + action;
+}
+
+} // namespace
+
+void LevelManager::like(LevelData* level) {
+    if (!level || level->isLiked())
+        return;
+    eng::RefPtr<LevelData> keep(level);
+    level->setLiked(true); // the button changes before the server answers
+    NetworkUtils::POST(levelPath(level, "like"), nullptr, [keep](bool ok, const std::string&) {
+        if (!ok) {
+            keep->setLiked(false);
+            return;
+        }
+        // The liked list gets a copy of its own, liked and with the counts the player sees.
+        eng::RefPtr<LevelData> copy(LevelData::createCopy(*keep));
+        copy->source = nullptr;
+        LevelManager::getInstance().getLiked()->insert(copy.get());
+    });
+}
+
+void LevelManager::unlike(LevelData* level) {
+    if (!level || !level->isLiked())
+        return;
+    eng::RefPtr<LevelData> keep(level);
+    level->setLiked(false);
+    NetworkUtils::POST(levelPath(level, "unlike"), nullptr, [keep](bool ok, const std::string&) {
+        if (ok)
+            LevelManager::getInstance().getLiked()->removeById(keep->id);
+        else
+            keep->setLiked(true);
+    });
+}
+
+void LevelManager::report(LevelData* level, Callback callback) {
+    NetworkUtils::POST(levelPath(level, "report"), nullptr, [callback](bool ok, const std::string&) {
+        if (callback)
+            callback(ok);
+    });
+}
+
+void LevelManager::acceptReport(LevelData* level, Callback callback) {
+    settleReport(level, "accept", std::move(callback));
+}
+
+void LevelManager::ignoreReport(LevelData* level, Callback callback) {
+    settleReport(level, "ignore", std::move(callback));
+}
+
+void LevelManager::settleReport(LevelData* level, const char* verdict, Callback callback) {
+    const std::string path = "admin/spams/" + std::to_string(level->id) + "/" + verdict;
+    NetworkUtils::POST(path, nullptr, [id = level->id, callback](bool ok, const std::string&) {
+        if (ok)
+            if (LevelDataSource* spams = LevelManager::getInstance().getSpams())
+                spams->removeById(id);
+        if (callback)
+            callback(ok);
+    });
+}
+
 void LevelManager::loadLevelById(int id, LevelCallback callback) {
     for (auto& [type, source] : sources_) {
         if (LevelData* level = source->findById(id)) {
@@ -59,13 +127,28 @@ void LevelManager::loadLevelById(int id, LevelCallback callback) {
             return;
         }
     }
-    callback(nullptr);
+    NetworkUtils::GET("levels/" + std::to_string(id), [callback](bool ok, const std::string& body) {
+        nlohmann::json record = ok ? nlohmann::json::parse(body, nullptr, false) : nlohmann::json();
+        if (!record.is_object()) {
+            callback(nullptr);
+            return;
+        }
+        eng::RefPtr<LevelData> level(LevelData::create());
+        level->readJson(record);
+        callback(level.get());
+    });
 }
 
 void LevelManager::removeAllCached(int id) {
     for (auto& [type, source] : sources_)
         source->removeById(id);
     LevelDataCache::shared().clear(id);
+    DbHelper::open().execSql("DELETE FROM finished WHERE levelId=?", id);
+}
+
+void LevelManager::updateUserInfo() {
+    if (User* me = getMyLevels()->getUser())
+        me->copyFromAccount();
 }
 
 void LevelManager::notifyAllChanged() {

@@ -16,8 +16,9 @@ class LevelData;
 class User;
 
 // The owner of the level lists, created on demand and kept for the whole process, and the place of the
-// actions on one level that concern several lists: finding a level by id and forgetting a deleted level
-// everywhere. Single instance, main thread.
+// actions on one level that concern several lists: liking and unliking, reporting, the administrator's
+// verdict on a reported level, finding a level by id and forgetting a deleted level everywhere. Single
+// instance, main thread.
 class LevelManager {
 public:
     using LevelCallback = std::function<void(LevelData* level)>;
@@ -41,18 +42,36 @@ public:
     // A fresh list of one player's levels for the screen that shows it (autoreleased).
     LevelDataSource* getUserLevels(User* user);
 
-    // The first list (in type order) holding a level of that id gives it at once; the packaged levels
-    // are not searched.
+    using Callback = std::function<void(bool ok)>;
+
+    // Likes show at once and flip back when the server refuses; a successful like puts a copy of the
+    // level at the top of the liked list, an unlike takes it out. Nothing is sent when the level is liked
+    // already (or not liked, for unlike).
+    void like(LevelData* level);
+    void unlike(LevelData* level);
+    // Reports a level as unsuitable; nothing changes here.
+    void report(LevelData* level, Callback callback);
+    // The administrator's verdict on a reported level; either way it leaves the spam list.
+    void acceptReport(LevelData* level, Callback callback);
+    void ignoreReport(LevelData* level, Callback callback);
+
+    // The first list (in type order) holding a level of that id gives it at once; otherwise it is
+    // downloaded ("levels/%d") as a level of no list. None when it cannot be had. The packaged levels are
+    // not searched.
     void loadLevelById(int id, LevelCallback callback);
-    // A level deleted on the server leaves every list (each notifying) and the picture cache.
+    // A level deleted on the server leaves every list (each notifying), the picture cache and the
+    // finished levels of the local database.
     void removeAllCached(int id);
     void notifyAllChanged();
+    // The player's own list takes the account's id, name, avatar and country.
+    void updateUserInfo();
 
     // The administrator build is the one configured with an administrator token.
     static bool isAdminBuild();
 
 private:
     LevelManager() = default;
+    void settleReport(LevelData* level, const char* verdict, Callback callback);
     static std::unique_ptr<LevelManager>& instance();
     friend std::default_delete<LevelManager>;
     ~LevelManager() = default;

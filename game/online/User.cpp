@@ -1,6 +1,7 @@
 #include "game/online/User.h"
 
 #include "game/model/LevelDataInternal.h"
+#include "game/online/AccountManager.h"
 #include "game/online/JsonOpt.h"
 #include "game/online/UserCache.h"
 
@@ -49,6 +50,14 @@ nlohmann::json User::toJson() const {
             {"follow_count", followCount},
             {"fans_count", fansCount},
             {"like_count", likeCount}};
+}
+
+void User::copyFromAccount() {
+    const Account& account = AccountManager::getInstance()->getAccount();
+    id = account.id;
+    name = account.name;
+    avatar = account.avatar;
+    country = account.country;
 }
 
 } // namespace game

@@ -21,6 +21,8 @@ public:
     // Every member read leniently; missing or ill-typed members keep their value. The name is trimmed.
     void readJson(const nlohmann::json& object);
     nlohmann::json toJson() const;
+    // Takes id, name, avatar and country from the player's account.
+    void copyFromAccount();
 
     uint32_t id = 0;          // "id"
     std::string name;         // "name"

@@ -3,6 +3,8 @@
 #include "engine/base/Clock.h"
 #include "engine/scene/Director.h"
 #include "game/bridge/Nimbo.h"
+#include "game/shell/Sounds.h"
+#include "game/shell/SplashScene.h"
 #include "game/storage/Settings.h"
 
 namespace game {
@@ -22,6 +24,22 @@ eng::Size AppDelegate::designResolutionFor(eng::Size frame) {
     if (aspect < 0.5622189f)
         return {kDesignWidth, kDesignWidth / aspect};
     return {kDesignHeight * aspect, kDesignHeight};
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    applyDesignResolution();
+    Sounds::preloadEffects();
+    eng::Director::getInstance()->runWithScene(SplashScene::create());
+    recordLaunch();
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    eng::Director::getInstance()->pause();
+    // The advertising manager's background hook joins here once rewarded videos exist.
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    eng::Director::getInstance()->resume();
 }
 
 void AppDelegate::applyDesignResolution() {

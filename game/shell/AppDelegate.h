@@ -6,10 +6,16 @@
 
 namespace game {
 
-// What the game does when the engine has finished launching: the design resolution and the launch
-// bookkeeping. (Opening the first scene comes with the splash screen.)
+// What the game does when the engine has finished launching (the design resolution, the sound effects,
+// the splash scene and the launch bookkeeping) and when the app leaves for the background and comes back.
 class AppDelegate {
 public:
+    // Call once the director has its frame size (and renderer, if any).
+    static void applicationDidFinishLaunching();
+    // Stops the frame loop's game time (timers and actions); music goes on.
+    static void applicationDidEnterBackground();
+    static void applicationWillEnterForeground();
+
     // 750 x 1334 adapted to the frame's aspect a = width / height: a tall frame (a below 750 / 1334)
     // keeps the width, (750, 750 / a); any other keeps the height, (1334 a, 1334).
     static eng::Size designResolutionFor(eng::Size frame);

@@ -34,6 +34,8 @@ std::optional<DesktopOptions> DesktopOptions::parse(const std::vector<std::strin
             options.headless = true;
         } else if (flag == "--verbose") {
             options.verbose = true;
+        } else if (flag == "--demo") {
+            options.demo = true;
         } else if (flag == "--data-dir") {
             if (!value(options.dataDir))
                 return std::nullopt;
@@ -92,6 +94,7 @@ std::string DesktopOptions::usage() {
            "  --screenshot PATH  write the last frame of --frames N as PNG (works without a display with\n"
            "                   SDL_VIDEODRIVER=offscreen)\n"
            "  --verbose        debug logging, analytics echoed to standard output\n"
+           "  --demo           the engine's demo scene instead of the game\n"
            "  --help           this text\n";
 }
 

@@ -18,6 +18,7 @@ struct DesktopOptions {
     std::string server;     // --server URL: the game server's API base URL (http or https)
     std::string level;      // --level FILE|builtin:N: play this level straight away; leaving it quits
     bool verbose = false;   // --verbose
+    bool demo = false;      // --demo: the engine's demo scene instead of the game
     bool help = false;      // --help
 
     // Parses argv; returns nothing and fills `error` when a flag is unknown or lacks its value.

@@ -17,6 +17,7 @@
 #include "game/bridge/Nimbo.h"
 #include "game/model/LevelData.h"
 #include "game/play/LevelLauncher.h"
+#include "game/shell/AppDelegate.h"
 
 #include <chrono>
 #include <csignal>
@@ -29,22 +30,31 @@ namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
 
-// The level of --level straight away, else the demo scene.
-eng::Scene* createFirstScene(game::LevelData* level) {
-    if (level)
-        return game::LevelLauncher::createScene(level);
-    return desktop::DemoScene::create();
+// The game from its splash screen, the level of --level straight away, or the engine's demo scene with
+// --demo.
+void startFirstScene(bool demo, game::LevelData* level) {
+    if (level) {
+        game::AppDelegate::applyDesignResolution();
+        eng::Director::getInstance()->runWithScene(game::LevelLauncher::createScene(level));
+        return;
+    }
+    if (demo) {
+        game::AppDelegate::applyDesignResolution();
+        eng::Director::getInstance()->runWithScene(desktop::DemoScene::create());
+        return;
+    }
+    game::AppDelegate::applicationDidFinishLaunching();
 }
 
 // The frame loop without a window: `frames` frames of 1/60 s as fast as they run, or, for -1, frames
 // paced at 60 per second until SIGINT or SIGTERM.
-int runHeadless(int frames, game::LevelData* level) {
+int runHeadless(int frames, bool demo, game::LevelData* level) {
     std::signal(SIGINT, [](int) { stopRequested = 1; });
     std::signal(SIGTERM, [](int) { stopRequested = 1; });
     eng::Director* director = eng::Director::getInstance();
     eng::Renderer renderer; // the null backend: the same visit, nothing drawn
     director->setRenderer(&renderer);
-    director->runWithScene(createFirstScene(level));
+    startFirstScene(demo, level);
     constexpr int64_t kFrameNanos = 1'000'000'000 / 60;
     int64_t last = eng::Clock::monotonicNanos();
     for (int frame = 0; (frames < 0 || frame < frames) && !stopRequested; ++frame) {
@@ -62,9 +72,11 @@ int runHeadless(int frames, game::LevelData* level) {
     return 0;
 }
 
-// The window: the design width stays 750 points and the height follows the window's aspect, so the whole
-// design area fills the window at launch; later resizes letterbox it.
-int runWindowed(const desktop::DesktopOptions& options, const std::string& dataDir, game::LevelData* level) {
+// The window: the design resolution follows the window's aspect at launch (AppDelegate), so the whole
+// design area fills it; later resizes letterbox it. Closing the window leaves the game the way its exit
+// confirmation does, through the host's exit.
+int runWindowed(const desktop::DesktopOptions& options, const std::string& dataDir,
+                desktop::DesktopHost& host, game::LevelData* level) {
     eng::Application app;
     eng::Application::Config config;
     config.windowWidth = options.windowWidth;
@@ -75,14 +87,11 @@ int runWindowed(const desktop::DesktopOptions& options, const std::string& dataD
         return 1;
     int pixelWidth = 0, pixelHeight = 0;
     app.drawableSize(pixelWidth, pixelHeight);
-    eng::Size design(eng::Director::kDefaultDesignWidth, eng::Director::kDefaultDesignWidth *
-                                                             float(pixelHeight) /
-                                                             float(std::max(1, pixelWidth)));
-    app.setDesignSize(design);
     eng::Director* director = eng::Director::getInstance();
     director->setFrameSize(eng::Size(float(pixelWidth), float(pixelHeight)));
-    director->setDesignResolutionSize(design);
+    app.setDesignSize(game::AppDelegate::designResolutionFor(director->getFrameSize()));
     director->setRenderer(&app.renderer());
+    host.setExitHandler([&app] { app.quit(); });
 
     eng::Application::Hooks hooks;
     hooks.frame = [director](float dt) { director->tick(dt); };
@@ -107,8 +116,9 @@ int runWindowed(const desktop::DesktopOptions& options, const std::string& dataD
         director->getEventDispatcher()->keyPressed(eng::KeyCode::kBack);
         director->getEventDispatcher()->keyReleased(eng::KeyCode::kBack);
     };
-    hooks.enterBackground = [director] { director->pause(); };
-    hooks.enterForeground = [director] { director->resume(); };
+    hooks.enterBackground = [] { game::AppDelegate::applicationDidEnterBackground(); };
+    hooks.enterForeground = [] { game::AppDelegate::applicationWillEnterForeground(); };
+    hooks.close = [] { nimbo::exit(); };
     hooks.resized = [director](int width, int height) {
         director->setFrameSize(eng::Size(float(width), float(height)));
     };
@@ -131,16 +141,17 @@ int runWindowed(const desktop::DesktopOptions& options, const std::string& dataD
     };
     app.setHooks(std::move(hooks));
 
-    director->runWithScene(createFirstScene(level));
     if (!options.screenshot.empty() && options.frames < 1) {
         std::fprintf(stderr, "tessaly: --screenshot needs --frames N\n");
-        director->reset();
         textInput.setKeyboard({});
+        host.setExitHandler({});
         return 2;
     }
+    startFirstScene(options.demo, level);
     int status = app.run(options.frames, options.screenshot);
     director->reset();
     textInput.setKeyboard({});
+    host.setExitHandler({});
     return status;
 }
 
@@ -192,9 +203,9 @@ int main(int argc, char** argv) {
             "tessaly: --screenshot needs a window (use SDL_VIDEODRIVER=offscreen without a display)\n");
         status = 2;
     } else if (options->headless) {
-        status = runHeadless(options->frames, level.get());
+        status = runHeadless(options->frames, options->demo, level.get());
     } else {
-        status = runWindowed(*options, files.getWritablePath(), level.get());
+        status = runWindowed(*options, files.getWritablePath(), host, level.get());
     }
 
     eng::Services::shutdown();

@@ -4,6 +4,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/HeadlessApp.h"
+#include "tests/support/LoggingScene.h"
 
 #include <gtest/gtest.h>
 
@@ -16,41 +17,7 @@ using namespace eng;
 
 namespace {
 
-// A scene that writes its life-cycle callbacks to a shared log.
-class LoggingScene : public Scene {
-public:
-    static LoggingScene* create(const std::string& name, std::vector<std::string>* log) {
-        auto* scene = new LoggingScene();
-        scene->init();
-        scene->setName(name);
-        scene->log_ = log;
-        scene->autorelease();
-        return scene;
-    }
-    void onEnter() override {
-        Scene::onEnter();
-        log_->push_back(getName() + " enter");
-    }
-    void onEnterTransitionDidFinish() override {
-        Scene::onEnterTransitionDidFinish();
-        log_->push_back(getName() + " did finish");
-    }
-    void onExitTransitionDidStart() override {
-        log_->push_back(getName() + " did start");
-        Scene::onExitTransitionDidStart();
-    }
-    void onExit() override {
-        log_->push_back(getName() + " exit");
-        Scene::onExit();
-    }
-    void cleanup() override {
-        log_->push_back(getName() + " cleanup");
-        Scene::cleanup();
-    }
-
-private:
-    std::vector<std::string>* log_ = nullptr;
-};
+using testsupport::LoggingScene;
 
 class CountingRenderer : public Renderer {
 public:

@@ -5,6 +5,7 @@
 #include "engine/scene/IntervalActions.h"
 #include "engine/scene/TransitionScene.h"
 #include "engine/testing/HeadlessApp.h"
+#include "tests/support/LoggingScene.h"
 
 #include <gtest/gtest.h>
 
@@ -17,40 +18,7 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-class LoggingScene : public Scene {
-public:
-    static LoggingScene* create(const std::string& name, Log* log) {
-        auto* scene = new LoggingScene();
-        scene->init();
-        scene->setName(name);
-        scene->log_ = log;
-        scene->autorelease();
-        return scene;
-    }
-    void onEnter() override {
-        Scene::onEnter();
-        log_->push_back(getName() + " enter");
-    }
-    void onEnterTransitionDidFinish() override {
-        Scene::onEnterTransitionDidFinish();
-        log_->push_back(getName() + " did finish");
-    }
-    void onExitTransitionDidStart() override {
-        log_->push_back(getName() + " did start");
-        Scene::onExitTransitionDidStart();
-    }
-    void onExit() override {
-        log_->push_back(getName() + " exit");
-        Scene::onExit();
-    }
-    void cleanup() override {
-        log_->push_back(getName() + " cleanup");
-        Scene::cleanup();
-    }
-
-private:
-    Log* log_ = nullptr;
-};
+using testsupport::LoggingScene;
 
 // Slides the incoming scene in from the right over its duration.
 class SlideIn : public TransitionScene {

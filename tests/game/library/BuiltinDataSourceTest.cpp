@@ -17,24 +17,15 @@ using nlohmann::json;
 
 namespace {
 
-// Each list gets ids of its own, because finish times stay in the progress store for the whole run.
+// Each list of a test gets ids of its own, so that progress from one case does not reach the next.
 int32_t nextIdBase() {
-    static int32_t base = 20'000;
+    static int32_t base = 0;
     base += 100;
     return base;
 }
 
 class BuiltinDataSourceTest : public testsupport::GameStorageFixture {
 protected:
-    void SetUp() override {
-        GameStorageFixture::SetUp();
-        StateManager::getInstance().loadLocalUserData();
-    }
-    void TearDown() override {
-        GameStorageFixture::TearDown();
-        StateManager::getInstance().loadLocalUserData();
-    }
-
     // A packaged list of `count` levels with fresh ids.
     eng::RefPtr<BuiltinDataSource> makeList(int count) {
         const int32_t base = nextIdBase();

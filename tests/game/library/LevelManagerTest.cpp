@@ -3,6 +3,7 @@
 #include "game/bridge/BuildConfig.h"
 #include "game/library/LevelDataCache.h"
 #include "game/model/LevelData.h"
+#include "game/storage/DbHelper.h"
 #include "tests/support/GameStorageFixture.h"
 #include "tests/support/RecordingHost.h"
 
@@ -101,6 +102,9 @@ TEST_F(LevelManagerTest, ForgettingALevelLeavesThePackagedListAlone) {
     manager().getKPQLevels();
     eng::RefPtr<LevelDataInternal> picture(LevelDataInternal::create());
     LevelDataCache::shared().put(100005, picture.get());
+    auto& db = DbHelper::open();
+    db.execSql("INSERT INTO finished (levelId, bestTime) VALUES (?, ?)", 100005, 30);
+    db.execSql("INSERT INTO finished (levelId, bestTime) VALUES (?, ?)", 100006, 40);
 
     manager().removeAllCached(100005);
     EXPECT_EQ(manager().getTrending()->getCount(), 1);
@@ -110,6 +114,10 @@ TEST_F(LevelManagerTest, ForgettingALevelLeavesThePackagedListAlone) {
     EXPECT_EQ(recentListener.changed, 0); // nothing to remove there
     EXPECT_EQ(manager().getKPQLevels()->getCount(), 1);
     EXPECT_EQ(LevelDataCache::shared().get(100005), nullptr);
+    auto rows = db.query("SELECT levelId FROM finished");
+    ASSERT_TRUE(rows->next());
+    EXPECT_EQ(rows->getInt(0), 100006);
+    EXPECT_FALSE(rows->next());
 
     manager().notifyAllChanged();
     EXPECT_EQ(hotListener.changed, 2);

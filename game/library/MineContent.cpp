@@ -1,0 +1,9 @@
+#include "game/library/MineContent.h"
+
+namespace game {
+
+MineContent* MineContent::create() {
+    return createWithTitle<MineContent>(74);
+}
+
+} // namespace game

@@ -1,0 +1,147 @@
+#include "game/shell/HomeScene.h"
+
+#include "engine/nodes/LayerColor.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/EventListenerKeyboard.h"
+#include "game/library/FriendContent.h"
+#include "game/library/HotContent.h"
+#include "game/library/MineContent.h"
+#include "game/pet/FirstTabContent.h"
+#include "game/shell/HomeTabBar.h"
+#include "game/shell/SceneStack.h"
+
+namespace game {
+
+namespace {
+
+constexpr uint32_t kBackdropColor = 0xFFD5E1F3;
+
+int tabOf(const nlohmann::json& json) {
+    auto it = json.find("tab");
+    if (it == json.end() || !it->is_number_integer())
+        return 0;
+    const int tab = it->get<int>();
+    return tab >= 0 && tab < HomeTabBar::kTabCount ? tab : 0;
+}
+
+} // namespace
+
+HomeScene::State* HomeScene::State::create(nlohmann::json json) {
+    auto* state = new State();
+    state->json_ = json.is_object() ? std::move(json) : nlohmann::json::object();
+    state->autorelease();
+    return state;
+}
+
+eng::Scene* HomeScene::State::restore() {
+    return HomeScene::create(json_);
+}
+
+void HomeScene::State::setTab(int tab) {
+    json_["tab"] = tab;
+    json_["content"] = nullptr;
+}
+
+HomeScene* HomeScene::create() {
+    return create(nlohmann::json::object());
+}
+
+HomeScene* HomeScene::create(const nlohmann::json& json) {
+    auto* scene = new HomeScene();
+    if (!scene->initWithJson(json)) {
+        scene->release();
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+void HomeScene::installHomeFactory() {
+    SceneStack::setHomeFactory([] { return HomeScene::create(); });
+}
+
+bool HomeScene::initWithJson(const nlohmann::json& json) {
+    if (!Scene::init())
+        return false;
+    const eng::Size screen = eng::Director::getInstance()->getVisibleSize();
+    addChild(eng::LayerColor::create(eng::Color4B::fromArgb(kBackdropColor), screen.width, screen.height),
+             -10);
+
+    TitledTabContent* contents[] = {FirstTabContent::create(), HotContent::create(), MineContent::create(),
+                                    FriendContent::create()};
+    for (size_t i = 0; i < contents_.size(); ++i) {
+        if (!contents[i])
+            return false;
+        contents_[i] = contents[i];
+        addChild(contents[i]);
+    }
+
+    tabBar_ = HomeTabBar::create();
+    if (!tabBar_)
+        return false;
+    addChild(tabBar_, kTabBarZOrder);
+    tabBar_->setCallBack([this](int tab) { onTabChanged(tab); });
+
+    const int tab = tabOf(json);
+    if (auto content = json.find("content"); content != json.end() && !content->is_null())
+        contents_[size_t(tab)]->restoreState(*content);
+    tabBar_->setCurrentTab(tab);
+
+    auto* keys = eng::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](eng::KeyCode key, eng::Event* event) {
+        if (key != eng::KeyCode::kBack)
+            return;
+        event->stopPropagation();
+        onBackKey();
+    };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    return true;
+}
+
+void HomeScene::onTabChanged(int tab) {
+    if (tab == currentTab_)
+        return;
+    if (currentTab_ >= 0)
+        contents_[size_t(currentTab_)]->deactive();
+    currentTab_ = tab;
+    contents_[size_t(tab)]->active();
+}
+
+void HomeScene::setTab(int tab) {
+    tabBar_->setCurrentTab(tab);
+}
+
+void HomeScene::setTabHidden(bool hidden) {
+    tabBar_->setVisible(!hidden);
+}
+
+const std::vector<eng::Widget*>& HomeScene::getTabItems() const {
+    return tabBar_->getItems();
+}
+
+TabContent* HomeScene::getTabContent(int tab) const {
+    return tab >= 0 && tab < int(contents_.size()) ? contents_[size_t(tab)] : nullptr;
+}
+
+void HomeScene::showHot() {
+    // The popular tab has no sub-tabs yet; selecting it shows its first view.
+    setTab(1);
+}
+
+void HomeScene::showPetHome() {
+    setTab(0);
+}
+
+SceneState* HomeScene::getState() {
+    nlohmann::json json = {{"tab", currentTab_ < 0 ? 0 : currentTab_}, {"content", nullptr}};
+    if (currentTab_ >= 0)
+        contents_[size_t(currentTab_)]->saveState(json["content"]);
+    return State::create(std::move(json));
+}
+
+void HomeScene::onBackKey() {
+    // The exit confirmation comes with the dialogs of the UI kit.
+}
+
+} // namespace game

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "engine/scene/Scene.h"
+#include "game/shell/HomeNavigation.h"
+#include "game/shell/SceneState.h"
+#include "game/shell/Stateful.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <vector>
+
+namespace eng {
+class Widget;
+}
+
+namespace game {
+
+class HomeTabBar;
+class TabContent;
+class TitledTabContent;
+
+// The home screen: a tab container (0 pet home, 1 popular, 2 the player's own levels, 3 friends) with the
+// tab bar at the bottom. The back key asks whether to leave the game. Its tab and the tab's own state
+// survive navigation through HomeScene::State.
+class HomeScene : public eng::Scene, public Stateful, public HomeNavigation {
+public:
+    static constexpr int kTabBarZOrder = 100;
+
+    // Rebuilds a home scene from {"tab": int, "content": the tab's saved state}.
+    class State : public SceneState {
+    public:
+        static State* create(nlohmann::json json);
+        eng::Scene* restore() override;
+        // Selects `tab`; the saved content belonged to the old tab and is dropped.
+        void setTab(int tab);
+        const nlohmann::json& getJson() const { return json_; }
+
+    private:
+        nlohmann::json json_;
+    };
+
+    // Tab 0.
+    static HomeScene* create();
+    static HomeScene* create(const nlohmann::json& json);
+    // Makes the scene stack return to a new home scene when it has nothing else to return to.
+    static void installHomeFactory();
+
+    void setTab(int tab);
+    int getCurrentTab() const { return currentTab_; }
+    void setTabHidden(bool hidden);
+    HomeTabBar* getTabBar() const { return tabBar_; }
+    // The tab bar's five item nodes, left to right.
+    const std::vector<eng::Widget*>& getTabItems() const;
+    TabContent* getTabContent(int tab) const;
+
+    void showHot() override;
+    void showPetHome() override;
+    SceneState* getState() override;
+
+private:
+    bool initWithJson(const nlohmann::json& json);
+    void onTabChanged(int tab);
+    void onBackKey();
+
+    std::array<TabContent*, 4> contents_{};
+    HomeTabBar* tabBar_ = nullptr;
+    int currentTab_ = -1;
+};
+
+} // namespace game

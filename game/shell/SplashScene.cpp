@@ -1,0 +1,341 @@
+#include "game/shell/SplashScene.h"
+
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/LayerColor.h"
+#include "engine/nodes/Scale9Sprite.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/CompositeActions.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/EventListenerTouchOneByOne.h"
+#include "engine/scene/InstantActions.h"
+#include "engine/scene/IntervalActions.h"
+#include "engine/ui/Widget.h"
+#include "game/bridge/Nimbo.h"
+#include "game/shell/HomeScene.h"
+#include "game/shell/Sounds.h"
+#include "game/shell/StringTable.h"
+#include "game/shell/TransitionStyle.h"
+#include "game/storage/LaunchManager.h"
+
+namespace game {
+
+namespace {
+
+const char* const kSplashSheet = "res/splash.plist";
+const char* const kSplashTexture = "res/splash.png";
+const char* const kPetTexture = "res/pet.png";
+const char* const kPetSheet = "res/pet.plist";
+// Loaded in the background; their sheets are added once all have arrived.
+const struct {
+    const char* texture;
+    const char* sheet;
+} kBackgroundSheets[SplashScene::kBackgroundSheetCount] = {{"res/v2.png", "res/v2.plist"},
+                                                           {"res/pet2.png", "res/pet2.plist"},
+                                                           {"res/flags.png", "res/flags.plist"},
+                                                           {"res/shop.png", "res/shop.plist"},
+                                                           {"res/gallery.png", "res/gallery.plist"}};
+
+constexpr float kRippleOffsetY = -272.f;
+constexpr float kRippleStagger = 0.5f;
+constexpr unsigned kRippleRepeats = 9999;
+constexpr float kTitleOverlap = 12.f;
+constexpr float kErrorOffsetY = -208.f;
+constexpr float kErrorTextSize = 32.f;
+constexpr uint32_t kErrorTextColor = 0xFF97A8C9;
+constexpr float kSkipY = 162.f;
+const eng::Size kSkipSize{152.f, 68.f};
+const eng::Rect kSkipInsets{10.f, 10.f, 2.f, 2.f};
+constexpr float kSkipTextSize = 24.f;
+
+SplashScene::Account& accountOverride() {
+    static SplashScene::Account account;
+    return account;
+}
+
+SplashScene::Account playerAccount() {
+    if (accountOverride().signInAnonymously)
+        return accountOverride();
+    return {};
+}
+
+eng::Sprite* splashSprite(const std::string& frame) {
+    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(frame);
+    return sprite ? sprite : eng::Sprite::create();
+}
+
+void fadeOutIfVisible(eng::Node* node, float seconds) {
+    if (node && node->isVisible())
+        node->runAction(eng::FadeOut::create(seconds));
+}
+
+} // namespace
+
+void SplashScene::setAccount(Account account) {
+    accountOverride() = std::move(account);
+}
+
+SplashScene* SplashScene::create() {
+    auto* scene = new SplashScene();
+    if (!scene->init()) {
+        scene->release();
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+bool SplashScene::init() {
+    if (!Scene::init())
+        return false;
+    startTime_ = eng::Clock::nowSeconds();
+    eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSplashSheet);
+    addLogo();
+    showLoading();
+
+    // The splash claims every touch: a touch after a failed sign-in retries.
+    auto* touches = eng::EventListenerTouchOneByOne::create();
+    touches->setSwallowTouches(true);
+    touches->onTouchBegan = [this](eng::Touch*, eng::Event*) {
+        onTouch();
+        return true;
+    };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
+
+    loadRes();
+    return true;
+}
+
+void SplashScene::addLogo() {
+    const eng::Size screen = eng::Director::getInstance()->getVisibleSize();
+    backdrop_ = eng::LayerColor::create(eng::Color4B::fromArgb(0xFFFFFFFF), screen.width, screen.height);
+    addChild(backdrop_);
+
+    logo_ = splashSprite("kpqlogo.png");
+    logo_->setPosition(screen.width / 2, screen.height / 2);
+    addChild(logo_);
+
+    // The title's lower edge lies 12 points inside the logo's top.
+    title_ = splashSprite("logo_topic.png");
+    const float logoTop = logo_->getPositionY() + logo_->getContentSize().height / 2;
+    title_->setPosition(screen.width / 2, logoTop + title_->getContentSize().height / 2 - kTitleOverlap);
+    addChild(title_);
+}
+
+void SplashScene::showLoading() {
+    const eng::Size screen = eng::Director::getInstance()->getVisibleSize();
+    for (size_t i = 0; i < ripples_.size(); ++i) {
+        if (ripples_[i])
+            ripples_[i]->removeFromParent();
+        eng::Sprite* ripple = splashSprite("loading_circle.png");
+        ripple->setPosition(screen.width / 2, screen.height / 2 + kRippleOffsetY);
+        ripple->setOpacity(0);
+        // One wave: from a small transparent ring, grow to full size while fading in and out again.
+        auto* restart = eng::CallFunc::create([ripple] {
+            ripple->setScale(0.3f);
+            ripple->setOpacity(0);
+        });
+        auto* wave =
+            eng::Spawn::create(eng::ScaleTo::create(1.5f, 1.f),
+                               eng::Sequence::create(eng::FadeIn::create(0.5f), eng::FadeOut::create(1.f)));
+        ripple->runAction(
+            eng::Sequence::create(eng::DelayTime::create(kRippleStagger * float(i)),
+                                  eng::Repeat::create(eng::Sequence::create(restart, wave), kRippleRepeats)));
+        addChild(ripple);
+        ripples_[i] = ripple;
+    }
+}
+
+void SplashScene::dismissLoading() {
+    for (eng::Sprite*& ripple : ripples_) {
+        if (!ripple)
+            continue;
+        ripple->stopAllActions();
+        ripple->runAction(eng::Sequence::create(eng::FadeOut::create(0.3f), eng::RemoveSelf::create()));
+        ripple = nullptr;
+    }
+}
+
+int SplashScene::getRippleCount() const {
+    int count = 0;
+    for (eng::Sprite* ripple : ripples_)
+        count += ripple ? 1 : 0;
+    return count;
+}
+
+void SplashScene::loadRes() {
+    // The dog's pixel art is drawn at native size and scaled up: nearest-neighbour filtering.
+    if (eng::Texture* pet = eng::TextureCache::getInstance().addImage(kPetTexture))
+        pet->setAliasTexParameters();
+    eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kPetSheet);
+
+    eng::RefPtr<SplashScene> self(this);
+    for (const auto& sheet : kBackgroundSheets) {
+        eng::TextureCache::getInstance().addImageAsync(
+            sheet.texture, [self, name = sheet.texture](eng::Texture* texture) {
+                if (!texture)
+                    eng::logWarning("WARNING: cannot load %s", name);
+                self->onBackgroundTextureLoaded();
+            });
+    }
+}
+
+void SplashScene::onBackgroundTextureLoaded() {
+    if (++loadedCount_ != kBackgroundSheetCount)
+        return;
+    for (const auto& sheet : kBackgroundSheets)
+        eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet.sheet);
+    loadServerData();
+}
+
+void SplashScene::loadServerData() {
+    Account account = playerAccount();
+    if (!account.isSignIn || !account.isSignIn()) {
+        signIn();
+        return;
+    }
+    showHomeDelayed(kSignedInHomeDelay);
+}
+
+void SplashScene::signIn() {
+    Account account = playerAccount();
+    if (!account.signInAnonymously) {
+        signingIn_ = false;
+        errorShown_ = true;
+        dismissLoading();
+        showError();
+        return;
+    }
+    signingIn_ = true;
+    eng::RefPtr<SplashScene> self(this);
+    account.signInAnonymously([self](bool ok) {
+        if (self->homeShown_)
+            return;
+        self->signingIn_ = false;
+        self->dismissLoading();
+        if (ok) {
+            self->showHome();
+            return;
+        }
+        self->errorShown_ = true;
+        self->showError();
+    });
+}
+
+void SplashScene::showError() {
+    nimbo::onEvent("Internet_failed");
+    if (!errorLabel_)
+        createError();
+    errorLabel_->setVisible(true);
+    errorLabel_->setOpacity(255);
+    skipButton_->setVisible(true);
+    skipButton_->setOpacity(255);
+}
+
+void SplashScene::createError() {
+    const eng::Size screen = eng::Director::getInstance()->getVisibleSize();
+    errorLabel_ =
+        eng::Label::createWithSystemFont(L_STR(0), "bold", kErrorTextSize, {}, eng::TextHAlignment::kCenter);
+    errorLabel_->setTextColor(eng::Color4B::fromArgb(kErrorTextColor));
+    errorLabel_->setAnchorPoint({0.5f, 0.5f});
+    errorLabel_->setPosition(screen.width / 2, screen.height / 2 + kErrorOffsetY);
+    addChild(errorLabel_);
+
+    skipButton_ = eng::Widget::create();
+    skipButton_->setContentSize(kSkipSize);
+    skipButton_->setAnchorPoint({0.5f, 0.5f});
+    skipButton_->setPosition(screen.width / 2, kSkipY);
+    skipButton_->setCascadeOpacityEnabled(true);
+    skipButton_->setTouchEnabled(true);
+    auto* background = eng::Scale9Sprite::createWithSpriteFrameName("btn_skip_nor.png", kSkipInsets);
+    if (background) {
+        background->setContentSize(kSkipSize);
+        background->setAnchorPoint({0.f, 0.f});
+        skipButton_->addChild(background);
+    }
+    auto* text = eng::Label::createWithSystemFont(L_STR(1), "bold", kSkipTextSize);
+    text->setTextColor(eng::Color4B::fromArgb(kErrorTextColor));
+    text->setAnchorPoint({0.5f, 0.5f});
+    text->setPosition(kSkipSize.width / 2, kSkipSize.height / 2);
+    skipButton_->addChild(text);
+    skipButton_->addTouchEventListener([background](eng::Widget* button, eng::Widget::TouchEventType) {
+        if (background)
+            background->setSpriteFrame(eng::SpriteFrameCache::getInstance().getSpriteFrameByName(
+                button->isHighlighted() ? "btn_skip_click.png" : "btn_skip_nor.png"));
+    });
+    skipButton_->addClickEventListener([this](eng::Widget*) {
+        Sounds::playEffect(Sounds::kClick);
+        showHome();
+        nimbo::onEvent("Internet_failed_skip");
+    });
+    addChild(skipButton_);
+}
+
+void SplashScene::hideError() {
+    if (errorLabel_)
+        errorLabel_->setVisible(false);
+    if (skipButton_)
+        skipButton_->setVisible(false);
+}
+
+void SplashScene::onTouch() {
+    if (signingIn_ || !errorShown_ || homeShown_)
+        return;
+    // Cleared here so that a second touch before the retry starts neither stacks another indicator nor
+    // another retry.
+    errorShown_ = false;
+    hideError();
+    showLoading();
+    scheduleOnce([this](float) { loadServerData(); }, kRetryDelay, "retry");
+}
+
+void SplashScene::showHomeDelayed(float seconds) {
+    if (seconds <= 0.f) {
+        showHome();
+        return;
+    }
+    scheduleOnce([this](float) { showHome(); }, seconds, "showHome");
+}
+
+void SplashScene::showHome() {
+    if (homeShown_)
+        return;
+    homeShown_ = true;
+    unschedule("retry");
+    unschedule("showHome");
+    Sounds::playBackgroundMusic(false);
+    // The first-run tutorial opens here once it exists; until then a first run opens home as well.
+    HomeScene* home = HomeScene::create();
+    if (!home) {
+        eng::logError("cannot create the home scene");
+        return;
+    }
+    HomeScene::installHomeFactory();
+    home->scheduleOnce([](float) { LaunchManager::onAppLaunch(); }, kLaunchWorkDelay, "launch");
+    playExitAnimation();
+    eng::Director::getInstance()->replaceScene(
+        createTransition(kTransitionDelayBelow, kHomeTransitionSeconds, home));
+}
+
+void SplashScene::playExitAnimation() {
+    dismissLoading();
+    fadeOutIfVisible(errorLabel_, 0.3f);
+    fadeOutIfVisible(skipButton_, 0.3f);
+    backdrop_->runAction(eng::FadeOut::create(0.8f));
+    logo_->runAction(eng::FadeOut::create(0.5f));
+    title_->runAction(eng::FadeOut::create(0.5f));
+}
+
+void SplashScene::onExit() {
+    Scene::onExit();
+    eng::SpriteFrameCache::getInstance().removeSpriteFramesFromFile(kSplashSheet);
+    eng::TextureCache::getInstance().removeTextureForKey(kSplashTexture);
+}
+
+} // namespace game

@@ -1,0 +1,174 @@
+#include "game/shell/HomeScene.h"
+
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
+#include "engine/ui/Widget.h"
+#include "game/shell/HomeTabBar.h"
+#include "game/shell/Language.h"
+#include "game/shell/SceneStack.h"
+#include "game/shell/StringTable.h"
+#include "game/shell/TitledTabContent.h"
+#include "game/storage/Settings.h"
+
+#include "tests/support/ShellSceneFixture.h"
+
+#include <nlohmann/json.hpp>
+
+using namespace game;
+
+namespace {
+
+struct HomeSceneTest : testsupport::ShellSceneFixture {
+    void SetUp() override {
+        ShellSceneFixture::SetUp();
+        // The tab bar's art comes from the shared sheet the splash loads.
+        eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/v2.plist");
+        HomeScene::installHomeFactory();
+    }
+    HomeScene* showHome(const nlohmann::json& json = nlohmann::json::object()) {
+        HomeScene* home = HomeScene::create(json);
+        app->runScene(home);
+        app->tick();
+        return home;
+    }
+    HomeScene* runningHome() const { return dynamic_cast<HomeScene*>(app->runningScene()); }
+    TitledTabContent* tab(HomeScene* home, int index) const {
+        return dynamic_cast<TitledTabContent*>(home->getTabContent(index));
+    }
+    // Only `index` is active and visible.
+    void expectOnlyTab(HomeScene* home, int index) const {
+        ASSERT_EQ(home->getCurrentTab(), index);
+        for (int i = 0; i < HomeTabBar::kTabCount; ++i) {
+            EXPECT_EQ(tab(home, i)->isActive(), i == index) << i;
+            EXPECT_EQ(tab(home, i)->isVisible(), i == index) << i;
+            EXPECT_EQ(home->getTabBar()->isTabSelected(i), i == index) << i;
+        }
+    }
+};
+
+// A screen pushed over home, with nothing to describe.
+class OtherScene : public eng::Scene {
+public:
+    static OtherScene* create() {
+        auto* scene = new OtherScene();
+        scene->init();
+        scene->autorelease();
+        return scene;
+    }
+};
+
+} // namespace
+
+TEST_F(HomeSceneTest, StartsOnThePetHomeTabWithEveryTabTitled) {
+    HomeScene* home = showHome();
+    expectOnlyTab(home, 0);
+    const char* titles[] = {"Home", "Hot", "Mine", "Friends"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(tab(home, i)->getTitle(), titles[i]);
+    EXPECT_EQ(home->getTabItems().size(), 5u);
+    EXPECT_EQ(home->getTabBar()->getLocalZOrder(), HomeScene::kTabBarZOrder);
+}
+
+TEST_F(HomeSceneTest, TappingATabSelectsItAndReportsIt) {
+    HomeScene* home = showHome();
+    const std::pair<int, const char*> cases[] = {
+        {1, "Hot_click"}, {3, "Friends_click"}, {2, "Mine_click"}, {0, "Gallery_click"}};
+    const int itemOfTab[] = {0, 1, 3, 4};
+    for (auto [index, event] : cases) {
+        host.clear();
+        tapNode(home->getTabItems()[size_t(itemOfTab[index])]);
+        expectOnlyTab(home, index);
+        EXPECT_EQ(host.events(), std::vector<std::string>{event});
+    }
+}
+
+TEST_F(HomeSceneTest, TheMiddleItemSelectsNoTab) {
+    HomeScene* home = showHome();
+    int added = 0;
+    home->getTabBar()->setAddCallBack([&] { ++added; });
+    tapNode(home->getTabItems()[HomeTabBar::kAddItemIndex]);
+    EXPECT_EQ(added, 1);
+    expectOnlyTab(home, 0);
+    EXPECT_TRUE(host.events().empty());
+}
+
+TEST_F(HomeSceneTest, StateRestoresTheTab) {
+    HomeScene* home = showHome();
+    home->setTab(2);
+    eng::RefPtr<SceneState> state(home->getState());
+    EXPECT_EQ(static_cast<HomeScene::State*>(state.get())->getJson()["tab"], 2);
+    auto* restored = dynamic_cast<HomeScene*>(state->restore());
+    ASSERT_TRUE(restored);
+    expectOnlyTab(restored, 2);
+
+    static_cast<HomeScene::State*>(state.get())->setTab(3);
+    EXPECT_TRUE(static_cast<HomeScene::State*>(state.get())->getJson()["content"].is_null());
+    expectOnlyTab(dynamic_cast<HomeScene*>(state->restore()), 3);
+
+    // A damaged state opens the first tab.
+    for (const char* json : {R"({"tab": 9})", R"({"tab": "2"})", R"({"tab": -1})", "[]"})
+        expectOnlyTab(HomeScene::create(nlohmann::json::parse(json)), 0);
+}
+
+TEST_F(HomeSceneTest, PushFromHomeComesBackToTheSameTab) {
+    HomeScene* home = showHome();
+    home->setTab(3);
+    SceneStack::push(OtherScene::create(), kTransitionPushIn, 0.2f);
+    app->advance(0.5);
+    ASSERT_TRUE(dynamic_cast<OtherScene*>(app->runningScene()));
+    ASSERT_EQ(SceneStack::size(), 1u);
+    EXPECT_TRUE(SceneStack::back());
+    app->advance(0.5);
+    ASSERT_TRUE(runningHome());
+    expectOnlyTab(runningHome(), 3);
+    EXPECT_EQ(SceneStack::size(), 0u);
+
+    // With nothing left to return to, back still lands on a new home scene.
+    SceneStack::push(OtherScene::create(), kTransitionPushIn, 0.2f);
+    app->advance(0.5);
+    SceneStack::clear();
+    EXPECT_TRUE(SceneStack::back());
+    app->advance(0.5);
+    ASSERT_TRUE(runningHome());
+    expectOnlyTab(runningHome(), 0);
+}
+
+TEST_F(HomeSceneTest, UnwindingToHotAndPetHome) {
+    showHome();
+    SceneStack::push(OtherScene::create(), kTransitionPushIn, 0.2f);
+    app->advance(0.5);
+    SceneStack::backToHot();
+    app->advance(0.5);
+    ASSERT_TRUE(runningHome());
+    expectOnlyTab(runningHome(), 1);
+    HomeScene* home = runningHome();
+    SceneStack::backToPetHome();
+    app->tick();
+    EXPECT_EQ(runningHome(), home) << "already home: only the tab changes";
+    expectOnlyTab(home, 0);
+}
+
+TEST_F(HomeSceneTest, LanguageChangeRebuildsHomeInChinese) {
+    HomeScene* home = showHome();
+    home->setTab(1);
+    Settings::setLang(kLanguageChinese);
+    SceneStack::restart();
+    app->advance(0.5);
+    HomeScene* rebuilt = runningHome();
+    ASSERT_TRUE(rebuilt);
+    EXPECT_NE(rebuilt, home);
+    expectOnlyTab(rebuilt, 1);
+    EXPECT_EQ(tab(rebuilt, 1)->getTitle(), StringTable::get(73, true));
+    EXPECT_NE(tab(rebuilt, 1)->getTitle(), "Hot");
+}
+
+TEST_F(HomeSceneTest, FriendsBadgeShowsCountsFromOne) {
+    HomeTabBar* bar = showHome()->getTabBar();
+    const std::pair<int, const char*> cases[] = {{1, "1"}, {12, "12"}, {0, ""}, {-3, ""}, {1234, "1234"}};
+    for (auto [count, text] : cases) {
+        bar->showRedPoint(count);
+        EXPECT_EQ(bar->getRedPointText(), text) << count;
+    }
+    bar->clearRedPoint();
+    EXPECT_EQ(bar->getRedPointText(), "");
+}

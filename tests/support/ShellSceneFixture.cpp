@@ -1,0 +1,67 @@
+#include "tests/support/ShellSceneFixture.h"
+
+#include "engine/platform/FileUtils.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Node.h"
+#include "game/economy/KPQAd.h"
+#include "game/shell/SceneStack.h"
+
+namespace testsupport {
+
+namespace {
+
+const char* const kSheets[] = {"splash", "pet", "v2", "pet2", "flags", "shop", "gallery"};
+
+} // namespace
+
+game::SplashScene::Account ScriptedAccount::hooks() {
+    return {[this] { return signedIn; }, [this] { return signedInBy3rdParty; },
+            [this](std::function<void(bool)> callback) {
+                ++signInCalls;
+                pending = std::move(callback);
+            }};
+}
+
+bool ScriptedAccount::answer(bool ok) {
+    if (!pending)
+        return false;
+    auto callback = std::move(pending);
+    pending = nullptr;
+    signedIn = ok;
+    callback(ok);
+    return true;
+}
+
+void ShellSceneFixture::SetUp() {
+    GameStorageFixture::SetUp();
+    auto& files = eng::FileUtils::getInstance();
+    searchPaths_ = files.getSearchPaths();
+    files.addSearchPath(TESSALY_RES_DIR, true);
+    for (const char* sheet : kSheets) {
+        eng::SpriteFrameCache::getInstance().removeSpriteFramesFromFile(std::string("res/") + sheet +
+                                                                        ".plist");
+        eng::TextureCache::getInstance().removeTextureForKey(std::string("res/") + sheet + ".png");
+    }
+    game::SceneStack::clear();
+    game::KPQAd::reset();
+    game::SplashScene::setAccount(account.hooks());
+    app.emplace();
+}
+
+void ShellSceneFixture::TearDown() {
+    app.reset();
+    game::SplashScene::setAccount({});
+    game::SceneStack::clear();
+    game::SceneStack::setHomeFactory({});
+    game::KPQAd::reset();
+    eng::FileUtils::getInstance().setSearchPaths(searchPaths_);
+    GameStorageFixture::TearDown();
+}
+
+void ShellSceneFixture::tapNode(const eng::Node* node) {
+    const eng::Size size = node->getContentSize();
+    app->tap(node->convertToWorldSpace({size.width / 2, size.height / 2}));
+}
+
+} // namespace testsupport

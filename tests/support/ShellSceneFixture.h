@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/testing/HeadlessApp.h"
+#include "game/shell/SplashScene.h"
+
+#include "tests/support/GameStorageFixture.h"
+#include "tests/support/RecordingHost.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+class Node;
+}
+
+namespace testsupport {
+
+// An account whose sign-in answers when the test says so.
+struct ScriptedAccount {
+    bool signedIn = false;
+    bool signedInBy3rdParty = false;
+    int signInCalls = 0;
+    std::function<void(bool)> pending;
+
+    game::SplashScene::Account hooks();
+    // Answers the sign-in in progress; false when none is.
+    bool answer(bool ok);
+};
+
+// The game's screens on the headless engine with the packaged resources: a fresh install (settings, save
+// files, no sprite sheets loaded), an empty navigation history, a recording host and a scripted account.
+class ShellSceneFixture : public GameStorageFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Taps the middle of a node's box.
+    void tapNode(const eng::Node* node);
+
+    std::optional<eng::HeadlessApp> app;
+    RecordingHost host;
+    ScriptedAccount account;
+
+private:
+    std::vector<std::string> searchPaths_;
+};
+
+} // namespace testsupport
