@@ -8,6 +8,7 @@
 #include "game/model/LevelDataSourceType.h"
 #include "game/model/LevelOutline.h"
 #include "game/model/Random.h"
+#include "game/play/CellSprites.h"
 #include "game/play/GameOverLayer.h"
 #include "game/play/Shape.h"
 #include "game/play/ShapeDrawer.h"
@@ -16,6 +17,7 @@
 #include "game/shell/ui/Align.h"
 #include "game/shell/ui/ConfirmDialog.h"
 #include "game/shell/ui/KPQButton.h"
+#include "game/shell/ui/WaitingDialog.h"
 #include "game/storage/StateManager.h"
 
 #include "engine/base/Clock.h"
@@ -26,6 +28,7 @@
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/EventListenerKeyboard.h"
 #include "engine/scene/EventListenerTouchOneByOne.h"
+#include "engine/scene/InstantActions.h"
 #include "engine/scene/IntervalActions.h"
 #include "engine/scene/Touch.h"
 
@@ -39,6 +42,11 @@ constexpr int kFirstClearMilestones[] = {5, 7, 12, 18, 24, 30, 36, 42, 48, 54, 6
 // Holding more coins than this counts as being able to pay for a hint.
 constexpr int kHintCoinThreshold = 49;
 constexpr uint32_t kTitleColor = 0xFF333333;
+// What a hint is worth in coins, for the analytics of a hint used.
+constexpr int kHintPrice = 50;
+constexpr uint8_t kHintOpacity = 102;
+// The hint finger points from this far below the piece and its place.
+constexpr float kFingerDrop = 80.f;
 // The texts of the question before leaving: "QUIT", "Progress of this will lost. Are you sure to quit?",
 // "CANCEL" and "QUIT".
 constexpr int kQuitTitle = 144;
@@ -57,7 +65,7 @@ eng::Size screenSize() {
 
 } // namespace
 
-// --- Opening ---------------------------------------------------------------------------------------------
+// --- Opening -----------------------------------------------------------------------------------------------
 
 void GameScene::open(LevelData* level) {
     if (!level)
@@ -67,8 +75,13 @@ void GameScene::open(LevelData* level) {
             SceneStack::push(scene, kTransitionFade, kOpenFadeSeconds);
         return;
     }
-    eng::RefPtr<LevelData> keep(level);
-    level->loadData([keep](bool ok) {
+    // Packaged pictures come from the archive at once; others may take a download.
+    const bool wait = !level->isBuiltin();
+    if (wait)
+        WaitingDialog::show();
+    level->loadData([keep = eng::RefPtr<LevelData>(level), wait](bool ok) {
+        if (wait)
+            WaitingDialog::dismiss();
         if (!ok)
             return;
         if (GameScene* scene = create(keep.get()))
@@ -163,7 +176,7 @@ std::string GameScene::getTitle() const {
     return text;
 }
 
-// --- Scene life ------------------------------------------------------------------------------------------
+// --- Scene life --------------------------------------------------------------------------------------------
 
 void GameScene::onEnter() {
     BasicGame::onEnter();
@@ -192,6 +205,13 @@ void GameScene::onEnter() {
 
 void GameScene::onEnterTransitionDidFinish() {
     BasicGame::onEnterTransitionDidFinish();
+    // The first packaged level is the guided one: its hints come by themselves.
+    if (needWizard() && !gameOver)
+        showHint();
+}
+
+bool GameScene::needWizard() const {
+    return level_->isBuiltin() && level_->getIndex() == 0;
 }
 
 void GameScene::onExit() {
@@ -210,8 +230,7 @@ void GameScene::update(float dt) {
         finishTime_ += dt;
 }
 
-// --- Touches on the board
-// -----------------------------------------------------------------------------------
+// --- Touches on the board ----------------------------------------------------------------------------------
 
 bool GameScene::onTouchBegan(eng::Touch* touch, eng::Event*) {
     if (gameOver)
@@ -247,8 +266,7 @@ void GameScene::onTouchEnded(eng::Touch*, eng::Event*) {
     checkResult();
 }
 
-// --- Pieces on the board
-// ------------------------------------------------------------------------------------
+// --- Pieces on the board -----------------------------------------------------------------------------------
 
 void GameScene::addShape(Shape* shape) {
     piecesLayer_->addChild(shape, Shape::kZNormal);
@@ -275,6 +293,11 @@ bool GameScene::canShowHint() {
 void GameScene::checkResult() {
     if (gameOver)
         return;
+    if (hintShape_ && isShapeInPlace(hintShape_.get())) {
+        clearHint();
+        if (needWizard())
+            showHint();
+    }
     if (!drawer_->isEmpty())
         return;
     for (const auto& child : piecesLayer_->getChildren()) {
@@ -285,8 +308,102 @@ void GameScene::checkResult() {
     showGameOver();
 }
 
-// --- Animation
-// ----------------------------------------------------------------------------------------------
+// --- Hints ----------------------------------------------------------------------------------------------
+
+void GameScene::showHint() {
+    if (eng::Node* wizard = getChildByTag(kTagWizard)) {
+        wizard->removeFromParent();
+        if (eng::Node* button = getChildByTag(kTagHintButton))
+            button->setLocalZOrder(kZMenu);
+    }
+    Shape* shape = pickHintShape();
+    if (!shape)
+        return;
+    if (hintNode_)
+        hintNode_->removeFromParent();
+    hintShape_ = shape;
+    hintNode_ = createHint(shape->getTag());
+    board_->addChild(hintNode_.get(), kZHint);
+    shape->setTargetDest();
+    // Pieces lying where the hinted piece belongs go back to the tray.
+    std::vector<eng::RefPtr<Shape>> inTheWay;
+    for (const auto& child : piecesLayer_->getChildren())
+        if (auto* other = dynamic_cast<Shape*>(child.get());
+            other && other != shape && shape->hasCollsion(other))
+            inTheWay.emplace_back(other);
+    for (const auto& other : inTheWay)
+        drawer_->insertShape(other.get());
+    drawer_->jumpToLeft();
+    updateHintFinger();
+    if (!needWizard()) {
+        nimbo::onEvent("hint");
+        nimbo::useItem("hint", 1, kHintPrice);
+    }
+}
+
+Shape* GameScene::pickHintShape() const {
+    if (!drawer_->isEmpty())
+        return drawer_->getShapes().front();
+    for (const auto& shape : allShapes_)
+        if (!isShapeInPlace(shape.get()))
+            return shape.get();
+    return hintShape_.get();
+}
+
+eng::Node* GameScene::createHint(int index) {
+    const ShapeData& data = level_->getShapes().at(size_t(index));
+    const IRect bounds = data.getBounds();
+    eng::Node* node = eng::Node::create();
+    node->setPosition(data.offset.toGL());
+    node->setContentSize({bounds.w * kGridWidth, bounds.h * kGridWidth});
+    node->setTag(index);
+    for (const BlockData& block : data.blocks) {
+        int color = block.colorAt(0);
+        if (block.colors.empty() || color > kMaxColorIndex)
+            continue;
+        if (eng::Sprite* cell = eng::Sprite::createWithSpriteFrameName(getColorRes(color))) {
+            cell->setPosition(block.x * kGridWidth, block.y * kGridWidth);
+            cell->setOpacity(kHintOpacity);
+            node->addChild(cell);
+        }
+    }
+    return node;
+}
+
+void GameScene::updateHintFinger() {
+    if (!hintShape_ || !hintNode_)
+        return;
+    if (!hintFinger_) {
+        hintFinger_ = eng::Sprite::createWithSpriteFrameName("wizard/finger.png");
+        if (!hintFinger_)
+            return;
+        addChild(hintFinger_.get(), kZMenu);
+    }
+    hintFinger_->stopAllActions();
+    const eng::Size size = hintNode_->getContentSize();
+    const eng::Vec2 below(0.f, kFingerDrop);
+    const eng::Vec2 target = hintNode_->getParent()->convertToWorldSpace(hintNode_->getPosition()) +
+                             eng::Vec2(size.width / 2, size.height / 2) - below;
+    auto* place = eng::CallFunc::create([finger = hintFinger_.get(), shape = hintShape_, below] {
+        finger->setPosition(shape->getWorldPosition() - below);
+    });
+    hintFinger_->setOpacity(0);
+    hintFinger_->runAction(eng::RepeatForever::create(
+        eng::Sequence::create(place, eng::FadeIn::create(0.1f), eng::MoveTo::create(0.8f, target),
+                              eng::FadeOut::create(0.1f), eng::DelayTime::create(0.4f))));
+}
+
+void GameScene::clearHint() {
+    if (hintNode_)
+        hintNode_->removeFromParent();
+    if (hintFinger_)
+        hintFinger_->removeFromParent();
+    hintNode_ = nullptr;
+    hintFinger_ = nullptr;
+    hintShape_ = nullptr;
+}
+
+// --- Animation ---------------------------------------------------------------------------------------------
 
 void GameScene::startAnimating() {
     if (frameCount_ < 2)
@@ -304,8 +421,7 @@ void GameScene::nextAnimationFrame() {
         shape->setAnimationFrame(animationFrame_, false);
 }
 
-// --- Completion
-// ---------------------------------------------------------------------------------------------
+// --- Completion --------------------------------------------------------------------------------------------
 
 void GameScene::showGameOver() {
     Sounds::playEffect(Sounds::kWin);
@@ -372,8 +488,7 @@ void GameScene::showGameOverContentAnimation() {
                               eng::MoveTo::create(0.16f, at(1.3f)), eng::MoveTo::create(0.2f, at(s))));
 }
 
-// --- Leaving
-// ------------------------------------------------------------------------------------------------
+// --- Leaving -----------------------------------------------------------------------------------------------
 
 void GameScene::confirmBack() {
     eng::RefPtr<GameScene> keep(this);

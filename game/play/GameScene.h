@@ -73,6 +73,15 @@ public:
     void checkResult();
 
     bool canShowHint() override;
+    // Shows where one piece belongs: a translucent copy at its place, a finger moving from the piece to
+    // it, pieces in the way sent back to the tray. The first piece of the tray, else the first piece not
+    // in its place. While it lasts only the hinted piece can be taken from the tray.
+    void showHint() override;
+    // The translucent copy of piece `index` at its place in the picture.
+    eng::Node* createHint(int index);
+    void updateHintFinger();
+    eng::Node* getHintNode() const { return hintNode_.get(); }
+    eng::Sprite* getHintFinger() const { return hintFinger_.get(); }
 
     LevelData* getLevel() const { return level_.get(); }
     eng::Node* getBoard() const { return board_.get(); }
@@ -98,6 +107,10 @@ protected:
     bool init() override;
 
 private:
+    // The first packaged level guides the player with hints that come by themselves.
+    bool needWizard() const;
+    Shape* pickHintShape() const;
+    void clearHint();
     void createBoard();
     void createShapes();
     void createMenu();

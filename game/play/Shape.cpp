@@ -75,7 +75,7 @@ bool Shape::init(ShapeData* data) {
     return true;
 }
 
-// --- Selection -------------------------------------------------------------------------------------------
+// --- Selection ---------------------------------------------------------------------------------------------
 
 void Shape::setSelected(bool selected) {
     selected_ = selected;
@@ -153,7 +153,7 @@ void Shape::setTargetDest() {
     showSelection();
 }
 
-// --- Animation -------------------------------------------------------------------------------------------
+// --- Animation ---------------------------------------------------------------------------------------------
 
 void Shape::setAnimationFrame(int frame, bool force) {
     if (!force && (inDrawer_ || selected_))

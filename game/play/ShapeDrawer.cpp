@@ -25,7 +25,7 @@ GameScene* ShapeDrawer::getGame() const {
     return dynamic_cast<GameScene*>(const_cast<ShapeDrawer*>(this)->getRoot());
 }
 
-// --- The list --------------------------------------------------------------------------------------------
+// --- The list ----------------------------------------------------------------------------------------------
 
 void ShapeDrawer::setShapes(const std::vector<Shape*>& shapes) {
     for (Shape* shape : shapes) {
@@ -90,7 +90,7 @@ void ShapeDrawer::resort(bool animated) {
     updateContentSize();
 }
 
-// --- Layout ----------------------------------------------------------------------------------------------
+// --- Layout ------------------------------------------------------------------------------------------------
 
 void ShapeDrawer::moveShapesToDest(bool animated) {
     const float y = getTrayHeight() / 2 + kRaise;
@@ -130,7 +130,7 @@ void ShapeDrawer::updateContentSize() {
     updateScrollBar(getInnerContainerPosition().x);
 }
 
-// --- Touches ---------------------------------------------------------------------------------------------
+// --- Touches -----------------------------------------------------------------------------------------------
 
 Shape* ShapeDrawer::pickShape(eng::Vec2 worldPoint) const {
     // While a hint points at a piece in the tray, only that piece can be taken.

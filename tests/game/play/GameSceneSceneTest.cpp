@@ -500,6 +500,51 @@ TEST_F(PuzzleScene, ContinueAfterASolveLeavesWithoutReportingACancel) {
     EXPECT_NE(app_->runningScene(), scene_.get());
 }
 
+TEST_F(PuzzleScene, FirstPackagedLevelGuidesWithHintsThatComeByThemselves) {
+    eng::RefPtr<LevelData> picture(threePieceLevel());
+    eng::RefPtr<BuiltinDataSource> source(makeBuiltinSource({1, 2}, *picture));
+    play(source->getLevels()[0].get());
+    ShapeDrawer* drawer = scene_->getDrawer();
+    Shape* hinted = scene_->getHintShape();
+    ASSERT_TRUE(hinted);
+    EXPECT_EQ(hinted, drawer->getShapes().front());
+    EXPECT_FALSE(scene_->canShowHint());
+    // The translucent copy sits on the piece's place; the finger shows the way.
+    ASSERT_TRUE(scene_->getHintNode());
+    EXPECT_EQ(scene_->getHintNode()->getPosition(), hinted->getData()->offset.toGL());
+    EXPECT_TRUE(scene_->getHintFinger());
+
+    // Another piece of the tray cannot be taken meanwhile.
+    Shape* other = drawer->getShapes()[1];
+    app_->touchDown(grabPoint(other));
+    EXPECT_EQ(drawer->getDraggedShape(), nullptr);
+    app_->touchUp(grabPoint(other));
+
+    // Putting the hinted piece in place ends the hint, and the next one comes at once.
+    dragToCell(hinted, hinted->getData()->offset);
+    EXPECT_NE(scene_->getHintShape(), hinted);
+    EXPECT_EQ(scene_->getHintShape(), drawer->getShapes().front());
+    // The guided level's hints are free: nothing is reported.
+    EXPECT_TRUE(host_.callsNamed("useItem").empty());
+}
+
+TEST_F(PuzzleScene, HintSendsBackEveryPieceInTheWay) {
+    // The 4 x 1 bar belongs at (4, 6); two single cells put there first are in its way.
+    play(makeLevel({rectPiece(4, 6, 4, 1, 10), rectPiece(4, 8, 1, 1, 4), rectPiece(6, 8, 1, 1, 5)}));
+    dragToCell(piece(1), {4, 6});
+    dragToCell(piece(2), {6, 6});
+    ASSERT_TRUE(onBoard(piece(1)) && onBoard(piece(2)));
+    host_.clear();
+    scene_->showHint();
+    EXPECT_EQ(scene_->getHintShape(), piece(0));
+    EXPECT_TRUE(piece(1)->isInDrawer());
+    EXPECT_TRUE(piece(2)->isInDrawer());
+    // The hinted piece keeps the front of the tray.
+    EXPECT_EQ(scene_->getDrawer()->getShapes().front(), piece(0));
+    EXPECT_EQ(host_.events(), std::vector<std::string>{"hint"});
+    EXPECT_EQ(host_.callsNamed("useItem").at(0).args, (std::vector<std::string>{"hint", "1", "50"}));
+}
+
 TEST_F(PuzzleScene, TrayIsAsWideAsItsPiecesAndGapsAndAtLeastTheScreen) {
     // Pieces 84, 126 and 42 points wide.
     play(makeLevel({rectPiece(0, 0, 2, 1, 3), rectPiece(2, 0, 3, 1, 4), rectPiece(5, 0, 1, 1, 5)}));
