@@ -1,20 +1,35 @@
 #pragma once
 
+#include <vector>
+
 namespace game {
 
-// The player's stock of hints, kept in the secure settings store (read afresh on every query). Main
-// thread.
+class HintListener;
+
+// The player's hints, kept as the secure settings integer "hs" (3 for a new player). No copy is held:
+// every read goes to the store. So far counting and the listeners; the reward animation that celebrates
+// a gain comes with the reward screens. Single instance, main thread.
 class HintStore {
 public:
     static constexpr int kDefaultHints = 3;
 
     static HintStore& getInstance();
 
-    // The stored count; a new player starts with 3.
     int getHints() const;
+    // One hint fewer when there is one (listeners told); false when there is none.
+    bool useHint();
+    // `count` more hints; listeners told.
+    void addHints(int count);
+
+    // Appends; removeListener removes every equal entry. Listeners are told in list order.
+    void addListener(HintListener* listener);
+    void removeListener(HintListener* listener);
 
 private:
     HintStore() = default;
+    void notifyListeners();
+
+    std::vector<HintListener*> listeners_;
 };
 
 } // namespace game

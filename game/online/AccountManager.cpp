@@ -2,8 +2,13 @@
 
 #include "game/bridge/BuildConfig.h"
 #include "game/bridge/Nimbo.h"
+#include "game/economy/HintStore.h"
+#include "game/library/LevelManager.h"
 #include "game/online/AccountListener.h"
+#include "game/online/FriendManager.h"
+#include "game/online/JsonOpt.h"
 #include "game/online/NetworkUtils.h"
+#include "game/online/PushManager.h"
 #include "game/online/User.h"
 #include "game/pet/PetData.h"
 #include "game/storage/EncryptedFile.h"
@@ -16,6 +21,9 @@
 
 namespace game {
 namespace {
+
+// Hints given for binding this device's account to a social account.
+constexpr int kBindReward = 5;
 
 std::unique_ptr<AccountManager>& instance() {
     static std::unique_ptr<AccountManager> manager;
@@ -78,12 +86,16 @@ bool AccountManager::saveAndNotify(const std::string& replyBody, bool isThirdPar
         eng::logWarning("account reply is not a JSON object");
         return false;
     }
-    auto user = reply.find("user");
-    if (user != reply.end())
-        from_json(*user, account_);
-    account_.thirdParty = isThirdParty;
+    nlohmann::json user;
+    if (opt(reply, "user", user))
+        from_json(user, account_);
+    account_.thirdParty = isThirdParty; // whatever the reply said
     saveAccount();
+    PushManager::getInstance().registerToken(""); // the device's push token now belongs to this account
+    // The listeners come before the own list's copy of the account: the own list compares its profile's
+    // id with the account's to see that another player signed in and fetch that player's levels.
     notifyListeners();
+    LevelManager::getInstance().updateUserInfo();
     return true;
 }
 
@@ -95,6 +107,7 @@ void AccountManager::updateInfo(const std::string& name, const std::string& avat
             manager->account_.name = name;
             manager->account_.avatar = avatar;
             manager->saveAccount();
+            LevelManager::getInstance().updateUserInfo();
             manager->notifyListeners();
         }
         if (callback)
@@ -141,10 +154,14 @@ void AccountManager::onQQRsp(const std::string& uid, const std::string& accessTo
 
 void AccountManager::bind(const std::string& path, const nlohmann::json& body) {
     uint32_t previousId = account_.id;
-    NetworkUtils::POST(path, body, [this, previousId](bool ok, const std::string& reply) {
-        if (!ok || !saveAndNotify(reply, true))
-            return;
-        (void)previousId;
+    NetworkUtils::POST(path, body, [previousId](bool ok, const std::string& reply) {
+        AccountManager* manager = getInstance();
+        if (!ok || !manager->saveAndNotify(reply, true))
+            return; // the player stays as before
+        if (manager->account_.id == previousId)
+            HintStore::getInstance().addHints(kBindReward); // this device's account was bound
+        else
+            FriendManager::getInstance().markCacheDirty(); // switched to an account bound earlier
     });
 }
 

@@ -1,9 +1,13 @@
 #include "game/online/User.h"
 
+#include "game/library/LevelManager.h"
 #include "game/model/LevelDataInternal.h"
 #include "game/online/AccountManager.h"
+#include "game/online/FriendManager.h"
 #include "game/online/JsonOpt.h"
 #include "game/online/UserCache.h"
+
+#include <cstdio>
 
 namespace game {
 
@@ -52,12 +56,45 @@ nlohmann::json User::toJson() const {
             {"like_count", likeCount}};
 }
 
+std::string User::getDisplayName() const {
+    if (!name.empty())
+        return name;
+    char text[24];
+    std::snprintf(text, sizeof text, "GUSET%05u", unsigned(id));
+    return text;
+}
+
+eng::SpriteFrame* User::getFlag() const {
+    return flagFrame(country);
+}
+
+bool User::isMe() const {
+    return id == AccountManager::getInstance()->getAccount().id;
+}
+
+bool User::isFollowing() const {
+    return FriendManager::getInstance().isFollowing(this);
+}
+
 void User::copyFromAccount() {
     const Account& account = AccountManager::getInstance()->getAccount();
     id = account.id;
     name = account.name;
     avatar = account.avatar;
     country = account.country;
+}
+
+User* User::getMe() {
+    LevelDataSource* mine = LevelManager::getInstance().getMyLevels();
+    if (mine && mine->getUser())
+        return mine->getUser();
+    // The list has no profile yet: the player's shared one, from the account.
+    uint32_t id = AccountManager::getInstance()->getAccount().id;
+    User* me = UserCache::sharedCache().get(id);
+    if (!me)
+        me = UserCache::sharedCache().put(create(id));
+    me->copyFromAccount();
+    return me;
 }
 
 } // namespace game

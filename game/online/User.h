@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <string>
 
+namespace eng {
+class SpriteFrame;
+}
+
 namespace game {
 
 // A player's public profile: level authors, friends, the player. One player is one object everywhere:
@@ -21,8 +25,20 @@ public:
     // Every member read leniently; missing or ill-typed members keep their value. The name is trimmed.
     void readJson(const nlohmann::json& object);
     nlohmann::json toJson() const;
-    // Takes id, name, avatar and country from the player's account.
+
+    // The name, or "GUSET%05d" with the id while the player has chosen none (id 42: "GUSET00042").
+    std::string getDisplayName() const;
+    // The flag's sprite frame for the country; none when the country is empty or has no flag.
+    eng::SpriteFrame* getFlag() const;
+    // The player's own profile: the id is the account's.
+    bool isMe() const;
+    // The player follows this user (the following list of the friends manager).
+    bool isFollowing() const;
+    // Id, name, avatar and country from the player's account.
     void copyFromAccount();
+
+    // The player's own profile, the one of the player's level list.
+    static User* getMe();
 
     uint32_t id = 0;          // "id"
     std::string name;         // "name"

@@ -4,12 +4,14 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/EventListenerKeyboard.h"
+#include "game/bridge/Nimbo.h"
 #include "game/library/FriendContent.h"
 #include "game/library/HotContent.h"
 #include "game/library/MineContent.h"
 #include "game/pet/FirstTabContent.h"
 #include "game/shell/HomeTabBar.h"
 #include "game/shell/SceneStack.h"
+#include "game/shell/ui/ConfirmDialog.h"
 
 namespace game {
 
@@ -141,7 +143,10 @@ SceneState* HomeScene::getState() {
 }
 
 void HomeScene::onBackKey() {
-    // The exit confirmation comes with the dialogs of the UI kit.
+    ConfirmDialog::show(151, 153, 131, 132, [](int result) {
+        if (result == ConfirmDialog::kLeft)
+            nimbo::exit();
+    });
 }
 
 } // namespace game

@@ -4,6 +4,7 @@
 #include "engine/base/MainThreadQueue.h"
 #include "game/bridge/BuildConfig.h"
 #include "game/online/AccountManager.h"
+#include "game/online/FriendManager.h"
 #include "game/storage/EncryptedFile.h"
 
 namespace testsupport {
@@ -16,11 +17,13 @@ void GameServerFixture::SetUp() {
     config.apiBaseUrl = apiBase();
     config.adminToken.clear();
     game::AccountManager::unload();
+    game::FriendManager::unload();
 }
 
 void GameServerFixture::TearDown() {
     finishRequests();
     game::AccountManager::unload();
+    game::FriendManager::unload();
     auto& config = nimbo::BuildConfig::shared();
     config.apiBaseUrl = previousApiBase_;
     config.adminToken = previousAdminToken_;

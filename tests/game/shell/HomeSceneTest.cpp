@@ -1,5 +1,6 @@
 #include "game/shell/HomeScene.h"
 
+#include "engine/nodes/Label.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Widget.h"
@@ -8,6 +9,8 @@
 #include "game/shell/SceneStack.h"
 #include "game/shell/StringTable.h"
 #include "game/shell/TitledTabContent.h"
+#include "game/shell/ui/ConfirmDialog.h"
+#include "game/shell/ui/KPQButton.h"
 #include "game/storage/Settings.h"
 
 #include "tests/support/ShellSceneFixture.h"
@@ -45,6 +48,17 @@ struct HomeSceneTest : testsupport::ShellSceneFixture {
         }
     }
 };
+
+template <typename T>
+T* findNode(
+    eng::Node* root, const std::function<bool(T*)>& match = [](T*) { return true; }) {
+    if (auto* node = dynamic_cast<T*>(root); node && match(node))
+        return node;
+    for (const auto& child : root->getChildren())
+        if (T* found = findNode<T>(child.get(), match))
+            return found;
+    return nullptr;
+}
 
 // A screen pushed over home, with nothing to describe.
 class OtherScene : public eng::Scene {
@@ -171,4 +185,37 @@ TEST_F(HomeSceneTest, FriendsBadgeShowsCountsFromOne) {
     }
     bar->clearRedPoint();
     EXPECT_EQ(bar->getRedPointText(), "");
+}
+
+TEST_F(HomeSceneTest, BackKeyAsksBeforeLeavingTheGame) {
+    HomeScene* home = showHome();
+    struct Case {
+        int button;
+        bool exits;
+    };
+    for (Case c : {Case{ConfirmDialog::kRight, false}, Case{ConfirmDialog::kLeft, true}}) {
+        host.clear();
+        app->pressBack();
+        app->advance(0.5);
+        auto* dialog = findNode<ConfirmDialog>(home);
+        ASSERT_TRUE(dialog);
+        EXPECT_TRUE(findNode<eng::Label>(
+            dialog, [](eng::Label* l) { return l->getString() == "Are you sure to exit?"; }));
+        app->pressBack(); // the open question keeps the back key: no second question
+        app->advance(0.5);
+        int open = 0;
+        for (const auto& child : home->getChildren())
+            open += dynamic_cast<ConfirmDialog*>(child.get()) &&
+                    !static_cast<ConfirmDialog*>(child.get())->isDismissed();
+        EXPECT_EQ(open, 1);
+
+        KPQButton* button =
+            findNode<KPQButton>(dialog, [&](KPQButton* b) { return b->getTag() == c.button; });
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->getText(), c.exits ? "YES" : "NO");
+        tapNode(button);
+        app->advance(0.5);
+        EXPECT_EQ(host.callsNamed("exit").size(), c.exits ? 1u : 0u) << c.button;
+        EXPECT_EQ(app->runningScene(), home);
+    }
 }
