@@ -11,7 +11,11 @@
 #include "game/pet/FirstTabContent.h"
 #include "game/shell/HomeTabBar.h"
 #include "game/shell/SceneStack.h"
+#include "game/shell/SettingDrawer.h"
+#include "game/shell/Sounds.h"
+#include "game/shell/ui/Align.h"
 #include "game/shell/ui/ConfirmDialog.h"
+#include "game/shell/ui/KPQButton.h"
 
 namespace game {
 
@@ -84,6 +88,16 @@ bool HomeScene::initWithJson(const nlohmann::json& json) {
         return false;
     addChild(tabBar_, kTabBarZOrder);
     tabBar_->setCallBack([this](int tab) { onTabChanged(tab); });
+
+    // The gear opens the settings drawer.
+    auto* settings = KPQButton::create("pet/btn_setting.png");
+    settings->setCallBack([](KPQButton*) {
+        Sounds::playEffect(Sounds::kClick);
+        SettingDrawer::show();
+    });
+    addChild(settings, kTabBarZOrder);
+    Align(settings).leftMargin(24).topMargin(26);
+    settingsButton_ = settings;
 
     const int tab = tabOf(json);
     if (auto content = json.find("content"); content != json.end() && !content->is_null())

@@ -7,6 +7,7 @@
 #include "game/shell/HomeTabBar.h"
 #include "game/shell/Language.h"
 #include "game/shell/SceneStack.h"
+#include "game/shell/SettingDrawer.h"
 #include "game/shell/StringTable.h"
 #include "game/shell/TitledTabContent.h"
 #include "game/shell/ui/ConfirmDialog.h"
@@ -218,4 +219,36 @@ TEST_F(HomeSceneTest, BackKeyAsksBeforeLeavingTheGame) {
         EXPECT_EQ(host.callsNamed("exit").size(), c.exits ? 1u : 0u) << c.button;
         EXPECT_EQ(app->runningScene(), home);
     }
+}
+
+TEST_F(HomeSceneTest, GearOpensTheSettingsDrawer) {
+    HomeScene* home = showHome();
+    tapNode(home->getSettingsButton());
+    app->advance(0.5);
+    auto* drawer = findNode<SettingDrawer>(home);
+    ASSERT_TRUE(drawer);
+
+    struct Case {
+        SettingDrawer::Row row;
+        std::function<bool()> stored;
+    };
+    for (const Case& c : {Case{SettingDrawer::kSound, [] { return Settings::isSoundOn(); }},
+                          Case{SettingDrawer::kMusic, [] { return Settings::isMusicOn(); }}}) {
+        ASSERT_TRUE(c.stored());
+        EXPECT_TRUE(drawer->isSwitchOn(c.row));
+        tapNode(drawer->getRow(c.row));
+        EXPECT_FALSE(c.stored()) << c.row;
+        EXPECT_FALSE(drawer->isSwitchOn(c.row));
+        tapNode(drawer->getRow(c.row));
+        EXPECT_TRUE(c.stored()) << c.row;
+        EXPECT_TRUE(drawer->isSwitchOn(c.row));
+    }
+    tapNode(drawer->getRow(SettingDrawer::kRate));
+    EXPECT_EQ(host.callsNamed("rateApp").size(), 1u);
+    tapNode(drawer->getRow(SettingDrawer::kContact));
+    EXPECT_EQ(host.callsNamed("sendFeedback").size(), 1u);
+
+    app->tap({SettingDrawer::kWidth + 100, 600}); // beside the panel
+    app->advance(0.5);
+    EXPECT_FALSE(findNode<SettingDrawer>(home));
 }
