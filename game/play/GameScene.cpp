@@ -434,9 +434,7 @@ void GameScene::showGameOver() {
     isFirstClear_ = !StateManager::getInstance().isFinished(level_->id);
     unscheduleUpdate();
     startAnimating();
-    // Until the progress store records completions itself, the best time is kept in memory.
-    if (level_->id != 0)
-        StateManager::getInstance().setFinishTime(level_->id, int32_t(finishTime_));
+    StateManager::getInstance().setFinished(level_.get(), finishTime_, true);
     gameOverStats();
     gameOverLayer_ = GameOverLayer::create(this);
     showGameOverContentAnimation();

@@ -8,6 +8,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/testing/HeadlessApp.h"
+#include "game/bridge/BuildConfig.h"
 #include "game/library/BuiltinDataSource.h"
 #include "game/play/CellSprites.h"
 #include "game/play/Shape.h"
@@ -34,8 +35,12 @@ namespace {
 class PuzzleScene : public testsupport::GameStorageFixture {
 protected:
     void SetUp() override {
-        GameStorageFixture::SetUp();
+        // The fixture's writable directory replaces the app's, and comes back to it afterwards.
         app_ = std::make_unique<eng::HeadlessApp>();
+        GameStorageFixture::SetUp();
+        // Finish times posted to the server meet a closed port at once.
+        savedApiBaseUrl_ = nimbo::BuildConfig::shared().apiBaseUrl;
+        nimbo::BuildConfig::shared().apiBaseUrl = "http://127.0.0.1:1/api/";
         auto& files = eng::FileUtils::getInstance();
         savedPaths_ = files.getSearchPaths();
         files.setSearchPaths({TESSALY_RES_DIR});
@@ -44,11 +49,13 @@ protected:
     }
     void TearDown() override {
         scene_ = nullptr;
-        app_.reset();
         SceneStack::clear();
         SceneStack::setHomeFactory(nullptr);
         eng::FileUtils::getInstance().setSearchPaths(savedPaths_);
+        app_->runUntilIdle();
+        nimbo::BuildConfig::shared().apiBaseUrl = savedApiBaseUrl_;
         GameStorageFixture::TearDown();
+        app_.reset();
     }
 
     GameScene* play(LevelData* level) {
@@ -106,6 +113,7 @@ protected:
     testsupport::RecordingHost host_;
     eng::RefPtr<GameScene> scene_;
     std::vector<std::string> savedPaths_;
+    std::string savedApiBaseUrl_;
 };
 
 // Three pieces making a 4 x 2 picture in the middle of the board.
@@ -356,7 +364,7 @@ TEST_F(PuzzleScene, ZoomFitsThePictureAboveTheCentreWithoutEnlargingIt) {
 }
 
 TEST_F(PuzzleScene, FirstClearAnalyticsFollowTheFinishCount) {
-    ASSERT_EQ(StateManager::getInstance().getFinishCount(), 0) << "finished levels left by another test";
+    ASSERT_EQ(StateManager::getInstance().getFinishCount(), 0);
     LevelData* picture = threePieceLevel();
     eng::RefPtr<BuiltinDataSource> source(makeBuiltinSource({11, 12, 13, 14, 15, 16}, *picture));
     const struct {
@@ -386,6 +394,9 @@ TEST_F(PuzzleScene, FirstClearAnalyticsFollowTheFinishCount) {
                   (std::vector<std::string>{"Game_Clear", "src", "Builtin"}));
         EXPECT_EQ(host_.callsNamed("finishLevel").at(0).args, (std::vector<std::string>{"1"}));
         EXPECT_TRUE(scene_->isFirstClear());
+        // The clear is recorded with its whole seconds.
+        EXPECT_FLOAT_EQ(StateManager::getInstance().getFinishTime(level->id),
+                        float(int(scene_->getFinishTime())));
     }
     // Clearing a finished level again: no first-clear milestone.
     app_->runScene(eng::Scene::create());
