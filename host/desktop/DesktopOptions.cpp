@@ -66,6 +66,9 @@ std::optional<DesktopOptions> DesktopOptions::parse(const std::vector<std::strin
                 error = "--window needs a size like 375x667, not '" + text + "'";
                 return std::nullopt;
             }
+        } else if (flag == "--level") {
+            if (!value(options.level))
+                return std::nullopt;
         } else if (flag == "--screenshot") {
             if (!value(options.screenshot))
                 return std::nullopt;
@@ -83,6 +86,8 @@ std::string DesktopOptions::usage() {
            "  --data-dir DIR   where saves live (default $XDG_DATA_HOME/tessaly, or ~/.local/share/tessaly)\n"
            "  --res-dir DIR    packaged resources (default res/ next to the executable)\n"
            "  --server URL     the game server's API base URL (overrides the configuration)\n"
+           "  --level FILE     play a picture file (JSON) straight away; leaving it quits\n"
+           "  --level builtin:N  the same with the packaged level at position N (from 1)\n"
            "  --headless       no window: the null renderer\n"
            "  --frames N       run N frames, then exit\n"
            "  --window WxH     open the window at this size (default: 85 % of the display's height)\n"

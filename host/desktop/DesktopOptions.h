@@ -16,6 +16,7 @@ struct DesktopOptions {
     int windowHeight = 0;
     std::string screenshot; // --screenshot PATH: write the last frame (of --frames N) as PNG
     std::string server;     // --server URL: the game server's API base URL (http or https)
+    std::string level;      // --level FILE|builtin:N: play this level straight away; leaving it quits
     bool verbose = false;   // --verbose
     bool demo = false;      // --demo: the engine's demo scene instead of the game
     bool help = false;      // --help

@@ -15,6 +15,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/TextInput.h"
 #include "game/bridge/Nimbo.h"
+#include "game/model/LevelData.h"
+#include "game/play/LevelLauncher.h"
 #include "game/shell/AppDelegate.h"
 
 #include <chrono>
@@ -28,8 +30,14 @@ namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
 
-// The game from its splash screen, or the engine's demo scene with --demo.
-void startFirstScene(bool demo) {
+// The game from its splash screen, the level of --level straight away, or the engine's demo scene with
+// --demo.
+void startFirstScene(bool demo, game::LevelData* level) {
+    if (level) {
+        game::AppDelegate::applyDesignResolution();
+        eng::Director::getInstance()->runWithScene(game::LevelLauncher::createScene(level));
+        return;
+    }
     if (demo) {
         game::AppDelegate::applyDesignResolution();
         eng::Director::getInstance()->runWithScene(desktop::DemoScene::create());
@@ -40,13 +48,13 @@ void startFirstScene(bool demo) {
 
 // The frame loop without a window: `frames` frames of 1/60 s as fast as they run, or, for -1, frames
 // paced at 60 per second until SIGINT or SIGTERM.
-int runHeadless(int frames, bool demo) {
+int runHeadless(int frames, bool demo, game::LevelData* level) {
     std::signal(SIGINT, [](int) { stopRequested = 1; });
     std::signal(SIGTERM, [](int) { stopRequested = 1; });
     eng::Director* director = eng::Director::getInstance();
     eng::Renderer renderer; // the null backend: the same visit, nothing drawn
     director->setRenderer(&renderer);
-    startFirstScene(demo);
+    startFirstScene(demo, level);
     constexpr int64_t kFrameNanos = 1'000'000'000 / 60;
     int64_t last = eng::Clock::monotonicNanos();
     for (int frame = 0; (frames < 0 || frame < frames) && !stopRequested; ++frame) {
@@ -68,7 +76,7 @@ int runHeadless(int frames, bool demo) {
 // design area fills it; later resizes letterbox it. Closing the window leaves the game the way its exit
 // confirmation does, through the host's exit.
 int runWindowed(const desktop::DesktopOptions& options, const std::string& dataDir,
-                desktop::DesktopHost& host) {
+                desktop::DesktopHost& host, game::LevelData* level) {
     eng::Application app;
     eng::Application::Config config;
     config.windowWidth = options.windowWidth;
@@ -139,7 +147,7 @@ int runWindowed(const desktop::DesktopOptions& options, const std::string& dataD
         host.setExitHandler({});
         return 2;
     }
-    startFirstScene(options.demo);
+    startFirstScene(options.demo, level);
     int status = app.run(options.frames, options.screenshot);
     director->reset();
     textInput.setKeyboard({});
@@ -178,6 +186,16 @@ int main(int argc, char** argv) {
     desktop::DesktopHost host(files.getWritablePath(), nimbo::BuildConfig::shared(), options->verbose);
     nimbo::setHost(&host);
 
+    eng::RefPtr<game::LevelData> level;
+    if (!options->level.empty()) {
+        level = game::LevelLauncher::loadLevel(options->level, error);
+        if (!level) {
+            std::fprintf(stderr, "tessaly: --level: %s\n", error.c_str());
+            eng::Services::shutdown();
+            return 2;
+        }
+    }
+
     int status = 0;
     if (options->headless && !options->screenshot.empty()) {
         std::fprintf(
@@ -185,9 +203,9 @@ int main(int argc, char** argv) {
             "tessaly: --screenshot needs a window (use SDL_VIDEODRIVER=offscreen without a display)\n");
         status = 2;
     } else if (options->headless) {
-        status = runHeadless(options->frames, options->demo);
+        status = runHeadless(options->frames, options->demo, level.get());
     } else {
-        status = runWindowed(*options, files.getWritablePath(), host);
+        status = runWindowed(*options, files.getWritablePath(), host, level.get());
     }
 
     eng::Services::shutdown();

@@ -1,0 +1,56 @@
+#include "game/play/BasicGame.h"
+
+#include "engine/nodes/ParticleSystem.h"
+#include "engine/scene/CompositeActions.h"
+#include "engine/scene/IntervalActions.h"
+#include "engine/scene/Scheduler.h"
+
+namespace game {
+namespace {
+
+BasicGame* currentGame = nullptr;
+
+} // namespace
+
+BasicGame* BasicGame::getCurrent() {
+    return currentGame;
+}
+
+BasicGame::BasicGame() {
+    currentGame = this;
+}
+
+BasicGame::~BasicGame() {
+    if (currentGame == this)
+        currentGame = nullptr;
+}
+
+bool BasicGame::init() {
+    if (!Scene::init())
+        return false;
+    schedule(
+        [this](float) {
+            if (!isGameOver() && canShowHint())
+                blinkHintButton();
+        },
+        kBlinkInterval, eng::Scheduler::kRepeatForever, kBlinkDelay, "blink");
+    addStars();
+    return true;
+}
+
+void BasicGame::blinkHintButton() {
+    eng::Node* button = getChildByTag(kTagHintButton);
+    if (!button)
+        return;
+    auto* pulse = eng::Sequence::create(eng::ScaleTo::create(0.15f, 0.8f), eng::ScaleTo::create(0.15f, 1.2f));
+    button->runAction(eng::Sequence::create(eng::Repeat::create(pulse, 3), eng::ScaleTo::create(0.1f, 1.f)));
+}
+
+void BasicGame::addStars() {
+    if (auto* stars = eng::ParticleSystem::create("res/particle_star.plist")) {
+        stars->setPosition(0.f, 0.f);
+        addChild(stars, kZStars);
+    }
+}
+
+} // namespace game

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/scene/Scene.h"
+
+namespace game {
+
+// The base of every puzzle scene (a level's and a big puzzle's): the game-over flag, the help hooks, the
+// star twinkles and the pulse that reminds a player who has been stuck for a while of the hint button.
+// The game being played is reachable from anywhere through getCurrent().
+class BasicGame : public eng::Scene {
+public:
+    static constexpr int kTagHintButton = 100;
+    static constexpr int kTagPreviewButton = 101;
+    static constexpr int kTagWizard = 102;
+    static constexpr int kZStars = 9;
+    // The hint button first pulses after this long, then every kBlinkInterval.
+    static constexpr float kBlinkDelay = 40.f;
+    static constexpr float kBlinkInterval = 10.f;
+
+    // The most recently constructed game that still exists, or null.
+    static BasicGame* getCurrent();
+
+    virtual bool isGameOver() const { return gameOver; }
+    virtual bool canShowHint() { return false; }
+    virtual void showHint() {}
+    virtual void revealResult() {}
+    // Leaves the game.
+    virtual void back() = 0;
+
+protected:
+    BasicGame();
+    ~BasicGame() override;
+    bool init() override;
+
+    // Scales the hint button down and up three times, then back to normal.
+    void blinkHintButton();
+    // The star twinkles, at the scene's origin.
+    void addStars();
+
+    bool gameOver = false;
+};
+
+} // namespace game

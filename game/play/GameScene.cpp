@@ -1,0 +1,523 @@
+#include "game/play/GameScene.h"
+
+#include "game/bridge/Nimbo.h"
+#include "game/economy/CoinManager.h"
+#include "game/economy/HintStore.h"
+#include "game/library/BuiltinDataSource.h"
+#include "game/model/LevelData.h"
+#include "game/model/LevelDataSourceType.h"
+#include "game/model/LevelOutline.h"
+#include "game/model/Random.h"
+#include "game/play/CellSprites.h"
+#include "game/play/GameOverLayer.h"
+#include "game/play/Shape.h"
+#include "game/play/ShapeDrawer.h"
+#include "game/shell/SceneStack.h"
+#include "game/shell/Sounds.h"
+#include "game/shell/ui/Align.h"
+#include "game/shell/ui/ConfirmDialog.h"
+#include "game/shell/ui/KPQButton.h"
+#include "game/shell/ui/WaitingDialog.h"
+#include "game/storage/StateManager.h"
+
+#include "engine/base/Clock.h"
+#include "engine/nodes/LayerColor.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/scene/CompositeActions.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/EventListenerKeyboard.h"
+#include "engine/scene/EventListenerTouchOneByOne.h"
+#include "engine/scene/InstantActions.h"
+#include "engine/scene/IntervalActions.h"
+#include "engine/scene/Touch.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace game {
+namespace {
+
+constexpr int kFirstClearMilestones[] = {5, 7, 12, 18, 24, 30, 36, 42, 48, 54, 60};
+// Holding more coins than this counts as being able to pay for a hint.
+constexpr int kHintCoinThreshold = 49;
+constexpr uint32_t kTitleColor = 0xFF333333;
+// What a hint is worth in coins, for the analytics of a hint used.
+constexpr int kHintPrice = 50;
+constexpr uint8_t kHintOpacity = 102;
+// The hint finger points from this far below the piece and its place.
+constexpr float kFingerDrop = 80.f;
+// The texts of the question before leaving: "QUIT", "Progress of this will lost. Are you sure to quit?",
+// "CANCEL" and "QUIT".
+constexpr int kQuitTitle = 144;
+constexpr int kQuitMessage = 145;
+constexpr int kQuitConfirm = 146;
+constexpr int kQuitCancel = 147;
+
+// Distribution channels on which pictures stay still until they are solved.
+bool animatesOnlyWhenSolved(const std::string& channel) {
+    return channel == "C3839" || channel == "C4399" || channel == "TAP";
+}
+
+eng::Size screenSize() {
+    return eng::Director::getInstance()->getVisibleSize();
+}
+
+} // namespace
+
+// --- Opening -----------------------------------------------------------------------------------------------
+
+void GameScene::open(LevelData* level) {
+    if (!level)
+        return;
+    if (level->data) {
+        if (GameScene* scene = create(level))
+            SceneStack::push(scene, kTransitionFade, kOpenFadeSeconds);
+        return;
+    }
+    // Packaged pictures come from the archive at once; others may take a download.
+    const bool wait = !level->isBuiltin();
+    if (wait)
+        WaitingDialog::show();
+    level->loadData([keep = eng::RefPtr<LevelData>(level), wait](bool ok) {
+        if (wait)
+            WaitingDialog::dismiss();
+        if (!ok)
+            return;
+        if (GameScene* scene = create(keep.get()))
+            SceneStack::push(scene, kTransitionFade, kOpenFadeSeconds);
+    });
+}
+
+GameScene* GameScene::create(LevelData* level) {
+    if (!level || !level->data)
+        return nullptr;
+    auto* scene = new GameScene(level);
+    if (!scene->init()) {
+        scene->release();
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+GameScene::GameScene(LevelData* level) : level_(level) {}
+
+GameScene::~GameScene() = default;
+
+bool GameScene::init() {
+    if (!BasicGame::init())
+        return false;
+    frameCount_ = level_->getFrameCount();
+    createBoard();
+    createShapes();
+    createMenu();
+    addStars();
+    startAnimating();
+    scheduleUpdate();
+    sendEnterStats();
+    return true;
+}
+
+void GameScene::createBoard() {
+    const eng::Size screen = screenSize();
+    addChild(eng::LayerColor::create(eng::Color4B::fromArgb(kBackgroundColor), screen.width, screen.height));
+    board_ = eng::Node::create();
+    addChild(board_.get(), kZBoard);
+    piecesLayer_ = eng::Node::create();
+    board_->addChild(piecesLayer_.get(), kZPieces);
+    drawer_ = ShapeDrawer::create();
+    addChild(drawer_.get(), kZBoard);
+    if (LevelOutline* outline = LevelOutline::create(level_.get(), LevelOutline::kStyleBoard, {}))
+        board_->addChild(outline, kZOutline);
+}
+
+void GameScene::createShapes() {
+    std::vector<ShapeData>& pieces = level_->getShapes();
+    std::vector<Shape*> shuffled;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        Shape* shape = Shape::create(&pieces[i]);
+        if (!shape)
+            continue;
+        shape->setTag(int(i));
+        allShapes_.emplace_back(shape);
+        shuffled.push_back(shape);
+    }
+    // Every play starts with the pieces in a new order.
+    shuffle(shuffled, sharedRandom());
+    drawer_->setShapes(shuffled);
+}
+
+void GameScene::createMenu() {
+    KPQButton* backButton = KPQButton::create("nav/back.png");
+    backButton->setCallBack([this](KPQButton*) { confirmBack(); });
+    if (level_->isBuiltin()) {
+        backButton->setText(getTitle(), 32.f, eng::Color4B::fromArgb(kTitleColor));
+        backButton->setTextAlign(KPQButton::kHorizontal);
+        backButton->setTextMargin(-12.f);
+    }
+    backButton->doLayout();
+    addChild(backButton, kZMenu);
+    Align(backButton).leftMargin(0.f).top(44.f);
+}
+
+void GameScene::sendEnterStats() {
+    if (level_->isBuiltin())
+        nimbo::beginLevel(level_->getIndex());
+    nimbo::onScreenView("game");
+    nimbo::onEvent("Game_Enter", "src", getDataSourceName(level_->getSourceType()));
+}
+
+std::string GameScene::getTitle() const {
+    if (!level_->isBuiltin())
+        return {};
+    char text[32];
+    std::snprintf(text, sizeof text, "STAGE - %d", level_->getIndex() + 1);
+    return text;
+}
+
+// --- Scene life --------------------------------------------------------------------------------------------
+
+void GameScene::onEnter() {
+    BasicGame::onEnter();
+    touchListener_ = eng::EventListenerTouchOneByOne::create();
+    touchListener_->onTouchBegan = [this](eng::Touch* t, eng::Event* e) { return onTouchBegan(t, e); };
+    touchListener_->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
+    touchListener_->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
+    touchListener_->onTouchCancelled = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        touchListener_.get(), this);
+    // The back key asks like the back button; once solved it just leaves.
+    keyListener_ = eng::EventListenerKeyboard::create();
+    keyListener_->onKeyReleased = [this](eng::KeyCode key, eng::Event* event) {
+        if (key != eng::KeyCode::kBack)
+            return;
+        event->stopPropagation();
+        if (gameOver)
+            back();
+        else
+            confirmBack();
+    };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        keyListener_.get(), this);
+    Sounds::playBackgroundMusic(true);
+}
+
+void GameScene::onEnterTransitionDidFinish() {
+    BasicGame::onEnterTransitionDidFinish();
+    // The first packaged level is the guided one: its hints come by themselves.
+    if (needWizard() && !gameOver)
+        showHint();
+}
+
+bool GameScene::needWizard() const {
+    return level_->isBuiltin() && level_->getIndex() == 0;
+}
+
+void GameScene::onExit() {
+    eng::EventDispatcher* events = eng::Director::getInstance()->getEventDispatcher();
+    if (touchListener_)
+        events->removeEventListener(touchListener_.get());
+    if (keyListener_)
+        events->removeEventListener(keyListener_.get());
+    touchListener_ = nullptr;
+    keyListener_ = nullptr;
+    BasicGame::onExit();
+}
+
+void GameScene::update(float dt) {
+    if (!gameOver)
+        finishTime_ += dt;
+}
+
+// --- Touches on the board ----------------------------------------------------------------------------------
+
+bool GameScene::onTouchBegan(eng::Touch* touch, eng::Event*) {
+    if (gameOver)
+        return false;
+    touchStartTime_ = eng::Clock::monotonicNanos();
+    for (const auto& child : piecesLayer_->getChildren()) {
+        auto* shape = dynamic_cast<Shape*>(child.get());
+        if (!shape || !shape->containsPoint(touch->getLocation()))
+            continue;
+        eng::RefPtr<Shape> previous = selectedShape_;
+        shape->setSelected(true);
+        if (previous && previous.get() != shape)
+            previous->setSelected(false);
+        selectedShape_ = shape;
+        break;
+    }
+    return true;
+}
+
+void GameScene::onTouchMoved(eng::Touch* touch, eng::Event*) {
+    if (selectedShape_)
+        selectedShape_->moveInGame(touch->getDelta());
+}
+
+void GameScene::onTouchEnded(eng::Touch*, eng::Event*) {
+    eng::RefPtr<Shape> shape = std::move(selectedShape_);
+    if (!shape)
+        return;
+    bool quickTap = eng::Clock::monotonicNanos() - touchStartTime_ < kTapNanos;
+    if (quickTap || shape->isLocatedInDrawer())
+        drawer_->insertShape(shape.get());
+    shape->setSelected(false);
+    checkResult();
+}
+
+// --- Pieces on the board -----------------------------------------------------------------------------------
+
+void GameScene::addShape(Shape* shape) {
+    piecesLayer_->addChild(shape, Shape::kZNormal);
+    scheduleOnce([this](float) { checkResult(); }, kCheckResultDelay, "checkResult");
+}
+
+bool GameScene::checkCollision(const Shape* shape) const {
+    for (const auto& child : piecesLayer_->getChildren()) {
+        auto* other = dynamic_cast<const Shape*>(child.get());
+        if (other && other != shape && shape->hasCollsion(other))
+            return true;
+    }
+    return false;
+}
+
+bool GameScene::isShapeInPlace(const Shape* shape) const {
+    return shape->getLocation() == shape->getData()->offset;
+}
+
+bool GameScene::canShowHint() {
+    return !hintShape_;
+}
+
+void GameScene::checkResult() {
+    if (gameOver)
+        return;
+    if (hintShape_ && isShapeInPlace(hintShape_.get())) {
+        clearHint();
+        if (needWizard())
+            showHint();
+    }
+    if (!drawer_->isEmpty())
+        return;
+    for (const auto& child : piecesLayer_->getChildren()) {
+        auto* shape = dynamic_cast<Shape*>(child.get());
+        if (shape && !shape->isInContainer(level_.get()))
+            return;
+    }
+    showGameOver();
+}
+
+// --- Hints ----------------------------------------------------------------------------------------------
+
+void GameScene::showHint() {
+    if (eng::Node* wizard = getChildByTag(kTagWizard)) {
+        wizard->removeFromParent();
+        if (eng::Node* button = getChildByTag(kTagHintButton))
+            button->setLocalZOrder(kZMenu);
+    }
+    Shape* shape = pickHintShape();
+    if (!shape)
+        return;
+    if (hintNode_)
+        hintNode_->removeFromParent();
+    hintShape_ = shape;
+    hintNode_ = createHint(shape->getTag());
+    board_->addChild(hintNode_.get(), kZHint);
+    shape->setTargetDest();
+    // Pieces lying where the hinted piece belongs go back to the tray.
+    std::vector<eng::RefPtr<Shape>> inTheWay;
+    for (const auto& child : piecesLayer_->getChildren())
+        if (auto* other = dynamic_cast<Shape*>(child.get());
+            other && other != shape && shape->hasCollsion(other))
+            inTheWay.emplace_back(other);
+    for (const auto& other : inTheWay)
+        drawer_->insertShape(other.get());
+    drawer_->jumpToLeft();
+    updateHintFinger();
+    if (!needWizard()) {
+        nimbo::onEvent("hint");
+        nimbo::useItem("hint", 1, kHintPrice);
+    }
+}
+
+Shape* GameScene::pickHintShape() const {
+    if (!drawer_->isEmpty())
+        return drawer_->getShapes().front();
+    for (const auto& shape : allShapes_)
+        if (!isShapeInPlace(shape.get()))
+            return shape.get();
+    return hintShape_.get();
+}
+
+eng::Node* GameScene::createHint(int index) {
+    const ShapeData& data = level_->getShapes().at(size_t(index));
+    const IRect bounds = data.getBounds();
+    eng::Node* node = eng::Node::create();
+    node->setPosition(data.offset.toGL());
+    node->setContentSize({bounds.w * kGridWidth, bounds.h * kGridWidth});
+    node->setTag(index);
+    for (const BlockData& block : data.blocks) {
+        int color = block.colorAt(0);
+        if (block.colors.empty() || color > kMaxColorIndex)
+            continue;
+        if (eng::Sprite* cell = eng::Sprite::createWithSpriteFrameName(getColorRes(color))) {
+            cell->setPosition(block.x * kGridWidth, block.y * kGridWidth);
+            cell->setOpacity(kHintOpacity);
+            node->addChild(cell);
+        }
+    }
+    return node;
+}
+
+void GameScene::updateHintFinger() {
+    if (!hintShape_ || !hintNode_)
+        return;
+    if (!hintFinger_) {
+        hintFinger_ = eng::Sprite::createWithSpriteFrameName("wizard/finger.png");
+        if (!hintFinger_)
+            return;
+        addChild(hintFinger_.get(), kZMenu);
+    }
+    hintFinger_->stopAllActions();
+    const eng::Size size = hintNode_->getContentSize();
+    const eng::Vec2 below(0.f, kFingerDrop);
+    const eng::Vec2 target = hintNode_->getParent()->convertToWorldSpace(hintNode_->getPosition()) +
+                             eng::Vec2(size.width / 2, size.height / 2) - below;
+    auto* place = eng::CallFunc::create([finger = hintFinger_.get(), shape = hintShape_, below] {
+        finger->setPosition(shape->getWorldPosition() - below);
+    });
+    hintFinger_->setOpacity(0);
+    hintFinger_->runAction(eng::RepeatForever::create(
+        eng::Sequence::create(place, eng::FadeIn::create(0.1f), eng::MoveTo::create(0.8f, target),
+                              eng::FadeOut::create(0.1f), eng::DelayTime::create(0.4f))));
+}
+
+void GameScene::clearHint() {
+    if (hintNode_)
+        hintNode_->removeFromParent();
+    if (hintFinger_)
+        hintFinger_->removeFromParent();
+    hintNode_ = nullptr;
+    hintFinger_ = nullptr;
+    hintShape_ = nullptr;
+}
+
+// --- Animation ---------------------------------------------------------------------------------------------
+
+void GameScene::startAnimating() {
+    if (frameCount_ < 2)
+        return;
+    if (!gameOver && animatesOnlyWhenSolved(nimbo::getChannel()))
+        return;
+    if (isScheduled("animation"))
+        return;
+    schedule([this](float) { nextAnimationFrame(); }, level_->getSpeed(), "animation");
+}
+
+void GameScene::nextAnimationFrame() {
+    animationFrame_ = (animationFrame_ + 1) % frameCount_;
+    for (const auto& shape : allShapes_)
+        shape->setAnimationFrame(animationFrame_, false);
+}
+
+// --- Completion --------------------------------------------------------------------------------------------
+
+void GameScene::showGameOver() {
+    Sounds::playEffect(Sounds::kWin);
+    gameOver = true;
+    // A piece still in the player's hand goes back to where it lay.
+    if (eng::RefPtr<Shape> held = std::move(selectedShape_)) {
+        held->setDest(held->getLocation());
+        held->setSelected(false);
+    }
+    isFirstClear_ = !StateManager::getInstance().isFinished(level_->id);
+    unscheduleUpdate();
+    startAnimating();
+    StateManager::getInstance().setFinished(level_.get(), finishTime_, true);
+    gameOverStats();
+    gameOverLayer_ = GameOverLayer::create(this);
+    showGameOverContentAnimation();
+}
+
+void GameScene::gameOverStats() {
+    const LevelDataSourceType type = level_->getSourceType();
+    nimbo::onEvent("Game_Clear", "src", getDataSourceName(type));
+    if (type == LevelDataSourceType::Builtin)
+        nimbo::onEvent("Stage_clear");
+    else if (type == LevelDataSourceType::Trending || type == LevelDataSourceType::Recent)
+        nimbo::onEvent("Hot_finish");
+    if (level_->isBuiltin())
+        nimbo::finishLevel(level_->getIndex());
+
+    const int n = StateManager::getInstance().getFinishCount();
+    if (isFirstClear_) {
+        if (n == 1) {
+            nimbo::onEvent("Game_clear_1");
+            return;
+        }
+        if (n == 3) {
+            nimbo::onEvent("Game_clear_3");
+            return;
+        }
+        if (std::find(std::begin(kFirstClearMilestones), std::end(kFirstClearMilestones), n) !=
+            std::end(kFirstClearMilestones))
+            nimbo::onEvent("Game_clear_" + std::to_string(n));
+    }
+    if (n >= 5)
+        nimbo::onEvent("Game_clear_gt_5");
+}
+
+void GameScene::showGameOverContentAnimation() {
+    board_->setLocalZOrder(kZBoardZoomed);
+    const eng::Rect r = level_->getBounds().toGL();
+    const eng::Vec2 m(r.midX(), r.midY());
+    const eng::Size screen = screenSize();
+    const eng::Vec2 target(screen.width / 2, screen.height / 2 + kZoomRaise);
+    const float s = std::min({kZoomWidth / r.size.width, kZoomHeight / r.size.height, 1.f});
+    // The picture's centre stays on the target point at every scale of the bounce.
+    auto at = [&](float k) { return target - m * k; };
+    const float delay = 0.04f;
+    board_->runAction(eng::Sequence::create(eng::DelayTime::create(delay), eng::ScaleTo::create(0.12f, 0.5f),
+                                            eng::ScaleTo::create(0.16f, 1.3f),
+                                            eng::ScaleTo::create(0.2f, s)));
+    board_->runAction(
+        eng::Sequence::create(eng::DelayTime::create(delay), eng::MoveTo::create(0.12f, at(0.5f)),
+                              eng::MoveTo::create(0.16f, at(1.3f)), eng::MoveTo::create(0.2f, at(s))));
+}
+
+// --- Leaving -----------------------------------------------------------------------------------------------
+
+void GameScene::confirmBack() {
+    eng::RefPtr<GameScene> keep(this);
+    ConfirmDialog::show(kQuitTitle, kQuitMessage, kQuitCancel, kQuitConfirm, [keep](int result) {
+        if (result == ConfirmDialog::kRight)
+            keep->back();
+    });
+}
+
+void GameScene::back() {
+    if (!gameOver) {
+        const bool hasHint =
+            HintStore::getInstance().getHints() > 0 || CoinManager::shared().getCoins() > kHintCoinThreshold;
+        nimbo::onEvent("Game_Cancel", {"src", getDataSourceName(level_->getSourceType()), "idx",
+                                       level_->isBuiltin() ? std::to_string(level_->getIndex()) : "-1",
+                                       "hasHint", hasHint ? "Y" : "N"});
+        if (level_->isBuiltin())
+            nimbo::failLevel(level_->getIndex());
+    }
+    Sounds::playBackgroundMusic(false);
+    SceneStack::back(kTransitionPopOut, kBackSeconds);
+}
+
+void GameScene::playNext() {
+    LevelData* next = nullptr;
+    if (auto* builtin = dynamic_cast<BuiltinDataSource*>(level_->source); builtin && level_->isBuiltin())
+        next = builtin->getNext(level_.get());
+    if (next)
+        open(next);
+    else
+        back();
+}
+
+} // namespace game

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "game/play/BasicGame.h"
+
+#include "engine/base/RefPtr.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+class EventListenerKeyboard;
+class EventListenerTouchOneByOne;
+class Event;
+class Sprite;
+class Touch;
+} // namespace eng
+
+namespace game {
+
+class GameOverLayer;
+class LevelData;
+class Shape;
+class ShapeDrawer;
+
+// The play screen of one level: the picture's silhouette on the board, the shuffled pieces in the tray
+// below it, and the pieces the player has put on the board. The level is solved when the tray is empty and
+// every piece lies wholly on cells of the picture (pieces of equal outline may sit in each other's
+// places). Solving records the time, plays the picture's animation, zooms the picture and shows the
+// results.
+class GameScene : public BasicGame {
+public:
+    static constexpr int kZBoard = 10;
+    static constexpr int kZPieces = 10;
+    static constexpr int kZOutline = 9;
+    static constexpr int kZDestHint = 9;
+    static constexpr int kZHint = 10;
+    static constexpr int kZMenu = 100;
+    static constexpr int kZBoardZoomed = 122;
+    static constexpr uint32_t kBackgroundColor = 0xFFD1DEF2;
+    // A touch on a placed piece released sooner than this sends the piece back to the tray.
+    static constexpr int64_t kTapNanos = 100'000'000;
+    static constexpr float kCheckResultDelay = 0.2f;
+    static constexpr float kOpenFadeSeconds = 0.8f;
+    static constexpr float kBackSeconds = 0.15f;
+    // The finished picture is zoomed to fit this box above the screen's centre, never enlarged.
+    static constexpr float kZoomWidth = 524.f;
+    static constexpr float kZoomHeight = 588.f;
+    static constexpr float kZoomRaise = 245.f;
+
+    // Plays the level: at once when its picture is attached, otherwise once it has loaded (a level that
+    // fails to load is not opened).
+    static void open(LevelData* level);
+    static GameScene* create(LevelData* level);
+
+    // Asks before leaving a game in progress.
+    void confirmBack();
+    // Leaves the scene (reporting a game given up when it was not solved).
+    void back() override;
+    // The level after this one, or back when there is none.
+    void playNext();
+    float getFinishTime() const { return finishTime_; }
+    // "STAGE - n" for a packaged level (n counted from 1), empty for any other.
+    std::string getTitle() const;
+
+    // Takes a piece that left the tray; the result is checked shortly after.
+    void addShape(Shape* shape);
+    // Whether `shape` at its landing cell would overlap another piece on the board.
+    bool checkCollision(const Shape* shape) const;
+    // Whether the piece lies at its own place in the picture.
+    bool isShapeInPlace(const Shape* shape) const;
+    // Ends the game when the tray is empty and every board piece lies on the picture.
+    void checkResult();
+
+    bool canShowHint() override;
+    // Shows where one piece belongs: a translucent copy at its place, a finger moving from the piece to
+    // it, pieces in the way sent back to the tray. The first piece of the tray, else the first piece not
+    // in its place. While it lasts only the hinted piece can be taken from the tray.
+    void showHint() override;
+    // The translucent copy of piece `index` at its place in the picture.
+    eng::Node* createHint(int index);
+    void updateHintFinger();
+    eng::Node* getHintNode() const { return hintNode_.get(); }
+    eng::Sprite* getHintFinger() const { return hintFinger_.get(); }
+
+    LevelData* getLevel() const { return level_.get(); }
+    eng::Node* getBoard() const { return board_.get(); }
+    eng::Node* getPiecesLayer() const { return piecesLayer_.get(); }
+    ShapeDrawer* getDrawer() const { return drawer_.get(); }
+    Shape* getSelectedShape() const { return selectedShape_.get(); }
+    Shape* getHintShape() const { return hintShape_.get(); }
+    // Every piece, in piece order.
+    const std::vector<eng::RefPtr<Shape>>& getAllShapes() const { return allShapes_; }
+    int getAnimationFrame() const { return animationFrame_; }
+    int getFrameCount() const { return frameCount_; }
+    bool isFirstClear() const { return isFirstClear_; }
+    GameOverLayer* getGameOverLayer() const { return gameOverLayer_.get(); }
+
+    void update(float dt) override;
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    void onExit() override;
+
+protected:
+    explicit GameScene(LevelData* level);
+    ~GameScene() override;
+    bool init() override;
+
+private:
+    // The first packaged level guides the player with hints that come by themselves.
+    bool needWizard() const;
+    Shape* pickHintShape() const;
+    void clearHint();
+    void createBoard();
+    void createShapes();
+    void createMenu();
+    void sendEnterStats();
+    // Cycles the picture's frames every `speed` seconds (on some distribution channels only once solved).
+    void startAnimating();
+    void nextAnimationFrame();
+    void showGameOver();
+    void gameOverStats();
+    void showGameOverContentAnimation();
+
+    bool onTouchBegan(eng::Touch* touch, eng::Event* event);
+    void onTouchMoved(eng::Touch* touch, eng::Event* event);
+    void onTouchEnded(eng::Touch* touch, eng::Event* event);
+
+    eng::RefPtr<LevelData> level_;
+    eng::RefPtr<eng::Node> board_;
+    eng::RefPtr<eng::Node> piecesLayer_;
+    eng::RefPtr<ShapeDrawer> drawer_;
+    eng::RefPtr<Shape> selectedShape_;
+    eng::RefPtr<Shape> hintShape_;
+    eng::RefPtr<eng::Node> hintNode_;
+    eng::RefPtr<eng::Sprite> hintFinger_;
+    eng::RefPtr<eng::EventListenerTouchOneByOne> touchListener_;
+    eng::RefPtr<eng::EventListenerKeyboard> keyListener_;
+    int64_t touchStartTime_ = 0;
+    bool isFirstClear_ = false;
+    std::vector<eng::RefPtr<Shape>> allShapes_;
+    float finishTime_ = 0.f;
+    int animationFrame_ = 0;
+    int frameCount_ = 0;
+    eng::RefPtr<GameOverLayer> gameOverLayer_;
+};
+
+} // namespace game

@@ -1,0 +1,85 @@
+// A solved puzzle on screen: after the zoom, the centre of every cell of the picture shows that cell's
+// palette colour.
+#include "game/play/GameScene.h"
+
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/testing/HeadlessApp.h"
+#include "game/model/LevelData.h"
+#include "game/model/Palette.h"
+#include "game/play/Shape.h"
+#include "game/play/ShapeDrawer.h"
+#include "tests/support/OffscreenGL.h"
+#include "tests/support/PuzzleLevels.h"
+
+#include <gtest/gtest.h>
+
+using namespace game;
+using testsupport::OffscreenGL;
+
+TEST(GameSceneRender, SolvedBoardShowsEachCellsPaletteColour) {
+    // The scene runs headless; the frame is drawn once at the end on the offscreen GL backend.
+    eng::HeadlessApp app;
+    // The window's framebuffer is 256 x 256: the frame is drawn shifted so that a 256-point square around
+    // the zoomed picture's centre (375, 912) lands in it.
+    constexpr int kWindow = 256;
+    eng::Application* gl = OffscreenGL::open(750, 1334);
+    ASSERT_TRUE(gl);
+    auto& files = eng::FileUtils::getInstance();
+    const std::vector<std::string> savedPaths = files.getSearchPaths();
+    files.setSearchPaths({TESSALY_RES_DIR});
+    ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/v2.plist"));
+
+    // A 6 x 4 picture in three pieces, the last one animated (two frames).
+    eng::RefPtr<LevelData> level(testsupport::makeLevel({testsupport::rectPiece(5, 6, 2, 4, 10),
+                                                         testsupport::rectPiece(7, 6, 2, 4, 13),
+                                                         {{9, 6, {5, 14}},
+                                                          {10, 6, {5, 14}},
+                                                          {9, 7, {14, 5}},
+                                                          {10, 7, {14, 5}},
+                                                          {9, 8, {2, 4}},
+                                                          {10, 8, {2, 4}},
+                                                          {9, 9, {4, 2}},
+                                                          {10, 9, {4, 2}}}},
+                                                        0.5f));
+    eng::RefPtr<GameScene> scene(GameScene::create(level.get()));
+    ASSERT_TRUE(scene);
+    app.runScene(scene.get());
+    app.tick();
+    for (const auto& shape : scene->getAllShapes()) {
+        eng::RefPtr<Shape> keep = shape;
+        scene->getDrawer()->removeShape(shape.get());
+        scene->addShape(shape.get());
+        shape->setDest(shape->getData()->offset);
+        shape->setSelected(false);
+    }
+    app.advance(1.5);
+    ASSERT_TRUE(scene->isGameOver());
+
+    eng::Renderer& renderer = gl->renderer();
+    renderer.beginFrame();
+    const eng::Vec2 shift(kWindow / 2 - 375.f, kWindow / 2 - 912.f);
+    scene->visit(renderer, eng::AffineTransform::translation(shift.x, shift.y),
+                 eng::Node::kFlagTransformDirty);
+    renderer.endFrame();
+    // Read back through the GL renderer itself: the headless app's renderer is the newer, current one.
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(renderer.backend().readPixels(0, 0, 0, kWindow, kWindow, rgba));
+    eng::Image frame(kWindow, kWindow, std::move(rgba));
+
+    int probes = 0;
+    // The colours of the frame the animation shows now.
+    level->visit(scene->getAnimationFrame(), [&](IVec2 cell, int color) {
+        eng::Vec2 at = scene->getBoard()->convertToWorldSpace(cell.toGL()) + shift;
+        eng::Color4B actual = OffscreenGL::pixelAt(frame, int(at.x), int(at.y));
+        const eng::Color4B expected = argb(getDrawColorArgb(color));
+        EXPECT_TRUE(testsupport::nearColor(actual, expected, 4))
+            << "cell " << int(cell.x) << ", " << int(cell.y) << ": " << int(actual.r) << "," << int(actual.g)
+            << "," << int(actual.b);
+        ++probes;
+    });
+    EXPECT_EQ(probes, 24);
+
+    files.setSearchPaths(savedPaths);
+}

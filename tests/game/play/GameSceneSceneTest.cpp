@@ -1,0 +1,597 @@
+// Short stories of a player on the puzzle screen: pieces dragged from the tray and on the board with
+// injected touches, time advanced, and what the screen and the analytics show afterwards.
+#include "game/play/GameScene.h"
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
+#include "engine/testing/HeadlessApp.h"
+#include "game/bridge/BuildConfig.h"
+#include "game/library/BuiltinDataSource.h"
+#include "game/play/CellSprites.h"
+#include "game/play/Shape.h"
+#include "game/play/ShapeDrawer.h"
+#include "game/shell/SceneStack.h"
+#include "game/shell/ui/KPQButton.h"
+#include "game/storage/SecureSettings.h"
+#include "game/storage/StateManager.h"
+#include "tests/support/GameStorageFixture.h"
+#include "tests/support/PuzzleLevels.h"
+#include "tests/support/RecordingHost.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace game;
+using testsupport::makeBuiltinSource;
+using testsupport::makeLevel;
+using testsupport::rectPiece;
+
+namespace {
+
+class PuzzleScene : public testsupport::GameStorageFixture {
+protected:
+    void SetUp() override {
+        // The fixture's writable directory replaces the app's, and comes back to it afterwards.
+        app_ = std::make_unique<eng::HeadlessApp>();
+        GameStorageFixture::SetUp();
+        // Finish times posted to the server meet a closed port at once.
+        savedApiBaseUrl_ = nimbo::BuildConfig::shared().apiBaseUrl;
+        nimbo::BuildConfig::shared().apiBaseUrl = "http://127.0.0.1:1/api/";
+        auto& files = eng::FileUtils::getInstance();
+        savedPaths_ = files.getSearchPaths();
+        files.setSearchPaths({TESSALY_RES_DIR});
+        ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/v2.plist"));
+        SceneStack::clear();
+    }
+    void TearDown() override {
+        scene_ = nullptr;
+        SceneStack::clear();
+        SceneStack::setHomeFactory(nullptr);
+        eng::FileUtils::getInstance().setSearchPaths(savedPaths_);
+        app_->runUntilIdle();
+        nimbo::BuildConfig::shared().apiBaseUrl = savedApiBaseUrl_;
+        GameStorageFixture::TearDown();
+        app_.reset();
+    }
+
+    GameScene* play(LevelData* level) {
+        scene_ = GameScene::create(level);
+        EXPECT_TRUE(scene_);
+        app_->runScene(scene_.get());
+        app_->tick();
+        return scene_.get();
+    }
+
+    Shape* piece(int index) const { return scene_->getAllShapes().at(size_t(index)).get(); }
+    bool onBoard(const Shape* shape) const { return shape->getParent() == scene_->getPiecesLayer(); }
+
+    // The centre of the piece's cell nearest to the piece's centre, in world points.
+    static eng::Vec2 grabPoint(const Shape* shape) {
+        const eng::Size size = shape->getContentSize();
+        const eng::Vec2 middle(size.width / 2, size.height / 2);
+        eng::Vec2 best;
+        float bestDistance = 1e9f;
+        for (const BlockData& block : shape->getData()->blocks) {
+            eng::Vec2 centre((block.x + 0.5f) * kGridWidth, (block.y + 0.5f) * kGridWidth);
+            if ((centre - middle).length() < bestDistance) {
+                bestDistance = (centre - middle).length();
+                best = centre;
+            }
+        }
+        return shape->convertToWorldSpace(best);
+    }
+
+    // Picks the piece up, waits for the lift, moves the pointer once by `delta` and lets go.
+    void dragBy(Shape* shape, eng::Vec2 delta) {
+        eng::Vec2 from = grabPoint(shape);
+        app_->touchDown(from);
+        app_->advance(0.15);
+        app_->touchMove(from + delta);
+        app_->tick();
+        app_->touchUp(from + delta);
+        app_->advance(0.3);
+    }
+
+    // The pointer movement that carries the piece's lower-left cell onto `cell`'s centre, once lifted.
+    static eng::Vec2 deltaTo(const Shape* shape, IVec2 cell) {
+        float lift = shape->isInDrawer() ? Shape::kLiftInDrawer : Shape::kLiftOnBoard;
+        return shape->boardPosition(cell) - (shape->getWorldPosition() + eng::Vec2(0.f, lift));
+    }
+
+    void dragToCell(Shape* shape, IVec2 cell) { dragBy(shape, deltaTo(shape, cell)); }
+
+    void solve() {
+        for (const auto& shape : scene_->getAllShapes())
+            dragToCell(shape.get(), shape->getData()->offset);
+    }
+
+    std::unique_ptr<eng::HeadlessApp> app_;
+    testsupport::RecordingHost host_;
+    eng::RefPtr<GameScene> scene_;
+    std::vector<std::string> savedPaths_;
+    std::string savedApiBaseUrl_;
+};
+
+// Three pieces making a 4 x 2 picture in the middle of the board.
+LevelData* threePieceLevel() {
+    return makeLevel({rectPiece(6, 8, 2, 2, 10), rectPiece(8, 8, 1, 2, 4), rectPiece(9, 8, 1, 2, 14)});
+}
+
+TEST_F(PuzzleScene, PieceDraggedFromTheTraySnapsOntoItsCell) {
+    play(threePieceLevel());
+    Shape* shape = piece(0);
+    ASSERT_TRUE(shape->isInDrawer());
+    EXPECT_FLOAT_EQ(shape->getScale(), Shape::kScaleInDrawer);
+
+    // Let go a few points off the cell centre: the piece still lands on the cell.
+    dragBy(shape, deltaTo(shape, {6, 8}) + eng::Vec2(9.f, -7.f));
+
+    EXPECT_TRUE(onBoard(shape));
+    EXPECT_FALSE(shape->isInDrawer());
+    EXPECT_EQ(shape->getLocation(), IVec2(6, 8));
+    EXPECT_EQ(shape->getPosition(), shape->boardPosition({6, 8}));
+    EXPECT_FLOAT_EQ(shape->getScale(), 1.f);
+    EXPECT_EQ(scene_->getDrawer()->getShapes().size(), 2u);
+    EXPECT_FALSE(shape->getDestHint()->isVisible());
+    EXPECT_FALSE(scene_->isGameOver());
+}
+
+TEST_F(PuzzleScene, LandingCellIsTheFirstFreeOfCentreLeftRightUpDown) {
+    // A one-cell piece aimed at (4, 5) beside a blocker already on the board.
+    using testsupport::TestPiece;
+    const struct {
+        TestPiece blocker;
+        IVec2 lands;
+    } cases[] = {
+        {{{4, 5, {3}}}, {3, 5}},                                        // centre taken: left
+        {{{3, 5, {3}}, {4, 5, {3}}}, {5, 5}},                           // and left: right
+        {{{3, 5, {3}}, {4, 5, {3}}, {5, 5, {3}}}, {4, 6}},              // and right: up
+        {{{3, 5, {3}}, {4, 5, {3}}, {5, 5, {3}}, {4, 6, {3}}}, {4, 4}}, // and up: down
+    };
+    for (const auto& c : cases) {
+        app_->runScene(eng::Scene::create());
+        play(makeLevel({c.blocker, rectPiece(10, 10, 1, 1, 5)}));
+        dragToCell(piece(0), piece(0)->getData()->offset);
+        ASSERT_TRUE(onBoard(piece(0)));
+        dragToCell(piece(1), {4, 5});
+        EXPECT_EQ(piece(1)->getLocation(), c.lands) << int(c.lands.x) << ", " << int(c.lands.y);
+    }
+}
+
+TEST_F(PuzzleScene, ReleaseWithAllFiveCandidatesTakenReturnsToThePreviousCell) {
+    // A plus around (5, 5) blocks the centre and its four neighbours.
+    play(makeLevel(
+        {{{5, 4, {3}}, {4, 5, {3}}, {5, 5, {3}}, {6, 5, {3}}, {5, 6, {3}}}, rectPiece(9, 9, 1, 1, 5)}));
+    dragToCell(piece(0), {4, 4});
+    dragToCell(piece(1), {9, 9});
+    ASSERT_EQ(piece(1)->getLocation(), IVec2(9, 9));
+
+    dragToCell(piece(1), {5, 5});
+    EXPECT_EQ(piece(1)->getLocation(), IVec2(9, 9));
+    EXPECT_EQ(piece(1)->getPosition(), piece(1)->boardPosition({9, 9}));
+
+    // From the tray a piece with nowhere to land goes back to the tray.
+    app_->runScene(eng::Scene::create());
+    play(makeLevel(
+        {{{5, 4, {3}}, {4, 5, {3}}, {5, 5, {3}}, {6, 5, {3}}, {5, 6, {3}}}, rectPiece(9, 9, 1, 1, 5)}));
+    dragToCell(piece(0), {4, 4});
+    dragToCell(piece(1), {5, 5});
+    EXPECT_TRUE(piece(1)->isInDrawer());
+}
+
+TEST_F(PuzzleScene, DragStopsAtTheBottomOfTheScreenAndBelowTheTop) {
+    play(threePieceLevel());
+    Shape* shape = piece(0);
+    dragToCell(shape, {6, 8});
+    const float top = eng::Director::getInstance()->getVisibleSize().height;
+
+    const eng::Vec2 pointer = grabPoint(shape);
+    app_->touchDown(pointer);
+    app_->advance(0.15);
+    eng::Vec2 start = shape->getPosition();
+    const float bottom = shape->convertToWorldSpace({0.f, 0.f}).y;
+    const struct {
+        eng::Vec2 delta;
+        bool moves;
+    } cases[] = {
+        {{0.f, -bottom - 1.f}, false},              // bottom edge below the screen
+        {{0.f, -bottom}, true},                     // bottom edge on the screen's bottom
+        {{0.f, top - 120.f - bottom + 1.f}, false}, // higher than 120 points under the top
+        {{300.f, 0.f}, true},                       // sideways is never refused
+    };
+    for (const auto& c : cases) {
+        // Each move starts from the piece's resting place.
+        shape->setPosition(start);
+        app_->touchMove(pointer);
+        app_->touchMove(pointer + c.delta);
+        EXPECT_EQ(shape->getPosition() != start, c.moves) << c.delta.x << ", " << c.delta.y;
+        app_->touchMove(pointer);
+    }
+    app_->touchUp(pointer);
+}
+
+TEST_F(PuzzleScene, QuickTapOnAPlacedPieceSendsItBackToTheTray) {
+    play(threePieceLevel());
+    Shape* shape = piece(1);
+    dragToCell(shape, {8, 8});
+    ASSERT_TRUE(onBoard(shape));
+
+    // Released 0.05 s after the touch began, even though it moved.
+    eng::Vec2 at = grabPoint(shape);
+    app_->touchDown(at);
+    app_->advance(0.05);
+    app_->touchMove(at + eng::Vec2(0.f, 60.f));
+    app_->touchUp(at + eng::Vec2(0.f, 60.f));
+    app_->advance(0.3);
+
+    EXPECT_TRUE(shape->isInDrawer());
+    EXPECT_EQ(scene_->getDrawer()->getShapes().size(), 3u);
+    EXPECT_FLOAT_EQ(shape->getScale(), Shape::kScaleInDrawer);
+}
+
+TEST_F(PuzzleScene, PieceDroppedOverTheTrayGoesWhereItWasDropped) {
+    play(threePieceLevel());
+    ShapeDrawer* drawer = scene_->getDrawer();
+    std::vector<Shape*> order = drawer->getShapes();
+    Shape* last = order[2];
+
+    // Between the first two.
+    float between = (order[0]->getPositionX() + order[1]->getPositionX()) / 2;
+    dragBy(last, {between - last->getPositionX(), 0.f});
+    EXPECT_EQ(drawer->getShapes(), (std::vector<Shape*>{order[0], last, order[1]}));
+
+    // Left of all of them: first.
+    dragBy(last, {drawer->getShapes()[0]->getPositionX() - 20.f - last->getPositionX(), 0.f});
+    EXPECT_EQ(drawer->getShapes(), (std::vector<Shape*>{last, order[0], order[1]}));
+    // Laid out again from the left edge.
+    EXPECT_FLOAT_EQ(last->getPositionX(), 30.f + last->getContentSize().width * Shape::kScaleInDrawer / 2);
+
+    // A piece taken back from the board lands there too.
+    dragToCell(order[1], order[1]->getData()->offset);
+    ASSERT_TRUE(onBoard(order[1]));
+    float left = drawer->getShapes()[0]->getPositionX() - 20.f;
+    eng::Vec2 dropAt(left, ShapeDrawer::getTrayHeight() / 2);
+    dragBy(order[1], dropAt - (order[1]->getWorldPosition() + eng::Vec2(0.f, Shape::kLiftOnBoard)));
+    EXPECT_EQ(drawer->getShapes().front(), order[1]);
+}
+
+TEST_F(PuzzleScene, SolvedWhenEveryPieceLiesOnThePictureEvenWithLookAlikesSwapped) {
+    // Two dominoes of the same outline and different colours, and a third piece.
+    play(makeLevel({rectPiece(4, 6, 2, 1, 10), rectPiece(4, 8, 2, 1, 4), rectPiece(8, 6, 1, 3, 9)}));
+    dragToCell(piece(0), {4, 8});
+    dragToCell(piece(1), {4, 6});
+    EXPECT_FALSE(scene_->isGameOver()) << "a piece is still in the tray";
+    dragToCell(piece(2), {8, 6});
+
+    EXPECT_TRUE(scene_->isGameOver());
+    EXPECT_FALSE(scene_->isShapeInPlace(piece(0)));
+    EXPECT_FALSE(scene_->isShapeInPlace(piece(1)));
+    EXPECT_TRUE(scene_->isShapeInPlace(piece(2)));
+}
+
+TEST_F(PuzzleScene, NotSolvedWhileAPieceLiesOffThePicture) {
+    play(threePieceLevel());
+    dragToCell(piece(0), {6, 8});
+    dragToCell(piece(1), {8, 8});
+    dragToCell(piece(2), {12, 8}); // off the picture
+    EXPECT_FALSE(scene_->isGameOver());
+    dragToCell(piece(2), {9, 8});
+    EXPECT_TRUE(scene_->isGameOver());
+    // Touches on the board are ignored once solved.
+    app_->touchDown(grabPoint(piece(2)));
+    app_->tick();
+    EXPECT_EQ(scene_->getSelectedShape(), nullptr);
+    app_->touchUp(grabPoint(piece(2)));
+}
+
+TEST_F(PuzzleScene, PlayTimeCountsUntilSolved) {
+    play(threePieceLevel());
+    app_->advance(2.0);
+    solve();
+    float solvedAt = scene_->getFinishTime();
+    EXPECT_GT(solvedAt, 2.f);
+    app_->advance(3.0);
+    EXPECT_FLOAT_EQ(scene_->getFinishTime(), solvedAt);
+}
+
+// The sprite frame shown by a piece's cell.
+const eng::SpriteFrame* shownFrame(const Shape* shape, size_t cell) {
+    return shape->getCellSprites().at(cell)->getSpriteFrame();
+}
+const eng::SpriteFrame* colorFrame(int color) {
+    return eng::SpriteFrameCache::getInstance().getSpriteFrameByName(getColorRes(color));
+}
+
+TEST_F(PuzzleScene, FramesCycleEverySpeedSecondsWhileTrayPiecesStayOnFrameZero) {
+    // Each piece's one cell blinks 3 -> 10 -> 4.
+    play(makeLevel({{{5, 5, {3, 10, 4}}}, {{7, 5, {3, 10, 4}}}}, 0.5f));
+    ASSERT_EQ(scene_->getFrameCount(), 3);
+    dragToCell(piece(0), {5, 5});
+    // Every half second holds exactly one tick, wherever it starts.
+    int start = scene_->getAnimationFrame();
+    const int colors[] = {3, 10, 4};
+    for (int step = 1; step <= 4; ++step) {
+        app_->advance(0.5);
+        int frame = (start + step) % 3;
+        EXPECT_EQ(scene_->getAnimationFrame(), frame) << step;
+        EXPECT_EQ(shownFrame(piece(0), 0), colorFrame(colors[frame])) << "board piece, step " << step;
+        EXPECT_EQ(shownFrame(piece(1), 0), colorFrame(3)) << "tray piece, step " << step;
+    }
+
+    // A still picture starts no animation.
+    app_->runScene(eng::Scene::create());
+    play(threePieceLevel());
+    EXPECT_FALSE(scene_->isScheduled("animation"));
+}
+
+TEST_F(PuzzleScene, SomeChannelsAnimateOnlyOnceSolved) {
+    const struct {
+        const char* channel;
+        bool duringPlay;
+    } cases[] = {{"TAP", false}, {"C3839", false}, {"C4399", false}, {"TAPX", true}, {"", true}};
+    for (const auto& c : cases) {
+        host_.setText("getChannel", c.channel);
+        app_->runScene(eng::Scene::create());
+        play(makeLevel({{{5, 5, {3, 10, 4}}}, {{6, 5, {3, 10, 4}}}}));
+        EXPECT_EQ(scene_->isScheduled("animation"), c.duringPlay) << c.channel;
+        solve();
+        EXPECT_TRUE(scene_->isScheduled("animation")) << c.channel;
+    }
+}
+
+TEST_F(PuzzleScene, ZoomFitsThePictureAboveTheCentreWithoutEnlargingIt) {
+    const struct {
+        int w, h;
+        float scale;
+    } cases[] = {{4, 4, 1.f}, {16, 18, 588.f / (18 * 42.f)}, {16, 2, 524.f / (16 * 42.f)}};
+    for (const auto& c : cases) {
+        app_->runScene(eng::Scene::create());
+        play(makeLevel({rectPiece(0, 0, c.w, 1, 4), rectPiece(0, 1, c.w, c.h - 1, 9)}));
+        solve();
+        app_->advance(1.0);
+        eng::Node* board = scene_->getBoard();
+        EXPECT_NEAR(board->getScale(), c.scale, 1e-4) << c.w << " x " << c.h;
+        // The picture's centre ends 245 points above the screen's centre.
+        eng::Rect r = scene_->getLevel()->getBounds().toGL();
+        eng::Vec2 centre = board->convertToWorldSpace({r.midX(), r.midY()});
+        EXPECT_NEAR(centre.x, 375.f, 0.01f);
+        EXPECT_NEAR(centre.y, 667.f + 245.f, 0.01f);
+    }
+}
+
+TEST_F(PuzzleScene, FirstClearAnalyticsFollowTheFinishCount) {
+    ASSERT_EQ(StateManager::getInstance().getFinishCount(), 0);
+    LevelData* picture = threePieceLevel();
+    eng::RefPtr<BuiltinDataSource> source(makeBuiltinSource({11, 12, 13, 14, 15, 16}, *picture));
+    const struct {
+        int count; // finished levels after this clear
+        std::vector<std::string> milestones;
+    } cases[] = {
+        {1, {"Game_clear_1"}},
+        {3, {"Game_clear_3"}},
+        {5, {"Game_clear_5", "Game_clear_gt_5"}},
+        {6, {"Game_clear_gt_5"}},
+    };
+    int filler = 900;
+    for (const auto& c : cases) {
+        while (StateManager::getInstance().getFinishCount() < c.count - 1)
+            StateManager::getInstance().setFinishTime(filler++, 30);
+        LevelData* level = source->getLevels()[1].get();
+        level->id = 100 + c.count; // not finished before
+        app_->runScene(eng::Scene::create());
+        play(level);
+        app_->advance(1.0);
+        host_.clear();
+        solve();
+        std::vector<std::string> expected = {"Game_Clear", "Stage_clear"};
+        expected.insert(expected.end(), c.milestones.begin(), c.milestones.end());
+        EXPECT_EQ(host_.events(), expected) << c.count;
+        EXPECT_EQ(host_.callsNamed("onEvent").front().args,
+                  (std::vector<std::string>{"Game_Clear", "src", "Builtin"}));
+        EXPECT_EQ(host_.callsNamed("finishLevel").at(0).args, (std::vector<std::string>{"1"}));
+        EXPECT_TRUE(scene_->isFirstClear());
+        // The clear is recorded with its whole seconds.
+        EXPECT_FLOAT_EQ(StateManager::getInstance().getFinishTime(level->id),
+                        float(int(scene_->getFinishTime())));
+    }
+    // Clearing a finished level again: no first-clear milestone.
+    app_->runScene(eng::Scene::create());
+    play(source->getLevels()[1].get());
+    app_->advance(1.0);
+    host_.clear();
+    solve();
+    EXPECT_FALSE(scene_->isFirstClear());
+    EXPECT_EQ(host_.events(), (std::vector<std::string>{"Game_Clear", "Stage_clear", "Game_clear_gt_5"}));
+}
+
+TEST_F(PuzzleScene, EnteringAPackagedLevelIsReported) {
+    eng::RefPtr<LevelData> picture(threePieceLevel());
+    eng::RefPtr<BuiltinDataSource> source(makeBuiltinSource({1, 2, 3}, *picture));
+    play(source->getLevels()[2].get());
+    EXPECT_EQ(scene_->getTitle(), "STAGE - 3");
+    EXPECT_EQ(host_.callsNamed("beginLevel").at(0).args, (std::vector<std::string>{"2"}));
+    EXPECT_EQ(host_.callsNamed("onScreenView").at(0).args, (std::vector<std::string>{"game"}));
+    EXPECT_EQ(host_.callsNamed("onEvent").at(0).args,
+              (std::vector<std::string>{"Game_Enter", "src", "Builtin"}));
+}
+
+TEST_F(PuzzleScene, LeavingUnsolvedReportsWhetherAHintWasAffordable) {
+    eng::RefPtr<LevelData> picture(threePieceLevel());
+    eng::RefPtr<BuiltinDataSource> source(makeBuiltinSource({1, 2}, *picture));
+    const struct {
+        int hints, coins;
+        const char* hasHint;
+    } cases[] = {{0, 50, "Y"}, {0, 49, "N"}, {1, 0, "Y"}};
+    for (const auto& c : cases) {
+        SecureSettings::setInt(SecureSettings::kHints, c.hints);
+        SecureSettings::setInt(SecureSettings::kCoinsV2, c.coins);
+        app_->runScene(eng::Scene::create());
+        play(source->getLevels()[1].get());
+        host_.clear();
+        scene_->back();
+        EXPECT_EQ(
+            host_.callsNamed("onEvent").at(0).args,
+            (std::vector<std::string>{"Game_Cancel", "src", "Builtin", "idx", "1", "hasHint", c.hasHint}))
+            << c.hints << " hints, " << c.coins << " coins";
+        EXPECT_EQ(host_.callsNamed("failLevel").at(0).args, (std::vector<std::string>{"1"}));
+    }
+}
+
+// The button showing `text` anywhere below `node`, or null.
+KPQButton* findButton(eng::Node* node, const std::string& text) {
+    if (auto* button = dynamic_cast<KPQButton*>(node); button && button->getText() == text)
+        return button;
+    for (const auto& child : node->getChildren())
+        if (KPQButton* found = findButton(child.get(), text))
+            return found;
+    return nullptr;
+}
+
+eng::Vec2 centreOf(const eng::Node* node) {
+    eng::Size size = node->getContentSize();
+    return node->convertToWorldSpace({size.width / 2, size.height / 2});
+}
+
+TEST_F(PuzzleScene, BackAsksFirstAndQuitLeaves) {
+    bool homeShown = false;
+    SceneStack::setHomeFactory([&homeShown] {
+        homeShown = true;
+        return eng::Scene::create();
+    });
+    play(threePieceLevel());
+    host_.clear();
+
+    // Cancel keeps the game.
+    app_->pressBack();
+    app_->advance(0.5);
+    KPQButton* cancel = findButton(scene_.get(), "CANCEL");
+    ASSERT_TRUE(cancel) << "the question is shown";
+    app_->tap(centreOf(cancel));
+    app_->advance(0.5);
+    EXPECT_FALSE(homeShown);
+    EXPECT_EQ(app_->runningScene(), scene_.get());
+    EXPECT_TRUE(host_.events().empty());
+
+    // The back button asks the same; "QUIT" leaves.
+    KPQButton* backButton = findButton(scene_.get(), "");
+    ASSERT_TRUE(backButton);
+    app_->tap(centreOf(backButton));
+    app_->advance(0.5);
+    KPQButton* quit = findButton(scene_.get(), "QUIT");
+    ASSERT_TRUE(quit);
+    app_->tap(centreOf(quit));
+    app_->advance(0.5);
+    EXPECT_TRUE(homeShown);
+    EXPECT_EQ(host_.events(), std::vector<std::string>{"Game_Cancel"});
+}
+
+TEST_F(PuzzleScene, ContinueAfterASolveLeavesWithoutReportingACancel) {
+    bool homeShown = false;
+    SceneStack::setHomeFactory([&homeShown] {
+        homeShown = true;
+        return eng::Scene::create();
+    });
+    play(threePieceLevel());
+    solve();
+    host_.clear();
+    // "CONTINUE" appears under the zoomed picture.
+    KPQButton* next = findButton(scene_.get(), "CONTINUE");
+    ASSERT_TRUE(next);
+    EXPECT_FALSE(next->isVisible());
+    app_->advance(1.0);
+    ASSERT_TRUE(next->isVisible());
+    app_->tap(centreOf(next));
+    app_->advance(0.5);
+    EXPECT_TRUE(homeShown);
+    EXPECT_TRUE(host_.events().empty());
+    EXPECT_NE(app_->runningScene(), scene_.get());
+}
+
+TEST_F(PuzzleScene, FirstPackagedLevelGuidesWithHintsThatComeByThemselves) {
+    eng::RefPtr<LevelData> picture(threePieceLevel());
+    eng::RefPtr<BuiltinDataSource> source(makeBuiltinSource({1, 2}, *picture));
+    play(source->getLevels()[0].get());
+    ShapeDrawer* drawer = scene_->getDrawer();
+    Shape* hinted = scene_->getHintShape();
+    ASSERT_TRUE(hinted);
+    EXPECT_EQ(hinted, drawer->getShapes().front());
+    EXPECT_FALSE(scene_->canShowHint());
+    // The translucent copy sits on the piece's place; the finger shows the way.
+    ASSERT_TRUE(scene_->getHintNode());
+    EXPECT_EQ(scene_->getHintNode()->getPosition(), hinted->getData()->offset.toGL());
+    EXPECT_TRUE(scene_->getHintFinger());
+
+    // Another piece of the tray cannot be taken meanwhile.
+    Shape* other = drawer->getShapes()[1];
+    app_->touchDown(grabPoint(other));
+    EXPECT_EQ(drawer->getDraggedShape(), nullptr);
+    app_->touchUp(grabPoint(other));
+
+    // Putting the hinted piece in place ends the hint, and the next one comes at once.
+    dragToCell(hinted, hinted->getData()->offset);
+    EXPECT_NE(scene_->getHintShape(), hinted);
+    EXPECT_EQ(scene_->getHintShape(), drawer->getShapes().front());
+    // The guided level's hints are free: nothing is reported.
+    EXPECT_TRUE(host_.callsNamed("useItem").empty());
+}
+
+TEST_F(PuzzleScene, HintSendsBackEveryPieceInTheWay) {
+    // The 4 x 1 bar belongs at (4, 6); two single cells put there first are in its way.
+    play(makeLevel({rectPiece(4, 6, 4, 1, 10), rectPiece(4, 8, 1, 1, 4), rectPiece(6, 8, 1, 1, 5)}));
+    dragToCell(piece(1), {4, 6});
+    dragToCell(piece(2), {6, 6});
+    ASSERT_TRUE(onBoard(piece(1)) && onBoard(piece(2)));
+    host_.clear();
+    scene_->showHint();
+    EXPECT_EQ(scene_->getHintShape(), piece(0));
+    EXPECT_TRUE(piece(1)->isInDrawer());
+    EXPECT_TRUE(piece(2)->isInDrawer());
+    // The hinted piece keeps the front of the tray.
+    EXPECT_EQ(scene_->getDrawer()->getShapes().front(), piece(0));
+    EXPECT_EQ(host_.events(), std::vector<std::string>{"hint"});
+    EXPECT_EQ(host_.callsNamed("useItem").at(0).args, (std::vector<std::string>{"hint", "1", "50"}));
+}
+
+TEST_F(PuzzleScene, TrayIsAsWideAsItsPiecesAndGapsAndAtLeastTheScreen) {
+    // Pieces 84, 126 and 42 points wide.
+    play(makeLevel({rectPiece(0, 0, 2, 1, 3), rectPiece(2, 0, 3, 1, 4), rectPiece(5, 0, 1, 1, 5)}));
+    ShapeDrawer* drawer = scene_->getDrawer();
+    EXPECT_NEAR(drawer->computeContentWidth(), 30 + 71.4 + 30 + 107.1 + 30 + 35.7 + 30, 1e-3);
+    EXPECT_FLOAT_EQ(drawer->getInnerContainerSize().width, 750.f);
+    EXPECT_FALSE(drawer->getThumb()->isVisible());
+
+    // Fourteen 3-cell bars overflow the screen: the thumb shows and follows the scroll.
+    std::vector<testsupport::TestPiece> bars;
+    for (int i = 0; i < 14; ++i)
+        bars.push_back(rectPiece(0, i, 3, 1, 4));
+    app_->runScene(eng::Scene::create());
+    play(makeLevel(bars));
+    drawer = scene_->getDrawer();
+    float width = 14 * (0.85f * 126) + 15 * 30;
+    EXPECT_NEAR(drawer->getInnerContainerSize().width, width, 1e-3);
+    ASSERT_TRUE(drawer->getThumb()->isVisible());
+    EXPECT_FLOAT_EQ(drawer->getThumb()->getPositionX(), 0.f);
+    drawer->jumpToRight();
+    EXPECT_NEAR(drawer->getThumb()->getPositionX(), 750.f - 176.f, 1e-3);
+}
+
+TEST_F(PuzzleScene, TouchOnTheTrayBesidePiecesScrollsIt) {
+    std::vector<testsupport::TestPiece> bars;
+    for (int i = 0; i < 14; ++i)
+        bars.push_back(rectPiece(0, i, 3, 1, 4));
+    play(makeLevel(bars));
+    ShapeDrawer* drawer = scene_->getDrawer();
+    // Between two pieces, below them.
+    eng::Vec2 from(30.f + 0.85f * 126 + 15.f, 40.f);
+    app_->drag(from, from - eng::Vec2(200.f, 0.f));
+    app_->advance(1.0);
+    EXPECT_LT(drawer->getInnerContainerPosition().x, -100.f);
+    EXPECT_EQ(drawer->getShapes().size(), 14u);
+    EXPECT_EQ(drawer->getDraggedShape(), nullptr);
+}
+
+} // namespace
