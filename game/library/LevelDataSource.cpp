@@ -8,6 +8,7 @@
 #include "game/online/AccountManager.h"
 #include "game/online/JsonOpt.h"
 #include "game/online/NetworkUtils.h"
+#include "game/online/UserCache.h"
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -71,7 +72,7 @@ LevelDataSource::LevelDataSource(LevelDataSourceType type) : type_(type) {
     if (type_ != LevelDataSourceType::Mine)
         return;
     loadCache();
-    makeMe();
+    takeAccount();
     AccountManager::getInstance()->addListener(this);
 }
 
@@ -99,7 +100,7 @@ LevelDataSource::~LevelDataSource() {
 
 std::string LevelDataSource::getName() const {
     if (type_ == LevelDataSourceType::User)
-        return user_ ? user_->name : std::string();
+        return user_ ? user_->getDisplayName() : std::string();
     return valuesOf(type_).name;
 }
 
@@ -133,11 +134,22 @@ User* LevelDataSource::getUser() {
 }
 
 User* LevelDataSource::makeMe() {
-    if (!user_) {
-        user_ = User::create(AccountManager::getInstance()->getAccount().id);
-        user_->copyFromAccount();
-    }
+    if (!user_)
+        takeAccount();
     return user_.get();
+}
+
+bool LevelDataSource::takeAccount() {
+    const uint32_t id = AccountManager::getInstance()->getAccount().id;
+    const bool switched = !user_ || user_->id != id;
+    if (switched) {
+        // One player, one profile: another player's is the shared one of that id, never this one renamed.
+        User* shared = id != 0 ? UserCache::sharedCache().get(id) : nullptr;
+        user_ =
+            shared ? shared : (id != 0 ? UserCache::sharedCache().put(User::create(id)) : User::create(0));
+    }
+    user_->copyFromAccount();
+    return switched;
 }
 
 bool LevelDataSource::shouldRefresh() const {
@@ -335,11 +347,8 @@ void LevelDataSource::updateOrder(LevelData* level, int order, Callback callback
 }
 
 void LevelDataSource::onAccountChanged() {
-    User* me = makeMe();
-    const uint32_t previous = me->id;
-    me->copyFromAccount();
-    if (me->id != previous)
-        download();
+    if (takeAccount())
+        download(); // another player's levels
     notifyChanged();
 }
 

@@ -62,6 +62,9 @@ public:
 
     // The player's own list follows the account: a new player downloads the list afresh.
     void onAccountChanged() override;
+    // The own list's profile takes the account's id, name, avatar and country (switching to the shared
+    // profile of another player when the account changed hands); true when it did.
+    bool takeAccount();
 
     // "MY ARTWORK", "FAVORITE", ...; the player's display name for a User list; empty for the packaged,
     // daily and special lists.

@@ -39,7 +39,8 @@ LevelDataSource* LevelManager::getDataSource(LevelDataSourceType type) {
     if (it != sources_.end())
         return it->second.get();
     eng::RefPtr<LevelDataSource> source(LevelDataSource::create(type));
-    source->loadCache();
+    if (type != LevelDataSourceType::Mine) // the own list has read its cache while being made
+        source->loadCache();
     sources_.emplace(type, source);
     return source.get();
 }
@@ -147,8 +148,7 @@ void LevelManager::removeAllCached(int id) {
 }
 
 void LevelManager::updateUserInfo() {
-    if (User* me = getMyLevels()->getUser())
-        me->copyFromAccount();
+    getMyLevels()->takeAccount();
 }
 
 void LevelManager::notifyAllChanged() {

@@ -4,12 +4,18 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/EventListenerKeyboard.h"
+#include "game/bridge/Nimbo.h"
 #include "game/library/FriendContent.h"
 #include "game/library/HotContent.h"
 #include "game/library/MineContent.h"
 #include "game/pet/FirstTabContent.h"
 #include "game/shell/HomeTabBar.h"
 #include "game/shell/SceneStack.h"
+#include "game/shell/SettingDrawer.h"
+#include "game/shell/Sounds.h"
+#include "game/shell/ui/Align.h"
+#include "game/shell/ui/ConfirmDialog.h"
+#include "game/shell/ui/KPQButton.h"
 
 namespace game {
 
@@ -83,6 +89,16 @@ bool HomeScene::initWithJson(const nlohmann::json& json) {
     addChild(tabBar_, kTabBarZOrder);
     tabBar_->setCallBack([this](int tab) { onTabChanged(tab); });
 
+    // The gear opens the settings drawer.
+    auto* settings = KPQButton::create("pet/btn_setting.png");
+    settings->setCallBack([](KPQButton*) {
+        Sounds::playEffect(Sounds::kClick);
+        SettingDrawer::show();
+    });
+    addChild(settings, kTabBarZOrder);
+    Align(settings).leftMargin(24).topMargin(26);
+    settingsButton_ = settings;
+
     const int tab = tabOf(json);
     if (auto content = json.find("content"); content != json.end() && !content->is_null())
         contents_[size_t(tab)]->restoreState(*content);
@@ -141,7 +157,10 @@ SceneState* HomeScene::getState() {
 }
 
 void HomeScene::onBackKey() {
-    // The exit confirmation comes with the dialogs of the UI kit.
+    ConfirmDialog::show(151, 153, 131, 132, [](int result) {
+        if (result == ConfirmDialog::kLeft)
+            nimbo::exit();
+    });
 }
 
 } // namespace game

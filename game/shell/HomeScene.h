@@ -17,6 +17,7 @@ class Widget;
 namespace game {
 
 class HomeTabBar;
+class KPQButton;
 class TabContent;
 class TitledTabContent;
 
@@ -53,6 +54,8 @@ public:
     // The tab bar's five item nodes, left to right.
     const std::vector<eng::Widget*>& getTabItems() const;
     TabContent* getTabContent(int tab) const;
+    // The gear at the top left that opens the settings drawer.
+    KPQButton* getSettingsButton() const { return settingsButton_; }
 
     void showHot() override;
     void showPetHome() override;
@@ -65,6 +68,7 @@ private:
 
     std::array<TabContent*, 4> contents_{};
     HomeTabBar* tabBar_ = nullptr;
+    KPQButton* settingsButton_ = nullptr;
     int currentTab_ = -1;
 };
 

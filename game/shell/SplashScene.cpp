@@ -5,7 +5,6 @@
 #include "engine/base/RefPtr.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/LayerColor.h"
-#include "engine/nodes/Scale9Sprite.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture.h"
@@ -16,12 +15,13 @@
 #include "engine/scene/EventListenerTouchOneByOne.h"
 #include "engine/scene/InstantActions.h"
 #include "engine/scene/IntervalActions.h"
-#include "engine/ui/Widget.h"
 #include "game/bridge/Nimbo.h"
+#include "game/online/AccountManager.h"
 #include "game/shell/HomeScene.h"
 #include "game/shell/Sounds.h"
 #include "game/shell/StringTable.h"
 #include "game/shell/TransitionStyle.h"
+#include "game/shell/ui/KPQButton.h"
 #include "game/storage/LaunchManager.h"
 
 namespace game {
@@ -62,7 +62,11 @@ SplashScene::Account& accountOverride() {
 SplashScene::Account playerAccount() {
     if (accountOverride().signInAnonymously)
         return accountOverride();
-    return {};
+    return {[] { return AccountManager::getInstance()->isSignIn(); },
+            [] { return AccountManager::getInstance()->isSignInBy3rdParty(); },
+            [](std::function<void(bool)> callback) {
+                AccountManager::getInstance()->signInAnonymously(std::move(callback));
+            }};
 }
 
 eng::Sprite* splashSprite(const std::string& frame) {
@@ -196,7 +200,7 @@ void SplashScene::onBackgroundTextureLoaded() {
 
 void SplashScene::loadServerData() {
     Account account = playerAccount();
-    if (!account.isSignIn || !account.isSignIn()) {
+    if (!account.isSignIn()) {
         signIn();
         return;
     }
@@ -205,13 +209,6 @@ void SplashScene::loadServerData() {
 
 void SplashScene::signIn() {
     Account account = playerAccount();
-    if (!account.signInAnonymously) {
-        signingIn_ = false;
-        errorShown_ = true;
-        dismissLoading();
-        showError();
-        return;
-    }
     signingIn_ = true;
     eng::RefPtr<SplashScene> self(this);
     account.signInAnonymously([self](bool ok) {
@@ -247,29 +244,16 @@ void SplashScene::createError() {
     errorLabel_->setPosition(screen.width / 2, screen.height / 2 + kErrorOffsetY);
     addChild(errorLabel_);
 
-    skipButton_ = eng::Widget::create();
+    skipButton_ = KPQButton::create();
+    skipButton_->setBackground("btn_skip_nor.png", kSkipInsets);
+    skipButton_->setClickBackground("btn_skip_click.png");
+    skipButton_->enableBold();
+    skipButton_->setText(L_STR(1), kSkipTextSize, eng::Color4B::fromArgb(kErrorTextColor));
     skipButton_->setContentSize(kSkipSize);
     skipButton_->setAnchorPoint({0.5f, 0.5f});
     skipButton_->setPosition(screen.width / 2, kSkipY);
     skipButton_->setCascadeOpacityEnabled(true);
-    skipButton_->setTouchEnabled(true);
-    auto* background = eng::Scale9Sprite::createWithSpriteFrameName("btn_skip_nor.png", kSkipInsets);
-    if (background) {
-        background->setContentSize(kSkipSize);
-        background->setAnchorPoint({0.f, 0.f});
-        skipButton_->addChild(background);
-    }
-    auto* text = eng::Label::createWithSystemFont(L_STR(1), "bold", kSkipTextSize);
-    text->setTextColor(eng::Color4B::fromArgb(kErrorTextColor));
-    text->setAnchorPoint({0.5f, 0.5f});
-    text->setPosition(kSkipSize.width / 2, kSkipSize.height / 2);
-    skipButton_->addChild(text);
-    skipButton_->addTouchEventListener([background](eng::Widget* button, eng::Widget::TouchEventType) {
-        if (background)
-            background->setSpriteFrame(eng::SpriteFrameCache::getInstance().getSpriteFrameByName(
-                button->isHighlighted() ? "btn_skip_click.png" : "btn_skip_nor.png"));
-    });
-    skipButton_->addClickEventListener([this](eng::Widget*) {
+    skipButton_->setCallBack([this](KPQButton*) {
         Sounds::playEffect(Sounds::kClick);
         showHome();
         nimbo::onEvent("Internet_failed_skip");

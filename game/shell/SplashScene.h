@@ -10,10 +10,11 @@ namespace eng {
 class Label;
 class LayerColor;
 class Sprite;
-class Widget;
 } // namespace eng
 
 namespace game {
+
+class KPQButton;
 
 // The first screen: the logo on white with loading ripples while the shared sprite sheets load in the
 // background; then the player's account is signed in (anonymously when there is none yet) and the home
@@ -47,7 +48,7 @@ public:
     int64_t getStartTime() const { return startTime_; }
     // Null until the first sign-in failure.
     eng::Label* getErrorLabel() const { return errorLabel_; }
-    eng::Widget* getSkipButton() const { return skipButton_; }
+    KPQButton* getSkipButton() const { return skipButton_; }
     // The loading ripples on screen (none while the indicator is dismissed).
     int getRippleCount() const;
 
@@ -80,7 +81,7 @@ private:
     std::array<eng::Sprite*, 3> ripples_{};
     int loadedCount_ = 0;
     eng::Label* errorLabel_ = nullptr;
-    eng::Widget* skipButton_ = nullptr;
+    KPQButton* skipButton_ = nullptr;
 };
 
 } // namespace game

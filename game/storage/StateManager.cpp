@@ -1,13 +1,23 @@
 #include "game/storage/StateManager.h"
 
+#include "game/library/LevelDataSource.h"
+#include "game/library/LevelManager.h"
 #include "game/model/LevelData.h"
+#include "game/online/JsonOpt.h"
+#include "game/online/NetworkUtils.h"
 #include "game/storage/DbHelper.h"
+#include "game/storage/SecureSettings.h"
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AsyncTaskPool.h"
 #include "engine/platform/FileUtils.h"
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -25,6 +35,14 @@ bool readWord(std::istream& in, uint32_t& out) {
 void writeWord(std::vector<uint8_t>& out, uint32_t v) {
     for (int shift = 0; shift < 32; shift += 8)
         out.push_back(uint8_t(v >> shift));
+}
+
+// Seconds cut toward zero to a 32-bit integer; times beyond its range give its ends, and NaN gives 0.
+int32_t wholeSeconds(double seconds) {
+    if (std::isnan(seconds))
+        return 0;
+    return int32_t(std::clamp(seconds, double(std::numeric_limits<int32_t>::min()),
+                              double(std::numeric_limits<int32_t>::max())));
 }
 
 std::vector<uint8_t> encodeUnlocked(const std::unordered_set<int32_t>& ids) {
@@ -78,9 +96,42 @@ void StateManager::setFinishTime(int32_t levelId, int32_t seconds) {
         finishTimes_[levelId] = seconds;
 }
 
+void StateManager::setFinished(LevelData* level, float seconds, bool upload) {
+    if (!level || level->id == 0 || !(seconds >= 1.f))
+        return; // under a second (or not a time at all)
+    int32_t time = wholeSeconds(seconds);
+    auto it = finishTimes_.find(level->id);
+    int32_t old = it == finishTimes_.end() ? 0 : it->second;
+    bool isFirst = old == 0;
+    bool isBetter = isFirst || time < old;
+    if (isBetter) {
+        finishTimes_[level->id] = time;
+        saveFinished(level, time);
+    }
+    if (level->source)
+        level->source->setFinished(level, isFirst);
+    if (upload && (isBetter || !level->helpToken.empty()))
+        postFinishTime(level, time);
+}
+
+void StateManager::postFinishTime(LevelData* level, int32_t seconds) {
+    std::string path = level->helpToken.empty()
+                           ? "levels/" + std::to_string(level->id) + "/finished"
+                           : "levels/help/" + NetworkUtils::escapePathSegment(level->helpToken);
+    eng::RefPtr<LevelData> keep(level); // until the reply is handled
+    NetworkUtils::POST(path, nlohmann::json{{"time", seconds}}, [keep](bool ok, const std::string& body) {
+        if (!ok)
+            return;
+        float average = 0.f;
+        opt(nlohmann::json::parse(body, nullptr, false), "avg", average);
+        if (average > 0.f)
+            keep->setWorldTime(average);
+    });
+}
+
 void StateManager::saveFinished(const LevelData* level, int bestTime) {
     int now = int(eng::Clock::nowSeconds());
-    int worldTime = int(level->getWorldTime());
+    int worldTime = wholeSeconds(level->getWorldTime());
     auto& db = DbHelper::open();
     if (const User* author = level->user.get()) {
         db.execSql("INSERT OR REPLACE INTO users(id, name, avatar, country, created_count, liked_count) "
@@ -106,6 +157,53 @@ void StateManager::saveFinished(int levelId, int finishAt, int bestTime, int wor
 void StateManager::clearFinishTimes() {
     finishTimes_.clear();
     DbHelper::open().execSql("DELETE FROM finished");
+}
+
+void StateManager::uploadFinishTimes() {
+    if (finishTimes_.empty())
+        return;
+    nlohmann::json levels = nlohmann::json::array();
+    for (auto [id, time] : finishTimes_)
+        levels.push_back({{"id", id}, {"time", time}});
+    NetworkUtils::POST("levels/finished", nlohmann::json{{"levels", std::move(levels)}},
+                       [](bool ok, const std::string&) {
+                           if (ok)
+                               eng::log("uploaded finish time");
+                           else
+                               eng::logWarning("upload of finish times failed");
+                       });
+}
+
+void StateManager::syncFinishTimes() {
+    std::string path = "levels/finished";
+    int lastUpdate = SecureSettings::getInt(SecureSettings::kLastUpdate, 0);
+    if (lastUpdate > 0)
+        path += "?lastUpdate=" + std::to_string(lastUpdate);
+    NetworkUtils::GET(path, [](bool ok, const std::string& body) {
+        if (ok)
+            getInstance().applySyncReply(body);
+    });
+}
+
+void StateManager::applySyncReply(const std::string& body) {
+    nlohmann::json levels = nlohmann::json::array();
+    opt(nlohmann::json::parse(body, nullptr, false), "levels", levels);
+    if (!levels.is_array() || levels.empty())
+        return;
+    for (const auto& entry : levels) {
+        int id = 0, updatedAt = 0, seconds = 0;
+        double average = 0; // an integer from our server; a fraction is cut like the device's own
+        opt(entry, "id", id);
+        opt(entry, "updated_at", updatedAt);
+        opt(entry, "seconds", seconds);
+        opt(entry, "avg", average);
+        saveFinished(id, updatedAt, seconds, wholeSeconds(average));
+        finishTimes_[id] = seconds;
+    }
+    int newest = 0;
+    opt(levels.front(), "updated_at", newest);
+    SecureSettings::setInt(SecureSettings::kLastUpdate, newest);
+    LevelManager::getInstance().notifyAllChanged();
 }
 
 void StateManager::loadFinishTime() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <istream>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -33,12 +34,26 @@ public:
     // Records a best time in memory only (whole seconds, above 0); a time of 0 or less is ignored.
     void setFinishTime(int32_t levelId, int32_t seconds);
 
+    // A completion of the level in `seconds`, cut to whole seconds; under a second is ignored. A better
+    // time (the first, or strictly smaller) is kept and written to the database, and the level's source
+    // is told in every case. With `upload`, a better time is posted to the server, and so is every time
+    // of a level opened from a help request, so that the friend who asked hears of it; the reply's "avg",
+    // when above 0, becomes the level's world time.
+    void setFinished(LevelData* level, float seconds, bool upload);
     // Writes the level's row (and its author's, when it has one) with the time now.
     void saveFinished(const LevelData* level, int bestTime);
     // A row from the server, unless the device has one for that level already.
     void saveFinished(int levelId, int finishAt, int bestTime, int worldTime);
     // Empties the map and the database's `finished` table.
     void clearFinishTimes();
+
+    // Sends every finish time to the server in one request (nothing when there is none).
+    void uploadFinishTimes();
+    // Asks the server for the finish times changed since the secure setting "lastUpdate" (all of them
+    // when it is 0). Each listed level gets a database row unless it has one, and the server's time in
+    // memory; a non-empty list moves "lastUpdate" to its first (newest) entry and redraws open lists.
+    // A failed request changes nothing.
+    void syncFinishTimes();
 
     bool isUnlocked(const LevelData* level) const;
     // Adds the level's id to the unlocked set and saves the set (even when it was there already).
@@ -65,6 +80,9 @@ private:
     friend std::default_delete<StateManager>;
     ~StateManager() = default;
     static std::unique_ptr<StateManager>& instance();
+
+    void postFinishTime(LevelData* level, int32_t seconds);
+    void applySyncReply(const std::string& body);
 
     std::unordered_map<int32_t, int32_t> finishTimes_;
     std::unordered_set<int32_t> unlocked_;

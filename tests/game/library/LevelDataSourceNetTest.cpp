@@ -5,6 +5,7 @@
 #include "game/library/LevelManager.h"
 #include "game/model/LevelData.h"
 #include "game/online/AccountManager.h"
+#include "game/online/UserCache.h"
 #include "game/storage/DbHelper.h"
 #include "tests/support/GameServerFixture.h"
 #include "tests/support/RecordingHost.h"
@@ -309,6 +310,7 @@ TEST_F(LevelDataSourceNetTest, AnotherAccountDownloadsTheOwnListAfresh) {
     signIn("tok", 1200);
     reply("GET", "/api/levels/my", 200, R"({"levels": [{"id": 100007}]})");
     LevelDataSource* mine = LevelManager::getInstance().getMyLevels();
+    User* before = mine->getUser();
     AccountManager::getInstance()->notifyListeners(); // same player: nothing to fetch
     finishRequests();
     EXPECT_EQ(server.requestCount(), 0u);
@@ -317,6 +319,8 @@ TEST_F(LevelDataSourceNetTest, AnotherAccountDownloadsTheOwnListAfresh) {
     finishRequests();
     EXPECT_EQ(mine->getUser()->id, 1300u);
     EXPECT_EQ(mine->getUser()->name, "Zed");
+    EXPECT_EQ(mine->getUser(), UserCache::sharedCache().get(1300)); // the shared profile of that player
+    EXPECT_EQ(before->id, 1200u);                                   // the other player's is untouched
     EXPECT_EQ(server.requestCount(), 1u);
     EXPECT_EQ(ids(*mine), (std::vector<int>{100007}));
 }

@@ -1,13 +1,17 @@
 #include "game/shell/HomeScene.h"
 
+#include "engine/nodes/Label.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Widget.h"
 #include "game/shell/HomeTabBar.h"
 #include "game/shell/Language.h"
 #include "game/shell/SceneStack.h"
+#include "game/shell/SettingDrawer.h"
 #include "game/shell/StringTable.h"
 #include "game/shell/TitledTabContent.h"
+#include "game/shell/ui/ConfirmDialog.h"
+#include "game/shell/ui/KPQButton.h"
 #include "game/storage/Settings.h"
 
 #include "tests/support/ShellSceneFixture.h"
@@ -45,6 +49,17 @@ struct HomeSceneTest : testsupport::ShellSceneFixture {
         }
     }
 };
+
+template <typename T>
+T* findNode(
+    eng::Node* root, const std::function<bool(T*)>& match = [](T*) { return true; }) {
+    if (auto* node = dynamic_cast<T*>(root); node && match(node))
+        return node;
+    for (const auto& child : root->getChildren())
+        if (T* found = findNode<T>(child.get(), match))
+            return found;
+    return nullptr;
+}
 
 // A screen pushed over home, with nothing to describe.
 class OtherScene : public eng::Scene {
@@ -171,4 +186,69 @@ TEST_F(HomeSceneTest, FriendsBadgeShowsCountsFromOne) {
     }
     bar->clearRedPoint();
     EXPECT_EQ(bar->getRedPointText(), "");
+}
+
+TEST_F(HomeSceneTest, BackKeyAsksBeforeLeavingTheGame) {
+    HomeScene* home = showHome();
+    struct Case {
+        int button;
+        bool exits;
+    };
+    for (Case c : {Case{ConfirmDialog::kRight, false}, Case{ConfirmDialog::kLeft, true}}) {
+        host.clear();
+        app->pressBack();
+        app->advance(0.5);
+        auto* dialog = findNode<ConfirmDialog>(home);
+        ASSERT_TRUE(dialog);
+        EXPECT_TRUE(findNode<eng::Label>(
+            dialog, [](eng::Label* l) { return l->getString() == "Are you sure to exit?"; }));
+        app->pressBack(); // the open question keeps the back key: no second question
+        app->advance(0.5);
+        int open = 0;
+        for (const auto& child : home->getChildren())
+            open += dynamic_cast<ConfirmDialog*>(child.get()) &&
+                    !static_cast<ConfirmDialog*>(child.get())->isDismissed();
+        EXPECT_EQ(open, 1);
+
+        KPQButton* button =
+            findNode<KPQButton>(dialog, [&](KPQButton* b) { return b->getTag() == c.button; });
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->getText(), c.exits ? "YES" : "NO");
+        tapNode(button);
+        app->advance(0.5);
+        EXPECT_EQ(host.callsNamed("exit").size(), c.exits ? 1u : 0u) << c.button;
+        EXPECT_EQ(app->runningScene(), home);
+    }
+}
+
+TEST_F(HomeSceneTest, GearOpensTheSettingsDrawer) {
+    HomeScene* home = showHome();
+    tapNode(home->getSettingsButton());
+    app->advance(0.5);
+    auto* drawer = findNode<SettingDrawer>(home);
+    ASSERT_TRUE(drawer);
+
+    struct Case {
+        SettingDrawer::Row row;
+        std::function<bool()> stored;
+    };
+    for (const Case& c : {Case{SettingDrawer::kSound, [] { return Settings::isSoundOn(); }},
+                          Case{SettingDrawer::kMusic, [] { return Settings::isMusicOn(); }}}) {
+        ASSERT_TRUE(c.stored());
+        EXPECT_TRUE(drawer->isSwitchOn(c.row));
+        tapNode(drawer->getRow(c.row));
+        EXPECT_FALSE(c.stored()) << c.row;
+        EXPECT_FALSE(drawer->isSwitchOn(c.row));
+        tapNode(drawer->getRow(c.row));
+        EXPECT_TRUE(c.stored()) << c.row;
+        EXPECT_TRUE(drawer->isSwitchOn(c.row));
+    }
+    tapNode(drawer->getRow(SettingDrawer::kRate));
+    EXPECT_EQ(host.callsNamed("rateApp").size(), 1u);
+    tapNode(drawer->getRow(SettingDrawer::kContact));
+    EXPECT_EQ(host.callsNamed("sendFeedback").size(), 1u);
+
+    app->tap({SettingDrawer::kWidth + 100, 600}); // beside the panel
+    app->advance(0.5);
+    EXPECT_FALSE(findNode<SettingDrawer>(home));
 }

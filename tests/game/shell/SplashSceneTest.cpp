@@ -4,7 +4,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/TransitionScene.h"
-#include "engine/ui/Widget.h"
+#include "game/shell/ui/KPQButton.h"
 #include "game/economy/KPQAd.h"
 #include "game/shell/HomeScene.h"
 #include "game/shell/StringTable.h"
