@@ -18,6 +18,11 @@ float getSafeBottom() {
     return 0.f;
 }
 
+bool hasTopNotch() {
+    eng::Size size = getScreenSize();
+    return size.height > size.width * 2.f;
+}
+
 eng::Vec2 getCenter() {
     eng::Size size = getScreenSize();
     return {size.width * 0.5f, size.height * 0.5f};

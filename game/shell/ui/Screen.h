@@ -15,6 +15,9 @@ eng::Size getScreenSize();
 float getTop();
 // The margin kept free at the bottom edge (0: no banner is shown).
 float getSafeBottom();
+// Whether the screen is as tall as the phones with a notch at the top (taller than 2 : 1), whose top
+// bars leave room for it.
+bool hasTopNotch();
 // The screen centre.
 eng::Vec2 getCenter();
 // The centre of a node's own box, in its own space.
