@@ -17,12 +17,14 @@
 #include "engine/scene/IntervalActions.h"
 #include "game/bridge/Nimbo.h"
 #include "game/online/AccountManager.h"
+#include "game/online/FriendManager.h"
 #include "game/shell/HomeScene.h"
 #include "game/shell/Sounds.h"
 #include "game/shell/StringTable.h"
 #include "game/shell/TransitionStyle.h"
 #include "game/shell/ui/KPQButton.h"
 #include "game/storage/LaunchManager.h"
+#include "game/storage/StateManager.h"
 
 namespace game {
 
@@ -204,6 +206,9 @@ void SplashScene::loadServerData() {
         signIn();
         return;
     }
+    if (account.isSignInBy3rdParty())
+        StateManager::getInstance().syncFinishTimes();
+    FriendManager::getInstance().loadFollowing();
     showHomeDelayed(kSignedInHomeDelay);
 }
 

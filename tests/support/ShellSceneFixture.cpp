@@ -4,6 +4,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
+#include "game/bridge/BuildConfig.h"
 #include "game/economy/KPQAd.h"
 #include "game/shell/SceneStack.h"
 
@@ -33,8 +34,7 @@ bool ScriptedAccount::answer(bool ok) {
     return true;
 }
 
-void ShellSceneFixture::SetUp() {
-    GameStorageFixture::SetUp();
+PackagedResources::PackagedResources() {
     auto& files = eng::FileUtils::getInstance();
     searchPaths_ = files.getSearchPaths();
     files.addSearchPath(TESSALY_RES_DIR, true);
@@ -43,6 +43,18 @@ void ShellSceneFixture::SetUp() {
                                                                         ".plist");
         eng::TextureCache::getInstance().removeTextureForKey(std::string("res/") + sheet + ".png");
     }
+}
+
+PackagedResources::~PackagedResources() {
+    eng::FileUtils::getInstance().setSearchPaths(searchPaths_);
+}
+
+void ShellSceneFixture::SetUp() {
+    GameStorageFixture::SetUp();
+    // Requests the screens make on their own go to a closed loopback port and fail at once.
+    previousApiBase_ = nimbo::BuildConfig::shared().apiBaseUrl;
+    nimbo::BuildConfig::shared().apiBaseUrl = "http://127.0.0.1:9/api/";
+    resources.emplace();
     game::SceneStack::clear();
     game::KPQAd::reset();
     game::SplashScene::setAccount(account.hooks());
@@ -55,13 +67,18 @@ void ShellSceneFixture::TearDown() {
     game::SceneStack::clear();
     game::SceneStack::setHomeFactory({});
     game::KPQAd::reset();
-    eng::FileUtils::getInstance().setSearchPaths(searchPaths_);
+    resources.reset();
+    nimbo::BuildConfig::shared().apiBaseUrl = previousApiBase_;
     GameStorageFixture::TearDown();
 }
 
 void ShellSceneFixture::tapNode(const eng::Node* node) {
+    testsupport::tapNode(*app, node);
+}
+
+void tapNode(eng::HeadlessApp& app, const eng::Node* node) {
     const eng::Size size = node->getContentSize();
-    app->tap(node->convertToWorldSpace({size.width / 2, size.height / 2}));
+    app.tap(node->convertToWorldSpace({size.width / 2, size.height / 2}));
 }
 
 } // namespace testsupport

@@ -30,8 +30,22 @@ struct ScriptedAccount {
     bool answer(bool ok);
 };
 
+// The packaged resources on the search path with none of the sprite sheets loaded, as at launch; the
+// search path comes back when it goes.
+class PackagedResources {
+public:
+    PackagedResources();
+    ~PackagedResources();
+    PackagedResources(const PackagedResources&) = delete;
+    PackagedResources& operator=(const PackagedResources&) = delete;
+
+private:
+    std::vector<std::string> searchPaths_;
+};
+
 // The game's screens on the headless engine with the packaged resources: a fresh install (settings, save
-// files, no sprite sheets loaded), an empty navigation history, a recording host and a scripted account.
+// files, no sprite sheets loaded), an empty navigation history, a recording host, a scripted account, and
+// a game server that cannot be reached.
 class ShellSceneFixture : public GameStorageFixture {
 protected:
     void SetUp() override;
@@ -40,12 +54,16 @@ protected:
     // Taps the middle of a node's box.
     void tapNode(const eng::Node* node);
 
+    std::optional<PackagedResources> resources;
     std::optional<eng::HeadlessApp> app;
     RecordingHost host;
     ScriptedAccount account;
 
 private:
-    std::vector<std::string> searchPaths_;
+    std::string previousApiBase_;
 };
+
+// Taps the middle of a node's box.
+void tapNode(eng::HeadlessApp& app, const eng::Node* node);
 
 } // namespace testsupport
