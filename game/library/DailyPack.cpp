@@ -5,6 +5,7 @@
 
 #include "engine/base/Clock.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <ctime>
@@ -84,6 +85,14 @@ LevelData* DailyPack::getLevelAtDay(int day) {
 
 LevelData* DailyPack::getToday() {
     return isCurrentMonth() ? getLevelAtDay(localToday().tm_mday) : nullptr;
+}
+
+bool DailyPack::isAllDone() {
+    loadIfEmpty();
+    if (getCount() < daysInMonth(year, month))
+        return false;
+    return std::all_of(getLevels().begin(), getLevels().end(),
+                       [](const auto& level) { return level->isFinished(); });
 }
 
 } // namespace game

@@ -34,6 +34,8 @@ public:
     // Today's level when this is the current local month; none otherwise.
     LevelData* getToday();
     bool isCurrentMonth() const;
+    // Whether the list holds a level for every day of the month and every one of them is finished.
+    bool isAllDone();
 
     int year = 0;
     int month = 0;

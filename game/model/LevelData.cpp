@@ -6,6 +6,7 @@
 #include "game/model/JsonFloat.h"
 #include "game/online/Comment.h"
 #include "game/online/JsonOpt.h"
+#include "game/online/NetworkUtils.h"
 #include "game/online/User.h"
 #include "game/storage/StateManager.h"
 
@@ -203,6 +204,19 @@ bool LevelData::requireAd() const {
 
 float LevelData::getClearTime() const {
     return StateManager::getInstance().getFinishTime(id);
+}
+
+void LevelData::loadWorldTime() {
+    if (id == 0 || worldTime >= 0.f)
+        return;
+    eng::RefPtr<LevelData> keep(this); // until the reply is handled
+    NetworkUtils::GET("levels/" + std::to_string(id) + "/avgTime", [keep](bool ok, const std::string& body) {
+        if (!ok)
+            return;
+        nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
+        if (reply.is_object() && reply.contains("avg"))
+            opt(reply, "avg", keep->worldTime);
+    });
 }
 
 bool LevelData::beatWorldAvg() const {

@@ -80,6 +80,9 @@ public:
     float getClearTime() const;
     float getWorldTime() const { return worldTime; }
     void setWorldTime(float seconds) { worldTime = seconds; }
+    // Asks the server for the world's average clear time once it is needed and not known yet (a level
+    // without an id has none); a failed request leaves it unknown.
+    void loadWorldTime();
     bool beatWorldAvg() const;
 
     bool isLiked() const { return liked; }

@@ -1,7 +1,11 @@
 #include "game/play/BasicGame.h"
 
+#include "game/play/HintButton.h"
+#include "game/play/PreviewButton.h"
+
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/scene/CompositeActions.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/IntervalActions.h"
 #include "engine/scene/Scheduler.h"
 
@@ -34,8 +38,21 @@ bool BasicGame::init() {
                 blinkHintButton();
         },
         kBlinkInterval, eng::Scheduler::kRepeatForever, kBlinkDelay, "blink");
+    addHelpButtons();
     addStars();
     return true;
+}
+
+void BasicGame::addHelpButtons() {
+    const float width = eng::Director::getInstance()->getVisibleSize().width;
+    if (PreviewButton* preview = PreviewButton::create()) {
+        preview->setPosition(kHelpButtonInset, kHelpButtonY);
+        addChild(preview, kZHelpButtons, kTagPreviewButton);
+    }
+    if (HintButton* hint = HintButton::create()) {
+        hint->setPosition(width - kHelpButtonInset, kHelpButtonY);
+        addChild(hint, kZHelpButtons, kTagHintButton);
+    }
 }
 
 void BasicGame::blinkHintButton() {

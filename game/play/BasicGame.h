@@ -4,15 +4,19 @@
 
 namespace game {
 
-// The base of every puzzle scene (a level's and a big puzzle's): the game-over flag, the help hooks, the
-// star twinkles and the pulse that reminds a player who has been stuck for a while of the hint button.
-// The game being played is reachable from anywhere through getCurrent().
+// The base of every puzzle scene (a level's and a big puzzle's): the game-over flag, the help hooks and
+// their preview and hint buttons, the star twinkles and the pulse that reminds a player who has been stuck
+// for a while of the hint button. The game being played is reachable from anywhere through getCurrent().
 class BasicGame : public eng::Scene {
 public:
     static constexpr int kTagHintButton = 100;
     static constexpr int kTagPreviewButton = 101;
     static constexpr int kTagWizard = 102;
     static constexpr int kZStars = 9;
+    static constexpr int kZHelpButtons = 100;
+    // The preview and hint buttons sit in the bottom corners, this far from the sides.
+    static constexpr float kHelpButtonInset = 106.f;
+    static constexpr float kHelpButtonY = 60.f;
     // The hint button first pulses after this long, then every kBlinkInterval.
     static constexpr float kBlinkDelay = 40.f;
     static constexpr float kBlinkInterval = 10.f;
@@ -34,6 +38,8 @@ protected:
 
     // Scales the hint button down and up three times, then back to normal.
     void blinkHintButton();
+    // The preview button (bottom left) and the hint button (bottom right).
+    void addHelpButtons();
     // The star twinkles, at the scene's origin.
     void addStars();
 

@@ -4,12 +4,17 @@
 #include "game/economy/CoinManager.h"
 #include "game/economy/HintStore.h"
 #include "game/library/BuiltinDataSource.h"
+#include "game/library/DailyPack.h"
+#include "game/library/LevelManager.h"
 #include "game/model/LevelData.h"
 #include "game/model/LevelDataSourceType.h"
 #include "game/model/LevelOutline.h"
 #include "game/model/Random.h"
 #include "game/play/CellSprites.h"
 #include "game/play/GameOverLayer.h"
+#include "game/play/HintWizardLayer.h"
+#include "game/play/PreviewWizardLayer.h"
+#include "game/play/RevealDialog.h"
 #include "game/play/Shape.h"
 #include "game/play/ShapeDrawer.h"
 #include "game/shell/SceneStack.h"
@@ -18,6 +23,7 @@
 #include "game/shell/ui/ConfirmDialog.h"
 #include "game/shell/ui/KPQButton.h"
 #include "game/shell/ui/WaitingDialog.h"
+#include "game/storage/Settings.h"
 #include "game/storage/StateManager.h"
 
 #include "engine/base/Clock.h"
@@ -109,6 +115,7 @@ bool GameScene::init() {
     if (!BasicGame::init())
         return false;
     frameCount_ = level_->getFrameCount();
+    level_->loadWorldTime();
     createBoard();
     createShapes();
     createMenu();
@@ -116,7 +123,41 @@ bool GameScene::init() {
     startAnimating();
     scheduleUpdate();
     sendEnterStats();
+    showWizard();
     return true;
+}
+
+bool GameScene::showWizard() {
+    if (!level_->isBuiltin())
+        return false;
+    const int index = level_->getIndex();
+    eng::Node* wizard = nullptr;
+    int button = 0;
+    if (index == kHintWizardLevel && !Settings::getBool(Settings::kHintWizard, false)) {
+        Settings::set(Settings::kHintWizard, true);
+        wizard = HintWizardLayer::create();
+        button = kTagHintButton;
+    } else if (index == kPreviewWizardLevel && !Settings::getBool(Settings::kPreviewWizard, false)) {
+        Settings::set(Settings::kPreviewWizard, true);
+        wizard = PreviewWizardLayer::create();
+        button = kTagPreviewButton;
+    }
+    if (!wizard)
+        return false;
+    addChild(wizard, kZWizard, kTagWizard);
+    if (eng::Node* highlighted = getChildByTag(button))
+        highlighted->setLocalZOrder(kZWizard + 1);
+    return true;
+}
+
+void GameScene::removeWizard() {
+    eng::Node* wizard = getChildByTag(kTagWizard);
+    if (!wizard)
+        return;
+    wizard->removeFromParent();
+    for (int tag : {kTagHintButton, kTagPreviewButton})
+        if (eng::Node* button = getChildByTag(tag))
+            button->setLocalZOrder(kZHelpButtons);
 }
 
 void GameScene::createBoard() {
@@ -311,11 +352,7 @@ void GameScene::checkResult() {
 // --- Hints ----------------------------------------------------------------------------------------------
 
 void GameScene::showHint() {
-    if (eng::Node* wizard = getChildByTag(kTagWizard)) {
-        wizard->removeFromParent();
-        if (eng::Node* button = getChildByTag(kTagHintButton))
-            button->setLocalZOrder(kZMenu);
-    }
+    removeWizard();
     Shape* shape = pickHintShape();
     if (!shape)
         return;
@@ -339,6 +376,11 @@ void GameScene::showHint() {
         nimbo::onEvent("hint");
         nimbo::useItem("hint", 1, kHintPrice);
     }
+}
+
+void GameScene::revealResult() {
+    removeWizard();
+    RevealDialog::show(level_.get());
 }
 
 Shape* GameScene::pickHintShape() const {
@@ -447,6 +489,8 @@ void GameScene::gameOverStats() {
         nimbo::onEvent("Stage_clear");
     else if (type == LevelDataSourceType::Trending || type == LevelDataSourceType::Recent)
         nimbo::onEvent("Hot_finish");
+    else if (type == LevelDataSourceType::Daily)
+        dailyClearStats();
     if (level_->isBuiltin())
         nimbo::finishLevel(level_->getIndex());
 
@@ -466,6 +510,20 @@ void GameScene::gameOverStats() {
     }
     if (n >= 5)
         nimbo::onEvent("Game_clear_gt_5");
+}
+
+void GameScene::dailyClearStats() {
+    nimbo::onEvent(level_.get() == LevelManager::getInstance().getToday() ? "Daily_today_clear"
+                                                                          : "Daily_unlocked_clear");
+    auto* month = dynamic_cast<DailyPack*>(level_->source);
+    if (!month)
+        return;
+    if (month->isAllDone())
+        nimbo::onEvent("Daily_month_clear");
+    else if (month->getFinishCount() == 10)
+        nimbo::onEvent("Daily_clear_10");
+    else if (month->getFinishCount() == 5)
+        nimbo::onEvent("Daily_clear_5");
 }
 
 void GameScene::showGameOverContentAnimation() {

@@ -37,6 +37,10 @@ public:
     static constexpr int kZHint = 10;
     static constexpr int kZMenu = 100;
     static constexpr int kZBoardZoomed = 122;
+    static constexpr int kZWizard = 200;
+    // The packaged levels (by index) that introduce the hint and the preview buttons.
+    static constexpr int kHintWizardLevel = 1;
+    static constexpr int kPreviewWizardLevel = 2;
     static constexpr uint32_t kBackgroundColor = 0xFFD1DEF2;
     // A touch on a placed piece released sooner than this sends the piece back to the tray.
     static constexpr int64_t kTapNanos = 100'000'000;
@@ -77,6 +81,8 @@ public:
     // it, pieces in the way sent back to the tray. The first piece of the tray, else the first piece not
     // in its place. While it lasts only the hinted piece can be taken from the tray.
     void showHint() override;
+    // Shows the finished picture in a dialog.
+    void revealResult() override;
     // The translucent copy of piece `index` at its place in the picture.
     eng::Node* createHint(int index);
     void updateHintFinger();
@@ -109,6 +115,10 @@ protected:
 private:
     // The first packaged level guides the player with hints that come by themselves.
     bool needWizard() const;
+    // The first visit of the levels that introduce the help buttons shows the tip; true when shown.
+    bool showWizard();
+    // Removes the tip, if shown, and puts its button back among the others.
+    void removeWizard();
     Shape* pickHintShape() const;
     void clearHint();
     void createBoard();
@@ -120,6 +130,8 @@ private:
     void nextAnimationFrame();
     void showGameOver();
     void gameOverStats();
+    // The daily puzzle's own clear events: today's or an earlier day's, and the month's milestones.
+    void dailyClearStats();
     void showGameOverContentAnimation();
 
     bool onTouchBegan(eng::Touch* touch, eng::Event* event);

@@ -9,13 +9,23 @@
 #include "engine/scene/Director.h"
 #include "engine/testing/HeadlessApp.h"
 #include "game/bridge/BuildConfig.h"
+#include "game/bridge/HostCallbacks.h"
+#include "game/economy/CoinManager.h"
+#include "game/economy/HintStore.h"
 #include "game/library/BuiltinDataSource.h"
+#include "game/library/DailyPack.h"
 #include "game/play/CellSprites.h"
+#include "game/play/HintButton.h"
+#include "game/play/HintWizardLayer.h"
+#include "game/play/PreviewButton.h"
+#include "game/play/PreviewWizardLayer.h"
+#include "game/play/RevealDialog.h"
 #include "game/play/Shape.h"
 #include "game/play/ShapeDrawer.h"
 #include "game/shell/SceneStack.h"
 #include "game/shell/ui/KPQButton.h"
 #include "game/storage/SecureSettings.h"
+#include "game/storage/Settings.h"
 #include "game/storage/StateManager.h"
 #include "tests/support/GameStorageFixture.h"
 #include "tests/support/PuzzleLevels.h"
@@ -138,6 +148,49 @@ TEST_F(PuzzleScene, PieceDraggedFromTheTraySnapsOntoItsCell) {
     EXPECT_EQ(scene_->getDrawer()->getShapes().size(), 2u);
     EXPECT_FALSE(shape->getDestHint()->isVisible());
     EXPECT_FALSE(scene_->isGameOver());
+}
+
+TEST_F(PuzzleScene, DraggedPieceKeepsItsGripOnThePointerEveryFrameAndSnapsWithinASnapTime) {
+    play(threePieceLevel());
+    Shape* shape = piece(0);
+    // Picked up from the tray: full size at once, lifted 100 points above the pointer over 0.1 s.
+    const eng::Vec2 pointer = grabPoint(shape);
+    const eng::Vec2 resting = shape->getWorldPosition();
+    app_->touchDown(pointer);
+    app_->tick();
+    EXPECT_FLOAT_EQ(shape->getScale(), 1.f);
+    app_->advance(Shape::kLiftSeconds);
+    EXPECT_NEAR((shape->getWorldPosition() - resting).y, Shape::kLiftInDrawer, 1e-3);
+    const eng::Vec2 grip = shape->getWorldPosition() - pointer;
+
+    // A mouse sweeping up and across the screen at 60 frames a second, a few moves per frame: after every
+    // frame the piece is exactly where the pointer holds it.
+    const eng::Vec2 target = shape->boardPosition({6, 8}) - grip;
+    const int frames = 30;
+    for (int frame = 1; frame <= frames; ++frame) {
+        for (int step = 1; step <= 3; ++step) {
+            float t = (float(frame - 1) + float(step) / 3.f) / float(frames);
+            app_->touchMove(pointer + (target - pointer) * t);
+        }
+        app_->tick();
+        eng::Vec2 held = shape->getWorldPosition() - grip;
+        ASSERT_NEAR(held.x, (pointer + (target - pointer) * (float(frame) / frames)).x, 1e-2) << frame;
+        ASSERT_NEAR(held.y, (pointer + (target - pointer) * (float(frame) / frames)).y, 1e-2) << frame;
+        if (!shape->isLocatedInDrawer()) {
+            // Over the board the landing hint always shows the cell the piece would snap to.
+            ASSERT_TRUE(shape->getDestHint()->isVisible());
+            EXPECT_EQ(shape->getDestHint()->getPosition(), shape->boardPosition(shape->getDest())) << frame;
+        }
+    }
+    EXPECT_EQ(shape->getDest(), IVec2(6, 8));
+
+    // Let go a little off the cell: it slides onto the cell in the snap time and stays there.
+    app_->touchMove(target + eng::Vec2(12.f, -9.f));
+    app_->touchUp(target + eng::Vec2(12.f, -9.f));
+    app_->advance(Shape::kSnapSeconds + 1.0 / 60);
+    EXPECT_EQ(shape->getPosition(), shape->boardPosition({6, 8}));
+    app_->advance(0.5);
+    EXPECT_EQ(shape->getPosition(), shape->boardPosition({6, 8}));
 }
 
 TEST_F(PuzzleScene, LandingCellIsTheFirstFreeOfCentreLeftRightUpDown) {
@@ -585,13 +638,179 @@ TEST_F(PuzzleScene, TouchOnTheTrayBesidePiecesScrollsIt) {
         bars.push_back(rectPiece(0, i, 3, 1, 4));
     play(makeLevel(bars));
     ShapeDrawer* drawer = scene_->getDrawer();
-    // Between two pieces, below them.
-    eng::Vec2 from(30.f + 0.85f * 126 + 15.f, 40.f);
+    // Between two pieces, below them and above the preview button in the corner.
+    eng::Vec2 from(30.f + 0.85f * 126 + 15.f, 150.f);
     app_->drag(from, from - eng::Vec2(200.f, 0.f));
     app_->advance(1.0);
     EXPECT_LT(drawer->getInnerContainerPosition().x, -100.f);
     EXPECT_EQ(drawer->getShapes().size(), 14u);
     EXPECT_EQ(drawer->getDraggedShape(), nullptr);
+}
+
+// The host answering a video it was asked to play: started, watched to the end (or not), closed.
+void playVideo(bool toTheEnd) {
+    Java_com_kpqplay_ad_AdProvider_onRewardAdStarted(0);
+    if (toTheEnd)
+        Java_com_kpqplay_ad_AdProvider_onRewardAdCompleted(0);
+    Java_com_kpqplay_ad_AdProvider_onRewardAdClosed(0);
+}
+
+// The first child of `node` of type T, or null.
+template <typename T>
+T* findChild(eng::Node* node) {
+    for (const auto& child : node->getChildren())
+        if (auto* found = dynamic_cast<T*>(child.get()))
+            return found;
+    return nullptr;
+}
+
+TEST_F(PuzzleScene, HintButtonShowsTheCostAndPaysWithAHintThenCoinsThenAVideo) {
+    const struct {
+        int hints, coins;
+        const char* text;
+        bool coinIcon, videoIcon;
+        int hintsAfter, coinsAfter;
+    } cases[] = {
+        {2, 0, "x2", false, false, 1, 0},
+        {0, 50, "50", true, false, 0, 0},
+        {0, 49, "FREE", false, true, 0, 49},
+    };
+    for (const auto& c : cases) {
+        SecureSettings::setInt(SecureSettings::kHints, c.hints);
+        SecureSettings::setInt(SecureSettings::kCoinsV2, c.coins);
+        app_->runScene(eng::Scene::create());
+        play(threePieceLevel());
+        auto* button = dynamic_cast<HintButton*>(scene_->getChildByTag(BasicGame::kTagHintButton));
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->getPosition(), eng::Vec2(750.f - 106.f, 60.f));
+        EXPECT_EQ(button->getText(), c.text) << c.hints << " hints, " << c.coins << " coins";
+        EXPECT_EQ(button->getChildByTag(HintButton::kTagCoinIcon) != nullptr, c.coinIcon) << c.text;
+        EXPECT_EQ(button->getChildByTag(HintButton::kTagVideoIcon) != nullptr, c.videoIcon) << c.text;
+
+        host_.clear();
+        app_->tap(centreOf(button));
+        EXPECT_EQ(HintStore::getInstance().getHints(), c.hintsAfter) << c.text;
+        EXPECT_EQ(CoinManager::shared().getCoins(), c.coinsAfter) << c.text;
+        const bool paid = c.hints > 0 || c.coins >= 50;
+        EXPECT_EQ(scene_->getHintShape() != nullptr, paid) << c.text;
+        EXPECT_EQ(host_.callsNamed("showAd").size(), paid ? 0u : 1u) << c.text;
+        EXPECT_EQ(host_.events().back(), "Stage_hint_click");
+        // Spending the last hint or coins shows the next cost at once.
+        if (c.hints == 0 && c.coins == 50) {
+            EXPECT_EQ(button->getText(), "FREE");
+        }
+    }
+
+    // The video: closed early gives nothing; watched to the end shows the hint.
+    ASSERT_EQ(host_.callsNamed("showAd").at(0).args, std::vector<std::string>{"3"});
+    playVideo(false);
+    EXPECT_EQ(scene_->getHintShape(), nullptr);
+    EXPECT_EQ(host_.events().back(), "Reward_ad_cancel");
+    app_->tap(centreOf(scene_->getChildByTag(BasicGame::kTagHintButton)));
+    host_.clear();
+    playVideo(true);
+    EXPECT_TRUE(scene_->getHintShape());
+    EXPECT_EQ(host_.events(), (std::vector<std::string>{"Stage_hint_video_show", "Hint_reward_get", "hint",
+                                                        "Stage_hint_video_finish", "Reward_ad_finish"}));
+    // A hint is showing: the button gives no second one.
+    host_.clear();
+    app_->tap(centreOf(scene_->getChildByTag(BasicGame::kTagHintButton)));
+    EXPECT_TRUE(host_.callsNamed("showAd").empty());
+    EXPECT_TRUE(host_.events().empty());
+}
+
+TEST_F(PuzzleScene, TipsIntroduceTheHintAndPreviewButtonsOnTheirFirstVisit) {
+    eng::RefPtr<LevelData> picture(threePieceLevel());
+    eng::RefPtr<BuiltinDataSource> source(makeBuiltinSource({1, 2, 3, 4}, *picture));
+
+    // The second level points at the hint button, raised above the dim, once.
+    play(source->getLevels()[1].get());
+    ASSERT_TRUE(dynamic_cast<HintWizardLayer*>(scene_->getChildByTag(BasicGame::kTagWizard)));
+    EXPECT_EQ(scene_->getChildByTag(BasicGame::kTagWizard)->getLocalZOrder(), 200);
+    eng::Node* hintButton = scene_->getChildByTag(BasicGame::kTagHintButton);
+    EXPECT_EQ(hintButton->getLocalZOrder(), 201);
+    EXPECT_TRUE(Settings::getBool(Settings::kHintWizard, false));
+    app_->tap(centreOf(hintButton));
+    EXPECT_EQ(scene_->getChildByTag(BasicGame::kTagWizard), nullptr);
+    EXPECT_EQ(hintButton->getLocalZOrder(), 100);
+    EXPECT_TRUE(scene_->getHintShape());
+    app_->runScene(eng::Scene::create());
+    play(source->getLevels()[1].get());
+    EXPECT_EQ(scene_->getChildByTag(BasicGame::kTagWizard), nullptr);
+
+    // The third level points at the preview button; that first preview is free.
+    app_->runScene(eng::Scene::create());
+    play(source->getLevels()[2].get());
+    ASSERT_TRUE(dynamic_cast<PreviewWizardLayer*>(scene_->getChildByTag(BasicGame::kTagWizard)));
+    auto* preview = dynamic_cast<PreviewButton*>(scene_->getChildByTag(BasicGame::kTagPreviewButton));
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->getPosition(), eng::Vec2(106.f, 60.f));
+    EXPECT_EQ(preview->getLocalZOrder(), 201);
+    EXPECT_EQ(preview->getText(), "PREVIEW");
+    host_.clear();
+    app_->tap(centreOf(preview));
+    EXPECT_EQ(scene_->getChildByTag(BasicGame::kTagWizard), nullptr);
+    EXPECT_EQ(preview->getLocalZOrder(), 100);
+    EXPECT_TRUE(findChild<RevealDialog>(scene_.get()));
+    EXPECT_EQ(host_.events(), std::vector<std::string>{"Stage_preview_show"});
+
+    // Later previews need one video per puzzle; after it they are free in that puzzle.
+    app_->runScene(eng::Scene::create());
+    play(source->getLevels()[3].get());
+    preview = dynamic_cast<PreviewButton*>(scene_->getChildByTag(BasicGame::kTagPreviewButton));
+    EXPECT_EQ(scene_->getChildByTag(BasicGame::kTagWizard), nullptr);
+    EXPECT_EQ(preview->getText(), "FREE");
+    EXPECT_TRUE(preview->getChildByTag(PreviewButton::kTagVideoIcon));
+    host_.clear();
+    app_->tap(centreOf(preview));
+    EXPECT_EQ(host_.callsNamed("showAd").at(0).args, std::vector<std::string>{"6"});
+    EXPECT_FALSE(findChild<RevealDialog>(scene_.get()));
+    playVideo(true);
+    RevealDialog* dialog = findChild<RevealDialog>(scene_.get());
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(preview->getText(), "PREVIEW");
+    EXPECT_FALSE(preview->getChildByTag(PreviewButton::kTagVideoIcon));
+    dialog->dismiss();
+    app_->advance(1.0);
+    host_.clear();
+    app_->tap(centreOf(preview));
+    EXPECT_TRUE(host_.callsNamed("showAd").empty());
+    EXPECT_TRUE(findChild<RevealDialog>(scene_.get()));
+}
+
+TEST_F(PuzzleScene, DailyClearReportsTheMonthsMilestones) {
+    eng::RefPtr<LevelData> picture(threePieceLevel());
+    const struct {
+        int finishedBefore; // of the 28 days of February 2025
+        const char* milestone;
+    } cases[] = {{3, nullptr}, {4, "Daily_clear_5"}, {9, "Daily_clear_10"}, {27, "Daily_month_clear"}};
+    int id = 7000;
+    for (const auto& c : cases) {
+        eng::RefPtr<DailyPack> month(DailyPack::create(2025, 2, 28));
+        for (int day = 0; day < 28; ++day) {
+            eng::RefPtr<LevelData> level(LevelData::create(++id));
+            level->data = LevelDataInternal::create();
+            level->data->shapes = picture->data->shapes;
+            month->append(level.get());
+        }
+        for (int i = 1; i <= c.finishedBefore; ++i)
+            StateManager::getInstance().setFinishTime(month->getLevels()[size_t(i)]->id, 30);
+        app_->runScene(eng::Scene::create());
+        play(month->getLevels()[0].get());
+        app_->advance(1.0);
+        host_.clear();
+        solve();
+        std::vector<std::string> daily;
+        for (const std::string& event : host_.events())
+            if (event.rfind("Daily_", 0) == 0)
+                daily.push_back(event);
+        std::vector<std::string> expected = {"Daily_unlocked_clear"};
+        if (c.milestone)
+            expected.push_back(c.milestone);
+        EXPECT_EQ(daily, expected) << c.finishedBefore << " finished before";
+        EXPECT_EQ(host_.callsNamed("onEvent").at(0).args,
+                  (std::vector<std::string>{"Game_Clear", "src", "Daily"}));
+    }
 }
 
 } // namespace

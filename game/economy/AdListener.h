@@ -1,0 +1,12 @@
+#pragma once
+
+namespace game {
+
+// Told after a rewarded video of any unit was watched to the end and its own reward (if any) granted.
+class AdListener {
+public:
+    virtual ~AdListener() = default;
+    virtual void onRewardReceived(int unit) = 0;
+};
+
+} // namespace game

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "engine/base/RefPtr.h"
+
+#include <string>
+#include <vector>
+
+namespace game {
+
+class AdListener;
+class LevelData;
+
+// The rewarded-video units; the name of each is the "type" of the video analytics events.
+enum AdUnit : int {
+    kAdLaunch = 0,
+    kAdGameOver = 1,
+    kAdAirship = 2,
+    kAdHint = 3,
+    kAdFolderGift = 4,
+    kAdUnlock = 5,
+    kAdReveal = 6,
+    kAdBoostPetBack = 7,
+    kAdCoins = 8,
+    kAdFood = 9,
+    kAdWater = 10,
+    kAdCheckinDouble = 11,
+    kAdCheckinNext = 12,
+    kAdGameCoin = 13,
+    kAdUnlockBig = 14,
+    kAdTryPack = 15,
+    kAdHintBox = 16,
+};
+
+// "hint", "unlock", ... for a unit; "unknown" for any other value.
+const char* getAdUnitName(int unit);
+
+// Rewarded videos: starts the host's video for a unit, follows the host's callbacks, grants the rewards
+// it owns (a hint on the current puzzle, a revealed picture, an unlocked level, a hint for the folder gift
+// and the ad box) and then tells its listeners, who grant the others. One video at a time: a new show
+// overwrites the unit and the waiting level. Single instance, main thread.
+class AdManager {
+public:
+    static AdManager& getInstance();
+
+    // Units 0-2 are never offered; any other unit asks the host.
+    bool isReady(int unit) const;
+    // Plays a video for `unit` (readiness is not tested: a video that cannot play reports a failure). The
+    // screen waits under a blocking overlay until the video closes or fails.
+    void show(int unit);
+    // Remembers the level and plays the unlock video; a completed video unlocks and opens it.
+    void unlockLevel(LevelData* level);
+
+    // Appends; removeListener removes every equal entry.
+    void addListener(AdListener* listener);
+    void removeListener(AdListener* listener);
+
+    // The host's callbacks for the video it is playing.
+    void onRewardAdStarted();
+    void onRewardAdCompleted();
+    void onRewardAdClosed();
+    void onRewardAdFailed();
+
+    int getCurrentUnit() const { return unit_; }
+
+private:
+    AdManager();
+    // The unit's "type" for the analytics: unlocks tell packaged levels from others.
+    std::string statsType() const;
+    void grantReward();
+
+    int unit_ = -1;
+    eng::RefPtr<LevelData> waitingLevel_;
+    bool completed_ = false;
+    std::vector<AdListener*> listeners_;
+};
+
+} // namespace game

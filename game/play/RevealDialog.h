@@ -1,0 +1,34 @@
+#pragma once
+
+#include "game/shell/ui/DialogBase.h"
+
+#include "engine/base/RefPtr.h"
+
+namespace game {
+
+class LevelData;
+
+// "Here is the puzzle answer!": the finished picture of the level being played, animated, on a blue
+// card with its name and a "Got it!" button that closes it.
+class RevealDialog : public DialogBase {
+public:
+    static constexpr float kWidth = 674.f;
+    static constexpr float kHeight = 963.f;
+    static constexpr float kThumbSide = 444.f;
+
+    // Opens the dialog over the running scene (null when it could not be built).
+    static RevealDialog* show(LevelData* level);
+    static RevealDialog* create(LevelData* level);
+
+protected:
+    RevealDialog() = default;
+    bool init(LevelData* level);
+    eng::Node* createContent(eng::Size size) override;
+
+private:
+    void addTexts();
+
+    eng::RefPtr<LevelData> level_;
+};
+
+} // namespace game
