@@ -88,7 +88,8 @@ void HintButton::onExit() {
 
 void HintButton::onPress() {
     BasicGame* game = BasicGame::getCurrent();
-    if (!game || !game->canShowHint())
+    // A solved puzzle needs no hint: nothing is spent on it.
+    if (!game || game->isGameOver() || !game->canShowHint())
         return;
     if (HintStore::getInstance().useHint() || CoinManager::shared().useCoins(kHintPrice))
         game->showHint();

@@ -131,6 +131,12 @@ LevelData* threePieceLevel() {
     return makeLevel({rectPiece(6, 8, 2, 2, 10), rectPiece(8, 8, 1, 2, 4), rectPiece(9, 8, 1, 2, 14)});
 }
 
+// The middle of a node, in world points.
+eng::Vec2 centreOf(const eng::Node* node) {
+    eng::Size size = node->getContentSize();
+    return node->convertToWorldSpace({size.width / 2, size.height / 2});
+}
+
 TEST_F(PuzzleScene, PieceDraggedFromTheTraySnapsOntoItsCell) {
     play(threePieceLevel());
     Shape* shape = piece(0);
@@ -339,6 +345,11 @@ TEST_F(PuzzleScene, NotSolvedWhileAPieceLiesOffThePicture) {
     app_->tick();
     EXPECT_EQ(scene_->getSelectedShape(), nullptr);
     app_->touchUp(grabPoint(piece(2)));
+    // Nor does the hint button spend anything on a solved puzzle.
+    const int hints = HintStore::getInstance().getHints();
+    app_->tap(centreOf(scene_->getChildByTag(BasicGame::kTagHintButton)));
+    EXPECT_EQ(HintStore::getInstance().getHints(), hints);
+    EXPECT_EQ(scene_->getHintShape(), nullptr);
 }
 
 TEST_F(PuzzleScene, PlayTimeCountsUntilSolved) {
@@ -502,11 +513,6 @@ KPQButton* findButton(eng::Node* node, const std::string& text) {
         if (KPQButton* found = findButton(child.get(), text))
             return found;
     return nullptr;
-}
-
-eng::Vec2 centreOf(const eng::Node* node) {
-    eng::Size size = node->getContentSize();
-    return node->convertToWorldSpace({size.width / 2, size.height / 2});
 }
 
 TEST_F(PuzzleScene, BackAsksFirstAndQuitLeaves) {
