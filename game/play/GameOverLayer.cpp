@@ -47,6 +47,12 @@ bool GameOverLayer::init(GameScene* scene) {
     continueButton_->runAction(eng::Sequence::create(eng::DelayTime::create(kButtonDelay),
                                                      eng::Show::create(), eng::FadeIn::create(0.3f)));
     addChild(continueButton_.get());
+    // A solved puzzle needs no more help: the hint and preview buttons fade away.
+    for (int tag : {BasicGame::kTagHintButton, BasicGame::kTagPreviewButton})
+        if (eng::Node* button = scene->getChildByTag(tag)) {
+            button->setCascadeOpacityEnabled(true);
+            button->runAction(eng::Sequence::create(eng::FadeOut::create(0.2f), eng::Hide::create()));
+        }
     scene->addChild(this, kZOrder);
     return true;
 }

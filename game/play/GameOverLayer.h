@@ -9,7 +9,8 @@ class GameScene;
 class KPQButton;
 
 // What follows a solved puzzle, over the play scene and under the zoomed picture. So far it offers one way
-// on: a "CONTINUE" button that fades in once the picture has zoomed and leaves the scene.
+// on: a "CONTINUE" button that fades in once the picture has zoomed and leaves the scene; the hint and
+// preview buttons fade away.
 class GameOverLayer : public eng::Node {
 public:
     static constexpr int kZOrder = 121;

@@ -338,18 +338,26 @@ TEST_F(PuzzleScene, NotSolvedWhileAPieceLiesOffThePicture) {
     dragToCell(piece(1), {8, 8});
     dragToCell(piece(2), {12, 8}); // off the picture
     EXPECT_FALSE(scene_->isGameOver());
-    dragToCell(piece(2), {9, 8});
+    // The last drop solves it; the hint button, fading away, spends nothing when pressed now.
+    const int hints = HintStore::getInstance().getHints();
+    const eng::Vec2 from = grabPoint(piece(2));
+    const eng::Vec2 to = from + deltaTo(piece(2), {9, 8});
+    app_->touchDown(from);
+    app_->advance(0.15);
+    app_->touchMove(to);
+    app_->tick();
+    app_->touchUp(to);
+    app_->tick();
     EXPECT_TRUE(scene_->isGameOver());
+    app_->tap(centreOf(scene_->getChildByTag(BasicGame::kTagHintButton)));
+    EXPECT_EQ(HintStore::getInstance().getHints(), hints);
+    EXPECT_EQ(scene_->getHintShape(), nullptr);
+    app_->advance(0.3);
     // Touches on the board are ignored once solved.
     app_->touchDown(grabPoint(piece(2)));
     app_->tick();
     EXPECT_EQ(scene_->getSelectedShape(), nullptr);
     app_->touchUp(grabPoint(piece(2)));
-    // Nor does the hint button spend anything on a solved puzzle.
-    const int hints = HintStore::getInstance().getHints();
-    app_->tap(centreOf(scene_->getChildByTag(BasicGame::kTagHintButton)));
-    EXPECT_EQ(HintStore::getInstance().getHints(), hints);
-    EXPECT_EQ(scene_->getHintShape(), nullptr);
 }
 
 TEST_F(PuzzleScene, PlayTimeCountsUntilSolved) {
@@ -563,6 +571,9 @@ TEST_F(PuzzleScene, ContinueAfterASolveLeavesWithoutReportingACancel) {
     EXPECT_FALSE(next->isVisible());
     app_->advance(1.0);
     ASSERT_TRUE(next->isVisible());
+    // The help buttons are gone from the solved screen.
+    EXPECT_FALSE(scene_->getChildByTag(BasicGame::kTagHintButton)->isVisible());
+    EXPECT_FALSE(scene_->getChildByTag(BasicGame::kTagPreviewButton)->isVisible());
     app_->tap(centreOf(next));
     app_->advance(0.5);
     EXPECT_TRUE(homeShown);
