@@ -9,10 +9,14 @@
 #include "game/shell/ui/AlertDialog.h"
 #include "game/shell/ui/ConfirmDialog.h"
 #include "game/shell/ui/DialogBase.h"
+#include "game/shell/ui/GoodEditView.h"
 #include "game/shell/ui/KPQButton.h"
 #include "game/shell/ui/LangDialog.h"
 #include "game/shell/ui/LangOption.h"
 #include "game/shell/ui/LoadingView.h"
+#include "game/shell/ui/NavigationBar.h"
+#include "game/shell/ui/TextButton.h"
+#include "game/shell/ui/TipsArrow.h"
 #include "game/shell/ui/Toast.h"
 #include "game/shell/ui/WaitingDialog.h"
 #include "game/storage/Settings.h"
@@ -108,15 +112,24 @@ protected:
             << what << " at (" << point.x << ", " << point.y << "): " << describe(actual) << ", expected "
             << describe(expected);
     }
+    // Counts the pixels of a node's box within a few steps of `colour`.
+    static int pixelsNear(const eng::Image& frame, const eng::Node* node, eng::Color4B colour) {
+        return countIn(frame, node,
+                       [colour](eng::Color4B c) { return testsupport::nearColor(c, colour, 8); });
+    }
     // Counts the whitish pixels of a node's box: its white text.
     static int whitePixelsIn(const eng::Image& frame, const eng::Node* node) {
+        return countIn(frame, node, isWhitish);
+    }
+    template <typename Match>
+    static int countIn(const eng::Image& frame, const eng::Node* node, Match match) {
         eng::Vec2 low = node->convertToWorldSpace({0.f, 0.f});
         eng::Vec2 high =
             node->convertToWorldSpace({node->getContentSize().width, node->getContentSize().height});
         int count = 0;
         for (int y = int(low.y); y < int(high.y); ++y)
             for (int x = int(low.x); x < int(high.x); ++x)
-                count += isWhitish(OffscreenGL::pixelAt(frame, x, y));
+                count += match(OffscreenGL::pixelAt(frame, x, y));
         return count;
     }
     static eng::Vec2 worldCentre(const eng::Node* node) {
@@ -273,4 +286,59 @@ TEST_F(KitRender, LanguageDialogMarksTheCurrentLanguageInBothLanguages) {
                      12);
         dialog->removeFromParent();
     }
+}
+
+TEST_F(KitRender, AListScreenShowsItsBarTabsFieldAndArrow) {
+    NavigationBar* bar = NavigationBar::create();
+    bar->setBackButton("Back", [] {});
+    bar->setTitle("Levels");
+    bar->setRightButton("dialog/close.png", [] {});
+    screen_->addChild(bar);
+
+    TextButton* tabs[2] = {TextButton::create("Newest", {240.f, 80.f}),
+                           TextButton::create("Best", {240.f, 80.f})};
+    for (int i = 0; i < 2; ++i) {
+        tabs[i]->setPosition(375.f + (i == 0 ? -130.f : 130.f), 1150.f);
+        screen_->addChild(tabs[i]);
+    }
+    tabs[0]->setSelected(true);
+    tabs[1]->showRedPoint(true);
+
+    GoodEditView* field = GoodEditView::create({560.f, 80.f});
+    field->setPosition(375.f, 900.f);
+    field->setPlaceHolder("Name your dog");
+    field->setMaxLength(12);
+    screen_->addChild(field);
+
+    KPQButton* play = KPQButton::create();
+    play->setBackground("btn/bg_green.png", eng::Rect(30, 30, 4, 4));
+    play->setContentSize({510.f, 106.f});
+    play->enableBold();
+    play->setText("PLAY", 44.f);
+    play->setPosition(375.f, 400.f);
+    screen_->addChild(play);
+    TipsArrow* arrow = TipsArrow::create();
+    ASSERT_NE(arrow, nullptr);
+    screen_->addChild(arrow);
+    arrow->showAt(play, TipsArrow::kAbove);
+    app->tick();
+
+    eng::Image frame = shoot("list-screen");
+    expectColour(frame, {375.f, 1334.f - 10.f}, kWhite, "navigation bar", 2);
+    expectColour(frame, {375.f, 1334.f - 120.f}, kBackdrop, "below the bar", 8);
+    // Only the selected tab's title is blue.
+    EXPECT_GT(pixelsNear(frame, tabs[0], kButtonBlue), 100);
+    EXPECT_EQ(pixelsNear(frame, tabs[1], kButtonBlue), 0);
+    // The red dot at the top right of the second tab.
+    eng::Vec2 dot = tabs[1]->convertToWorldSpace({232.f, 72.f});
+    eng::Color4B red = at(frame, dot);
+    EXPECT_GT(red.r, 200) << describe(red);
+    EXPECT_LT(red.g, 120) << describe(red);
+    // The field's pale inside and its frame line.
+    expectColour(frame, {375.f + 150.f, 900.f}, {0xF4, 0xF7, 0xFC, 0xFF}, "field inside", 4);
+    expectColour(frame, {375.f, 900.f + 38.5f}, {0xC6, 0xD3, 0xEA, 0xFF}, "field frame", 10);
+    // The arrow's orange body above the button.
+    eng::Color4B body = at(frame, arrow->getPosition());
+    EXPECT_GT(body.r, 220) << describe(body);
+    EXPECT_LT(body.b, 80) << describe(body);
 }
