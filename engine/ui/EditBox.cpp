@@ -403,11 +403,7 @@ void EditBox::visit(Renderer& renderer, const AffineTransform& parentToWorld, ui
     if (!isVisible())
         return;
     // The text never draws outside the field.
-    AffineTransform nodeToWorld = parentToWorld * getNodeToParentTransform();
-    Size size = getContentSize();
-    renderer.pushScissor(nodeToWorld.applyToRect(Rect(0.f, 0.f, size.width, size.height)));
-    Widget::visit(renderer, parentToWorld, parentFlags);
-    renderer.popScissor();
+    visitClippedToBounds(renderer, parentToWorld, parentFlags);
 }
 
 } // namespace eng

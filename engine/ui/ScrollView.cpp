@@ -597,11 +597,7 @@ void ScrollView::visit(Renderer& renderer, const AffineTransform& parentToWorld,
         Widget::visit(renderer, parentToWorld, parentFlags);
         return;
     }
-    AffineTransform nodeToWorld = parentToWorld * getNodeToParentTransform();
-    Size size = getContentSize();
-    renderer.pushScissor(nodeToWorld.applyToRect(Rect(0.f, 0.f, size.width, size.height)));
-    Widget::visit(renderer, parentToWorld, parentFlags);
-    renderer.popScissor();
+    visitClippedToBounds(renderer, parentToWorld, parentFlags);
 }
 
 void ScrollView::setScrollBarEnabled(bool enabled) {

@@ -1,5 +1,6 @@
 #include "engine/ui/Widget.h"
 
+#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/EventListenerTouchOneByOne.h"
@@ -210,5 +211,14 @@ void Widget::setHighlighted(bool highlighted) {
 }
 
 void Widget::onPressStateChanged(bool) {}
+
+void Widget::visitClippedToBounds(Renderer& renderer, const AffineTransform& parentToWorld,
+                                  uint32_t parentFlags) {
+    AffineTransform nodeToWorld = parentToWorld * getNodeToParentTransform();
+    Size size = getContentSize();
+    renderer.pushScissor(nodeToWorld.applyToRect(Rect(0.f, 0.f, size.width, size.height)));
+    Widget::visit(renderer, parentToWorld, parentFlags);
+    renderer.popScissor();
+}
 
 } // namespace eng

@@ -92,6 +92,8 @@ protected:
     // Whether hitTest and clipping parents use this widget's bounds to clip what lies inside it.
     virtual bool isClippingChildren() const { return false; }
     void propagateTouchEvent(TouchEventType type, Touch* touch);
+    // Visits the widget with everything it and its children draw cut to its own bounds.
+    void visitClippedToBounds(Renderer& renderer, const AffineTransform& parentToWorld, uint32_t parentFlags);
 
     const Touch* currentTouch() const { return touch_; }
 

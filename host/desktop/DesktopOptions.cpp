@@ -88,7 +88,7 @@ std::string DesktopOptions::usage() {
            "  --server URL     the game server's API base URL (overrides the configuration)\n"
            "  --level FILE     play a picture file (JSON) straight away; leaving it quits\n"
            "  --level builtin:N  the same with the packaged level at position N (from 1)\n"
-           "  --headless       no window: the null renderer\n"
+           "  --headless       no window and no sound: the null renderer\n"
            "  --frames N       run N frames, then exit\n"
            "  --window WxH     open the window at this size (default: 85 % of the display's height)\n"
            "  --screenshot PATH  write the last frame of --frames N as PNG (works without a display with\n"

@@ -169,6 +169,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     eng::setVerboseLogging(options->verbose);
+    // A run without a window makes no sound either, unless the caller picked an audio driver.
+    if (options->headless)
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
 
     auto& files = eng::FileUtils::getInstance();
     std::error_code ignored;
