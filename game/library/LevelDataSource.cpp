@@ -9,6 +9,7 @@
 #include "game/online/JsonOpt.h"
 #include "game/online/NetworkUtils.h"
 #include "game/online/UserCache.h"
+#include "game/play/BasicGame.h"
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -153,6 +154,9 @@ bool LevelDataSource::takeAccount() {
 }
 
 bool LevelDataSource::shouldRefresh() const {
+    // A list under a puzzle in play stays as it is: the game holds its level and offers the next one.
+    if (BasicGame::getCurrent() && !levels_.empty())
+        return false;
     switch (type_) {
     case LevelDataSourceType::Mine:
     case LevelDataSourceType::Liked:
@@ -378,8 +382,9 @@ void LevelDataSource::insert(LevelData* level) {
 void LevelDataSource::insert(int position, LevelData* level) {
     if (!level)
         return;
+    // A level keeps the list it came from; another list, or a second place in this one, gets a copy.
     eng::RefPtr<LevelData> entry(level);
-    if (level->source && level->source != this)
+    if (level->source)
         entry = LevelData::createCopy(*level);
     entry->source = this;
     position = std::clamp(position, 0, int(levels_.size()));

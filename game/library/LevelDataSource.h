@@ -52,7 +52,8 @@ public:
     // callback gets whether the exchange succeeded, true even when the body did not parse.
     virtual void download();
     virtual void download(Callback callback);
-    // Whether a list screen being shown should start a download: at most once a minute per list.
+    // Whether a list screen being shown should start a download: at most once a minute per list, and
+    // never for a list that has levels while a puzzle is being played.
     virtual bool shouldRefresh() const;
     // Reads the cache file; false when there is none or it does not parse ("Failed to parse local cache").
     virtual bool loadCache();
@@ -83,8 +84,8 @@ public:
     int indexOf(const LevelData* level) const;
     LevelData* findById(int id) const;
 
-    // A level that already belongs to another source is inserted as a copy; the inserted level's source
-    // becomes this list. Each edit notifies the listeners.
+    // A level that already belongs to a source (this one too) is inserted as a copy; the inserted level's
+    // source becomes this list. Each edit notifies the listeners.
     void insert(LevelData* level);
     void insert(int position, LevelData* level);
     void append(LevelData* level);

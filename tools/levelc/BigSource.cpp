@@ -4,7 +4,6 @@ namespace levelc {
 
 namespace {
 
-constexpr char kEmpty = '.';
 constexpr int kBoardWidth = 16;
 constexpr int kBoardHeight = 18;
 constexpr int kMaxPaletteSize = 255;
@@ -12,7 +11,7 @@ constexpr int kMaxPaletteSize = 255;
 bool readColor(BigSource& big, const SourceItem& item, Diagnostics& d) {
     const std::vector<std::string> words = splitWords(item.value);
     const std::optional<uint32_t> rgb = words.size() == 2 ? parseRgb(words[1]) : std::nullopt;
-    if (!rgb || words[0].size() != 1 || words[0][0] == kEmpty || words[0][0] == '#' || words[0][0] == ':') {
+    if (!rgb || words[0].size() != 1 || !PictureSource::isColorSymbol(words[0][0])) {
         d.error(big.file, item.line,
                 "expected \"color: SYMBOL #RRGGBB\" (a symbol is one character, not . # or :)");
         return false;
@@ -81,33 +80,7 @@ bool readFrames(BigSource& big, Diagnostics& d) {
         d.error(big.file, first.line, "the picture is larger than 127 x 127 cells");
         return false;
     }
-    bool ok = true;
-    for (size_t f = 0; f < big.frames.size(); ++f) {
-        const SourceGrid& grid = big.frames[f];
-        if (grid.width() != first.width() || grid.height() != first.height()) {
-            d.error(big.file, grid.line,
-                    "frame " + std::to_string(f + 1) + " differs in size from the first");
-            ok = false;
-            continue;
-        }
-        for (int row = 0; row < grid.height(); ++row) {
-            for (int column = 0; column < grid.width(); ++column) {
-                const char symbol = grid.rows[row][column];
-                if (symbol != kEmpty && !big.paletteIndex.count(symbol)) {
-                    d.error(big.file, grid.lineOf(row),
-                            std::string("unknown colour symbol '") + symbol + "' in column " +
-                                std::to_string(column + 1));
-                    ok = false;
-                } else if ((symbol == kEmpty) != (first.rows[row][column] == kEmpty)) {
-                    d.error(big.file, grid.lineOf(row),
-                            "frame " + std::to_string(f + 1) +
-                                " changes the cells of the first frame in column " +
-                                std::to_string(column + 1));
-                    ok = false;
-                }
-            }
-        }
-    }
+    bool ok = big.checkFrames([&](char symbol) { return big.paletteIndex.count(symbol) != 0; }, d);
     for (const BigSliceSource& slice : big.slices) {
         if (slice.x + slice.w > first.width() || slice.y + slice.h > first.height()) {
             d.error(big.file, slice.line, "the slice reaches outside the picture");
@@ -132,6 +105,8 @@ bool BigSource::read(const std::string& file, const std::string& text, BigSource
     for (const SourceItem& item : readSourceItems(file, text, {"frame"}, d)) {
         if (item.kind == SourceItem::kGrid) {
             out.frames.push_back(item.grid);
+        } else if (out.readPictureKey(item, d)) {
+            // speed or seed
         } else if (item.key == "id") {
             const std::optional<long long> id = parseInteger(item.value);
             if (!id || *id < 1 || *id > kMaxId)
@@ -139,18 +114,6 @@ bool BigSource::read(const std::string& file, const std::string& text, BigSource
             else
                 out.id = int(*id);
             out.idLine = item.line;
-        } else if (item.key == "speed") {
-            const std::optional<float> speed = parseNumber(item.value);
-            if (!speed || *speed <= 0.f)
-                d.error(file, item.line, "the speed must be a positive number of seconds per frame");
-            else
-                out.speed = *speed;
-        } else if (item.key == "seed") {
-            const std::optional<long long> seed = parseInteger(item.value);
-            if (!seed || *seed < 0 || *seed > 0xFFFFFFFFll)
-                d.error(file, item.line, "the seed must be a whole number in 0..4294967295");
-            else
-                out.seed = uint32_t(*seed);
         } else if (item.key == "pieces") {
             const std::optional<long long> count = parseInteger(item.value);
             if (!count || *count < 2 || *count > 22)

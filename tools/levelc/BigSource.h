@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/levelc/Diagnostics.h"
+#include "tools/levelc/PictureSource.h"
 #include "tools/levelc/SourceReader.h"
 
 #include <cstdint>
@@ -25,25 +26,15 @@ struct BigSliceSource {
 
 // A big puzzle: a picture larger than the board with its own 32-bit palette, its slices in playing
 // order and its descriptions. Reading checks what needs only the file; building checks the slices.
-struct BigSource {
+struct BigSource : PictureSource {
     static constexpr int kMaxId = 7;
 
-    std::string file;
-    int id = 0;
-    int idLine = 0;
-    float speed = 0.5f;
-    std::optional<uint32_t> seed;
     int pieces = 0; // small slices per slice unless a slice says otherwise
     std::string descEn;
     std::string descZh;
     std::vector<uint32_t> palette;    // entry k - 1 is palette colour k, 0xFFRRGGBB
     std::map<char, int> paletteIndex; // symbol -> palette colour k (1-based)
     std::vector<BigSliceSource> slices;
-    std::vector<SourceGrid> frames;
-
-    uint32_t cutSeed() const { return seed ? *seed : uint32_t(id); }
-    int width() const { return frames.empty() ? 0 : frames.front().width(); }
-    int height() const { return frames.empty() ? 0 : frames.front().height(); }
     // The palette colour k of picture cell (x, y), y from the bottom; 0 for an empty cell.
     int colorAt(int frame, int x, int y) const;
 

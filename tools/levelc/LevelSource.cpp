@@ -7,12 +7,7 @@ namespace levelc {
 
 namespace {
 
-constexpr char kEmpty = '.';
-
-// '#' would start a comment line and ':' a key line, so neither can begin or appear in a grid row.
-bool isColorSymbol(char c) {
-    return c != kEmpty && c != '#' && c != ':';
-}
+constexpr char kEmpty = PictureSource::kEmptyCell;
 
 bool readFrames(LevelSource& level, Diagnostics& d) {
     const SourceGrid& first = level.frames.front();
@@ -26,40 +21,7 @@ bool readFrames(LevelSource& level, Diagnostics& d) {
                     " cells, larger than the 16 x 18 board");
         return false;
     }
-    bool ok = true;
-    for (size_t f = 0; f < level.frames.size(); ++f) {
-        const SourceGrid& grid = level.frames[f];
-        if (grid.width() != first.width() || grid.height() != first.height()) {
-            d.error(level.file, grid.line,
-                    "frame " + std::to_string(f + 1) + " is " + std::to_string(grid.width()) + " x " +
-                        std::to_string(grid.height()) + ", the first frame " + std::to_string(first.width()) +
-                        " x " + std::to_string(first.height()));
-            ok = false;
-            continue;
-        }
-        for (int row = 0; row < grid.height(); ++row) {
-            for (int column = 0; column < grid.width(); ++column) {
-                const char symbol = grid.rows[row][column];
-                if (symbol != kEmpty && !level.legend.count(symbol)) {
-                    d.error(level.file, grid.lineOf(row),
-                            std::string("unknown colour symbol '") + symbol + "' in column " +
-                                std::to_string(column + 1));
-                    ok = false;
-                    continue;
-                }
-                const bool filled = symbol != kEmpty;
-                const bool filledFirst = first.rows[row][column] != kEmpty;
-                if (filled != filledFirst) {
-                    d.error(level.file, grid.lineOf(row),
-                            "frame " + std::to_string(f + 1) + (filled ? " adds" : " removes") +
-                                " the cell in column " + std::to_string(column + 1) +
-                                "; every frame has the first frame's cells");
-                    ok = false;
-                }
-            }
-        }
-    }
-    return ok;
+    return level.checkFrames([&](char symbol) { return level.legend.count(symbol) != 0; }, d);
 }
 
 bool readMap(LevelSource& level, Diagnostics& d) {
@@ -93,7 +55,7 @@ bool readMap(LevelSource& level, Diagnostics& d) {
 
 bool readColor(LevelSource& level, const SourceItem& item, Diagnostics& d) {
     const std::vector<std::string> words = splitWords(item.value);
-    if (words.size() != 2 || words[0].size() != 1 || !isColorSymbol(words[0][0])) {
+    if (words.size() != 2 || words[0].size() != 1 || !PictureSource::isColorSymbol(words[0][0])) {
         d.error(level.file, item.line,
                 "expected \"color: SYMBOL INDEX\" (a symbol is one character, not . # or :)");
         return false;
@@ -141,6 +103,8 @@ bool LevelSource::read(const std::string& file, const std::string& text, LevelSo
             }
             continue;
         }
+        if (out.readPictureKey(item, d))
+            continue;
         if (item.key == "id") {
             const std::optional<long long> id = parseInteger(item.value);
             if (!id || !game::isBuiltinLevelId(int32_t(*id)) || *id != int32_t(*id))
@@ -155,18 +119,6 @@ bool LevelSource::read(const std::string& file, const std::string& text, LevelSo
             nameLine = item.line;
             if (out.name.empty())
                 d.error(file, item.line, "the name is empty");
-        } else if (item.key == "speed") {
-            const std::optional<float> speed = parseNumber(item.value);
-            if (!speed || *speed <= 0.f)
-                d.error(file, item.line, "the speed must be a positive number of seconds per frame");
-            else
-                out.speed = *speed;
-        } else if (item.key == "seed") {
-            const std::optional<long long> seed = parseInteger(item.value);
-            if (!seed || *seed < 0 || *seed > 0xFFFFFFFFll)
-                d.error(file, item.line, "the seed must be a whole number in 0..4294967295");
-            else
-                out.seed = uint32_t(*seed);
         } else if (item.key == "pieces") {
             const std::optional<long long> count = parseInteger(item.value);
             if (!count || *count < 3 || *count > 22)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/levelc/Diagnostics.h"
+#include "tools/levelc/PictureSource.h"
 #include "tools/levelc/SourceReader.h"
 
 #include <cstdint>
@@ -18,25 +19,15 @@ using ColorLegend = std::map<char, int>;
 // count for the automatic cutter or a hand-drawn piece map. Reading checks everything that needs only
 // the file: keys, colours, symbols, sizes, that all frames share one silhouette and that a map covers
 // exactly the picture.
-struct LevelSource {
+struct LevelSource : PictureSource {
     static constexpr int kBoardWidth = 16;
     static constexpr int kBoardHeight = 18;
 
-    std::string file;
-    int id = 0;
-    int idLine = 0;
     std::string name;
-    float speed = 0.5f;
-    std::optional<uint32_t> seed; // the cutter's seed; the id when absent
-    int pieceCount = 0;           // 0 when the pieces come from the map
+    int pieceCount = 0; // 0 when the pieces come from the map
     int piecesLine = 0;
     ColorLegend legend;
-    std::vector<SourceGrid> frames;
     std::optional<SourceGrid> map;
-
-    uint32_t cutSeed() const { return seed ? *seed : uint32_t(id); }
-    int width() const { return frames.empty() ? 0 : frames.front().width(); }
-    int height() const { return frames.empty() ? 0 : frames.front().height(); }
     // The colour of grid cell (column, row) in a frame; 0 for an empty cell.
     int colorAt(int frame, int column, int row) const;
 

@@ -2,6 +2,7 @@
 
 #include "game/model/LevelData.h"
 #include "game/online/User.h"
+#include "game/play/BasicGame.h"
 #include "tests/support/GameStorageFixture.h"
 
 #include "engine/base/AutoreleasePool.h"
@@ -158,6 +159,57 @@ TEST_F(LevelDataSourceTest, PackagedAndDailyListsRefreshOnlyWhenEmpty) {
     eng::RefPtr<LevelDataSource> hot(LevelDataSource::create(T::Trending));
     hot->append(LevelData::create(100001));
     EXPECT_TRUE(hot->shouldRefresh()); // never downloaded
+}
+
+// A puzzle scene being played; it needs no picture to count as one.
+class GameInPlay : public BasicGame {
+public:
+    static GameInPlay* create() {
+        auto* game = new GameInPlay();
+        game->autorelease();
+        return game;
+    }
+    void back() override {}
+};
+
+TEST_F(LevelDataSourceTest, ListsWithLevelsWaitWhileAPuzzleIsPlayed) {
+    eng::RefPtr<LevelDataSource> hot(LevelDataSource::create(T::Trending));
+    eng::RefPtr<LevelDataSource> daily(LevelDataSource::create(T::Daily));
+    eng::RefPtr<LevelDataSource> recent(LevelDataSource::create(T::Recent));
+    hot->append(LevelData::create(100001));
+    {
+        eng::AutoreleasePool scope;
+        GameInPlay::create();
+        ASSERT_NE(BasicGame::getCurrent(), nullptr);
+        EXPECT_FALSE(hot->shouldRefresh());
+        EXPECT_TRUE(daily->shouldRefresh()); // empty lists load even now
+        EXPECT_TRUE(recent->shouldRefresh());
+        daily->append(LevelData::create(100002));
+        EXPECT_FALSE(daily->shouldRefresh());
+    }
+    ASSERT_EQ(BasicGame::getCurrent(), nullptr);
+    EXPECT_TRUE(hot->shouldRefresh()); // never downloaded
+}
+
+TEST_F(LevelDataSourceTest, InsertingPlacesTheLevelOrACopyOfIt) {
+    eng::RefPtr<LevelDataSource> hot(LevelDataSource::create(T::Trending));
+    CountingListener listener;
+    hot->addListener(&listener);
+    eng::RefPtr<LevelData> a(LevelData::create(100001)), b(LevelData::create(100002));
+    hot->append(a.get());
+    hot->insert(b.get());
+    hot->insert(99, LevelData::create(100003)); // past the end: appended
+    hot->insert(1, a.get());                    // already listed: a second entry of its own
+    EXPECT_EQ(ids(*hot), (std::vector<int>{100002, 100001, 100001, 100003}));
+    EXPECT_EQ(hot->getLevels()[2].get(), a.get());
+    EXPECT_NE(hot->getLevels()[1].get(), a.get());
+    EXPECT_EQ(hot->getLevels()[1]->source, hot.get());
+    EXPECT_EQ(listener.changed, 4);
+    hot->removeById(100001); // the first of that id
+    EXPECT_EQ(hot->getLevels()[1].get(), a.get());
+    hot->removeById(4242); // none: no notice
+    EXPECT_EQ(listener.changed, 5);
+    hot->removeListener(&listener);
 }
 
 TEST_F(LevelDataSourceTest, FinishBookkeeping) {

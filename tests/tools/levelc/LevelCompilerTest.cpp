@@ -326,14 +326,23 @@ std::string bigSource(const std::string& slices) {
     return out;
 }
 
-TEST(LevelCompiler, RefusesBadBigPuzzleSlices) {
+TEST(LevelCompiler, RefusesBadBigPuzzleSources) {
     struct Case {
         const char* what;
         std::string slices;
         int line;
         const char* message;
     };
+    const std::string twoSlices = "slice: 0 0 10 4\nslice: 10 0 10 4\n";
+    const std::string fullRows = "aaaaabbbbbaaaaabbbbb\naaaaabbbbbaaaaabbbbb\naaaaabbbbbaaaaabbbbb";
     const Case cases[] = {
+        {"bad speed", twoSlices + "speed: 0", 9, "positive number of seconds"},
+        {"seed out of range", twoSlices + "seed: -1", 9, "0..4294967295"},
+        {"unknown symbol", twoSlices + "\nframe\naaaaabbbbbaaaaabbbbQ\n" + fullRows, 11,
+         "unknown colour symbol 'Q' in column 20"},
+        // The second frame (the fixture's) fills a cell the first leaves empty.
+        {"frame changes the cells", twoSlices + "\nframe\naaaaabbbbbaaaaabbbb.\n" + fullRows, 16,
+         "frame 2 adds the cell in column 20"},
         {"overlapping slices", "slice: 0 0 10 4\nslice: 8 0 12 4", 8, "slice 2 overlaps slice 1 at (8, 0)"},
         {"a cell in no slice", "slice: 0 0 10 4\nslice: 10 0 9 4", 0, "is in no slice"},
         {"slice larger than the board", "slice: 0 0 17 4\nslice: 17 0 3 4", 7,
