@@ -67,6 +67,14 @@ bool isListReply(const nlohmann::json& reply) {
            std::all_of(levels->begin(), levels->end(), [](const nlohmann::json& l) { return l.is_object(); });
 }
 
+// A puzzle is the running scene, or the scene a running transition brings in (not one it takes away).
+bool isPuzzleOnScreen() {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (auto* transition = dynamic_cast<eng::TransitionScene*>(scene))
+        scene = transition->getInScene();
+    return dynamic_cast<BasicGame*>(scene) != nullptr;
+}
+
 } // namespace
 
 LevelDataSource::LevelDataSource(LevelDataSourceType type) : type_(type) {
@@ -155,7 +163,7 @@ bool LevelDataSource::takeAccount() {
 
 bool LevelDataSource::shouldRefresh() const {
     // A list under a puzzle in play stays as it is: the game holds its level and offers the next one.
-    if (BasicGame::getCurrent() && !levels_.empty())
+    if (isPuzzleOnScreen() && !levels_.empty())
         return false;
     switch (type_) {
     case LevelDataSourceType::Mine:

@@ -53,7 +53,7 @@ public:
     virtual void download();
     virtual void download(Callback callback);
     // Whether a list screen being shown should start a download: at most once a minute per list, and
-    // never for a list that has levels while a puzzle is being played.
+    // never for a list that has levels while a puzzle is on screen.
     virtual bool shouldRefresh() const;
     // Reads the cache file; false when there is none or it does not parse ("Failed to parse local cache").
     virtual bool loadCache();

@@ -134,9 +134,12 @@ void LevelThumb::drawOutline(const std::vector<ILine>& lines, float borderWidth)
 }
 
 void LevelThumb::startAnimating() {
+    if (animating_)
+        return;
     frameCount_ = level_->getFrameCount();
-    frame_ = 0;
-    if (frameCount_ < 2 || animating_)
+    // A thumbnail stopped part way through starts again from the first frame.
+    showFrame(0);
+    if (frameCount_ < 2)
         return;
     animating_ = true;
     schedule([this](float) { updateAnimationFrame(); }, level_->getSpeed(), "a");
@@ -148,11 +151,15 @@ void LevelThumb::stopAnimating() {
 }
 
 void LevelThumb::updateAnimationFrame() {
-    frame_ = (frame_ + 1) % frameCount_;
+    showFrame((frame_ + 1) % frameCount_);
+}
+
+void LevelThumb::showFrame(int frame) {
+    frame_ = frame;
     for (size_t i = 0; i < cellSprites_.size(); ++i) {
         const std::vector<uint8_t>& colors = cellBlocks_[i]->colors;
-        if (size_t(frame_) < colors.size() && colors[size_t(frame_)] <= kMaxColorIndex)
-            cellSprites_[i]->setSpriteFrame(cellFrameName(colors[size_t(frame_)]));
+        if (size_t(frame) < colors.size() && colors[size_t(frame)] <= kMaxColorIndex)
+            cellSprites_[i]->setSpriteFrame(cellFrameName(colors[size_t(frame)]));
     }
 }
 

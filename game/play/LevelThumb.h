@@ -50,6 +50,8 @@ private:
     void drawBlocks();
     void drawOutline(const std::vector<ILine>& lines, float borderWidth);
     void updateAnimationFrame();
+    // Gives every cell sprite its colour in `frame` (cells without a valid one there keep theirs).
+    void showFrame(int frame);
     const std::string& cellFrameName(int color) const;
 
     eng::RefPtr<LevelData> level_;

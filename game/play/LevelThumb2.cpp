@@ -45,6 +45,9 @@ void LevelThumb2::setData(LevelData* level) {
         return;
     unschedule("a");
     level_ = level;
+    // Until the new picture is there the thumbnail shows nothing rather than the level it showed before;
+    // an attached picture is drawn again at once, in the same frame.
+    clearDrawing();
     if (!level)
         return;
     level->loadData([keep = eng::RefPtr<LevelThumb2>(this), asked = eng::RefPtr<LevelData>(level)](bool ok) {
@@ -52,6 +55,15 @@ void LevelThumb2::setData(LevelData* level) {
         if (ok && keep->referenceCount() > 1 && keep->level_ == asked)
             keep->drawThumb();
     });
+}
+
+void LevelThumb2::clearDrawing() {
+    outline_->clear();
+    for (const auto& child : batch_->getChildren())
+        child->setVisible(false);
+    cells_.clear();
+    frameCount_ = 0;
+    frame_ = 0;
 }
 
 void LevelThumb2::drawThumb() {
@@ -62,41 +74,54 @@ void LevelThumb2::drawThumb() {
                         eng::Color4F::fromArgb(kShadowColor), clear, clear);
     frameCount_ = level_->getFrameCount();
     frame_ = 0;
-    applyFrame(0, true);
+    placeCells();
     if (frameCount_ >= 2)
         schedule(
             [this](float) {
                 frame_ = (frame_ + 1) % frameCount_;
-                applyFrame(frame_, false);
+                recolour(frame_);
             },
             level_->getSpeed(), "a");
 }
 
-void LevelThumb2::applyFrame(int frame, bool place) {
+void LevelThumb2::placeCells() {
     const auto& children = batch_->getChildren();
-    size_t i = 0;
-    level_->visit(frame, [&](IVec2 cell, int color) {
-        eng::Sprite* sprite = i < children.size() ? static_cast<eng::Sprite*>(children[i].get()) : nullptr;
-        if (!sprite) {
-            if (!place)
-                return;
-            sprite = eng::Sprite::createWithSpriteFrameName(getColorRes(color));
-            if (!sprite)
-                return;
+    cells_.clear();
+    level_->visit(0, [&](IVec2 cell, int color) {
+        const size_t i = cells_.size();
+        eng::Sprite* sprite = nullptr;
+        if (i < children.size()) {
+            sprite = static_cast<eng::Sprite*>(children[i].get());
+            sprite->setSpriteFrame(getColorRes(color));
+            sprite->setVisible(true);
+        } else if ((sprite = eng::Sprite::createWithSpriteFrameName(getColorRes(color)))) {
             batch_->addSpriteChild(sprite);
         } else {
-            sprite->setSpriteFrame(getColorRes(color));
+            return;
         }
-        if (place) {
-            sprite->setVisible(true);
-            sprite->setScale(geometry_.scale);
-            sprite->setPosition(geometry_.cellPosition(cell));
-        }
-        ++i;
+        sprite->setScale(geometry_.scale);
+        sprite->setPosition(geometry_.cellPosition(cell));
+        cells_.push_back(cell);
     });
-    if (place)
-        for (size_t j = i; j < children.size(); ++j)
-            children[j]->setVisible(false);
+    for (size_t j = cells_.size(); j < children.size(); ++j)
+        children[j]->setVisible(false);
+}
+
+void LevelThumb2::recolour(int frame) {
+    // A frame's walk visits the cells in the order of frame 0's but skips those without a valid colour
+    // in it, so each visited cell is looked up from where the previous one was found: a cell skipped in
+    // one frame keeps its colour instead of shifting every later colour onto the wrong sprite.
+    const auto& children = batch_->getChildren();
+    size_t next = 0;
+    level_->visit(frame, [&](IVec2 cell, int color) {
+        for (size_t i = next; i < cells_.size(); ++i) {
+            if (cells_[i] == cell) {
+                static_cast<eng::Sprite*>(children[i].get())->setSpriteFrame(getColorRes(color));
+                next = i + 1;
+                return;
+            }
+        }
+    });
 }
 
 } // namespace game

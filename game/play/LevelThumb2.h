@@ -1,9 +1,12 @@
 #pragma once
 
+#include "game/model/IVec2.h"
 #include "game/play/ThumbGeometry.h"
 
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
+
+#include <vector>
 
 namespace eng {
 class DrawNode;
@@ -16,8 +19,8 @@ class LevelData;
 
 // A recyclable level thumbnail for scrolling lists: the picture's silhouette and cell bricks fitted into
 // a box, animated when the picture has frames. Rebinding it to another level loads that level's picture
-// when needed and redraws, reusing the cell sprites; a load that finishes after the thumbnail was rebound
-// (or dropped) draws nothing.
+// when needed and redraws, reusing the cell sprites. While that picture loads the thumbnail is blank, and a
+// load that finishes after the thumbnail was rebound (or dropped) draws nothing.
 class LevelThumb2 : public eng::Node {
 public:
     static constexpr size_t kInitialCapacity = 29;
@@ -38,13 +41,18 @@ protected:
 
 private:
     void drawThumb();
-    // Gives the i-th cell of the frame's walk to the i-th sprite; `place` also positions and shows them.
-    void applyFrame(int frame, bool place);
+    // Hides the cell sprites and the outline (kept for the next drawing).
+    void clearDrawing();
+    // One visible sprite per cell of frame 0, reusing the batch's children in order.
+    void placeCells();
+    // Gives each drawn cell its colour in `frame`.
+    void recolour(int frame);
 
     eng::RefPtr<LevelData> level_;
     eng::RefPtr<eng::DrawNode> outline_;
     eng::RefPtr<eng::SpriteBatchNode> batch_;
     ThumbGeometry geometry_;
+    std::vector<IVec2> cells_; // the cell of each visible sprite, in batch order
     int frameCount_ = 0;
     int frame_ = 0;
 };

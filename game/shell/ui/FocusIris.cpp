@@ -6,6 +6,9 @@
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/CompositeActions.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/EventListenerTouchOneByOne.h"
 #include "engine/scene/InstantActions.h"
 #include "engine/scene/IntervalActions.h"
 #include "game/shell/ui/Screen.h"
@@ -37,7 +40,8 @@ eng::Sprite* makeMask(float scale) {
     return mask;
 }
 
-// A black screen with a round hole of the mask's size: the hole starts at `fromScale`.
+// A black screen with a round hole of the mask's size (the hole starts at `fromScale`) that keeps every
+// touch from what lies beneath it while it exists.
 eng::ClippingNode* makeCurtain(float fromScale) {
     eng::Sprite* mask = makeMask(fromScale);
     if (!mask)
@@ -47,6 +51,12 @@ eng::ClippingNode* makeCurtain(float fromScale) {
     curtain->setAlphaThreshold(kAlphaThreshold);
     eng::Size screen = getScreenSize();
     curtain->addChild(eng::LayerColor::create({0, 0, 0, 255}, screen.width, screen.height));
+    // While the iris runs, a tap on the screen it closes over would open or close the overlay twice.
+    auto* blocker = eng::EventListenerTouchOneByOne::create();
+    blocker->setSwallowTouches(true);
+    blocker->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(blocker,
+                                                                                               curtain);
     return curtain;
 }
 

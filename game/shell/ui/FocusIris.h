@@ -7,7 +7,8 @@ class Node;
 namespace game {
 
 // The iris that opens full-screen overlays (the kitchen, the bus station and the like): a black circle
-// closes over what is on screen, then opens again on the overlay. Each half takes kIrisSeconds.
+// closes over what is on screen, then opens again on the overlay. Each half takes kIrisSeconds. While the
+// iris runs, touches do not reach the screen it closes over.
 constexpr float kIrisSeconds = 0.25f;
 constexpr int kFocusOverlayZOrder = 1000;
 

@@ -43,6 +43,8 @@ bool GoodEditView::init(eng::Size size) {
     editBox_->setFontColor(kTextColor);
     editBox_->setPlaceholderFont(defaultBoldFontName(), kPlaceholderFontSize);
     editBox_->setPlaceholderFontColor(kTextColor);
+    // Clear of the frame's rounded ends, so text and placeholder never touch its line.
+    editBox_->setTextPadding(kTextPadding);
     editBox_->setDelegate(this);
     addChild(editBox_.get());
     setBackground("common/input_frame.png", eng::Rect(15, 15, 8, 8));

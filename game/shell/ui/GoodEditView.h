@@ -20,6 +20,8 @@ public:
     static constexpr float kPlaceholderFontSize = 24.f;
     static constexpr float kCounterFontSize = 18.f;
     static constexpr float kCounterInset = 8.f;
+    // Between the frame's sides and the text.
+    static constexpr float kTextPadding = 22.f;
 
     static GoodEditView* create(eng::Size size);
 

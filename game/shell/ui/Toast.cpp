@@ -19,6 +19,9 @@ eng::Node* Toast::show(const std::string& text) {
         eng::Scale9Sprite::createWithSpriteFrameName("common/toast_bg.png", eng::Rect(12, 12, 8, 12));
     if (!background)
         return nullptr;
+    // Two toasts in one place would print their texts over each other: the newer message wins.
+    scene->removeChildByName(kName);
+    background->setName(kName);
 
     eng::Label* label = eng::Label::createWithTTF(text, defaultFontName(), 32.f, {},
                                                   eng::TextHAlignment::kCenter, eng::TextVAlignment::kCenter);

@@ -1,5 +1,8 @@
 #include "game/library/LevelDataSource.h"
 
+#include "game/model/LevelData.h"
+#include "game/play/BasicGame.h"
+
 #include "game/shell/TransitionFadeWhite.h"
 
 #include "engine/scene/Director.h"
@@ -40,6 +43,53 @@ TEST(LevelDataSourceSceneTest, FailureDuringATransitionReachesTheIncomingScreenH
     app.advance(2.0); // once only
     EXPECT_EQ(listener.failed, 2);
     hot->removeListener(&listener);
+}
+
+// A puzzle scene; it needs no level to count as one.
+class PuzzleScene : public BasicGame {
+public:
+    static PuzzleScene* create() {
+        auto* scene = new PuzzleScene();
+        if (!scene->init()) {
+            scene->release();
+            return nullptr;
+        }
+        scene->autorelease();
+        return scene;
+    }
+    void back() override {}
+};
+
+TEST(LevelDataSourceSceneTest, ListsWithLevelsWaitWhileAPuzzleIsOnScreen) {
+    eng::HeadlessApp app;
+    eng::RefPtr<LevelDataSource> hot(LevelDataSource::create(LevelDataSourceType::Trending));
+    eng::RefPtr<LevelDataSource> recent(LevelDataSource::create(LevelDataSourceType::Recent));
+    hot->append(LevelData::create(100001));
+    struct Step {
+        const char* what;
+        bool transition;
+        bool puzzle; // the scene shown (or brought in)
+        bool hotRefreshes;
+    };
+    const Step steps[] = {
+        {"a gallery", false, false, true},
+        {"a puzzle coming in", true, true, false},
+        {"the puzzle", false, true, false},
+        {"back to a gallery, the puzzle leaving", true, false, true},
+    };
+    for (const Step& step : steps) {
+        eng::Scene* scene =
+            step.puzzle ? static_cast<eng::Scene*>(PuzzleScene::create()) : eng::Scene::create();
+        if (step.transition)
+            app.director().replaceScene(TransitionFadeWhite::create(1.f, scene));
+        else
+            app.runScene(scene);
+        app.tick();
+        EXPECT_EQ(hot->shouldRefresh(), step.hotRefreshes) << step.what;
+        EXPECT_TRUE(recent->shouldRefresh()) << step.what; // an empty list loads even under a puzzle
+        if (step.transition)
+            app.advance(1.5);
+    }
 }
 
 } // namespace

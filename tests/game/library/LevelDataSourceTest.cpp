@@ -2,7 +2,6 @@
 
 #include "game/model/LevelData.h"
 #include "game/online/User.h"
-#include "game/play/BasicGame.h"
 #include "tests/support/GameStorageFixture.h"
 
 #include "engine/base/AutoreleasePool.h"
@@ -158,36 +157,6 @@ TEST_F(LevelDataSourceTest, PackagedAndDailyListsRefreshOnlyWhenEmpty) {
     }
     eng::RefPtr<LevelDataSource> hot(LevelDataSource::create(T::Trending));
     hot->append(LevelData::create(100001));
-    EXPECT_TRUE(hot->shouldRefresh()); // never downloaded
-}
-
-// A puzzle scene being played; it needs no picture to count as one.
-class GameInPlay : public BasicGame {
-public:
-    static GameInPlay* create() {
-        auto* game = new GameInPlay();
-        game->autorelease();
-        return game;
-    }
-    void back() override {}
-};
-
-TEST_F(LevelDataSourceTest, ListsWithLevelsWaitWhileAPuzzleIsPlayed) {
-    eng::RefPtr<LevelDataSource> hot(LevelDataSource::create(T::Trending));
-    eng::RefPtr<LevelDataSource> daily(LevelDataSource::create(T::Daily));
-    eng::RefPtr<LevelDataSource> recent(LevelDataSource::create(T::Recent));
-    hot->append(LevelData::create(100001));
-    {
-        eng::AutoreleasePool scope;
-        GameInPlay::create();
-        ASSERT_NE(BasicGame::getCurrent(), nullptr);
-        EXPECT_FALSE(hot->shouldRefresh());
-        EXPECT_TRUE(daily->shouldRefresh()); // empty lists load even now
-        EXPECT_TRUE(recent->shouldRefresh());
-        daily->append(LevelData::create(100002));
-        EXPECT_FALSE(daily->shouldRefresh());
-    }
-    ASSERT_EQ(BasicGame::getCurrent(), nullptr);
     EXPECT_TRUE(hot->shouldRefresh()); // never downloaded
 }
 

@@ -1,5 +1,5 @@
-// A solved puzzle on screen: after the zoom, the centre of every cell of the picture shows that cell's
-// palette colour.
+// A solved puzzle on screen: after the pieces are dragged into place and the picture has zoomed, every
+// cell of the picture shows that cell's palette colour.
 #include "game/play/GameScene.h"
 
 #include "engine/platform/FileUtils.h"
@@ -47,12 +47,18 @@ TEST(GameSceneRender, SolvedBoardShowsEachCellsPaletteColour) {
     ASSERT_TRUE(scene);
     app.runScene(scene.get());
     app.tick();
+    // Each piece dragged from the tray onto its place by the pointer, as a player would.
     for (const auto& shape : scene->getAllShapes()) {
-        eng::RefPtr<Shape> keep = shape;
-        scene->getDrawer()->removeShape(shape.get());
-        scene->addShape(shape.get());
-        shape->setDest(shape->getData()->offset);
-        shape->setSelected(false);
+        const BlockData& first = shape->getData()->blocks.front();
+        const eng::Vec2 grab =
+            shape->convertToWorldSpace({(first.x + 0.5f) * kGridWidth, (first.y + 0.5f) * kGridWidth});
+        app.touchDown(grab);
+        app.advance(0.15); // lifted, at full scale
+        const eng::Vec2 delta = shape->boardPosition(shape->getData()->offset) - shape->getWorldPosition();
+        app.touchMove(grab + delta);
+        app.tick();
+        app.touchUp(grab + delta);
+        app.advance(0.3);
     }
     app.advance(1.5);
     ASSERT_TRUE(scene->isGameOver());
@@ -69,14 +75,19 @@ TEST(GameSceneRender, SolvedBoardShowsEachCellsPaletteColour) {
     eng::Image frame(kWindow, kWindow, std::move(rgba));
 
     int probes = 0;
-    // The colours of the frame the animation shows now.
+    // The colours of the frame the animation shows now, at each cell's centre and towards its lower-right
+    // corner, inside the brick's bevel: a cell drawn out of place or at another scale shows its bevel,
+    // its neighbour or the board there.
+    const eng::Vec2 offsets[] = {{0.f, 0.f}, {15.f, -15.f}};
     level->visit(scene->getAnimationFrame(), [&](IVec2 cell, int color) {
-        eng::Vec2 at = scene->getBoard()->convertToWorldSpace(cell.toGL()) + shift;
-        eng::Color4B actual = OffscreenGL::pixelAt(frame, int(at.x), int(at.y));
-        const eng::Color4B expected = argb(getDrawColorArgb(color));
-        EXPECT_TRUE(testsupport::nearColor(actual, expected, 4))
-            << "cell " << int(cell.x) << ", " << int(cell.y) << ": " << int(actual.r) << "," << int(actual.g)
-            << "," << int(actual.b);
+        for (eng::Vec2 offset : offsets) {
+            eng::Vec2 at = scene->getBoard()->convertToWorldSpace(cell.toGL() + offset) + shift;
+            eng::Color4B actual = OffscreenGL::pixelAt(frame, int(at.x), int(at.y));
+            const eng::Color4B expected = argb(getDrawColorArgb(color));
+            EXPECT_TRUE(testsupport::nearColor(actual, expected, 4))
+                << "cell " << int(cell.x) << ", " << int(cell.y) << " + (" << offset.x << ", " << offset.y
+                << "): " << int(actual.r) << "," << int(actual.g) << "," << int(actual.b);
+        }
         ++probes;
     });
     EXPECT_EQ(probes, 24);

@@ -11,6 +11,8 @@
 #include "engine/testing/HeadlessApp.h"
 #include "game/library/LevelDataCache.h"
 #include "game/play/CellSprites.h"
+#include "game/storage/StateManager.h"
+#include "tests/support/GameStorageFixture.h"
 #include "tests/support/PuzzleLevels.h"
 
 #include <gtest/gtest.h>
@@ -24,10 +26,12 @@ using testsupport::rectPiece;
 
 namespace {
 
-class LevelThumbs : public testing::Test {
+class LevelThumbs : public testsupport::GameStorageFixture {
 protected:
     void SetUp() override {
+        // The fixture's writable directory (the level file cache, the finish times) replaces the app's.
         app_ = std::make_unique<eng::HeadlessApp>();
+        GameStorageFixture::SetUp();
         auto& files = eng::FileUtils::getInstance();
         savedPaths_ = files.getSearchPaths();
         files.setSearchPaths({TESSALY_RES_DIR});
@@ -38,8 +42,19 @@ protected:
     }
     void TearDown() override {
         root_ = nullptr;
-        app_.reset();
         eng::FileUtils::getInstance().setSearchPaths(savedPaths_);
+        app_->runUntilIdle();
+        GameStorageFixture::TearDown();
+        app_.reset();
+    }
+
+    // The sprite frames of the visible cell sprites of a recycled thumbnail, in batch order.
+    static std::vector<const eng::SpriteFrame*> shownCells(const LevelThumb2* thumb) {
+        std::vector<const eng::SpriteFrame*> frames;
+        for (const auto& child : thumb->getBatch()->getChildren())
+            if (child->isVisible())
+                frames.push_back(frameOf(child.get()));
+        return frames;
     }
 
     static const eng::SpriteFrame* frameOf(const eng::Node* node) {
@@ -96,11 +111,35 @@ TEST_F(LevelThumbs, BorderBarsCloseConvexCornersAndStopShortAtConcaveOnes) {
     EXPECT_EQ(shadows, std::vector<float>{84.f});
 }
 
-TEST_F(LevelThumbs, UnfinishedLevelsAreGreyAndAnimationStepsTheFrames) {
+TEST_F(LevelThumbs, BricksAreGreyUntilTheLevelIsFinishedUnlessAlwaysColoured) {
+    const struct {
+        bool finished;
+        bool alwaysColoured;
+        bool coloured;
+    } cases[] = {{false, false, false}, {true, false, true}, {false, true, true}, {true, true, true}};
+    int32_t id = 77;
+    for (const auto& c : cases) {
+        eng::RefPtr<LevelData> level(makeLevel({{{0, 0, {3}}}}));
+        level->id = ++id;
+        if (c.finished)
+            StateManager::getInstance().setFinishTime(level->id, 30);
+        LevelThumb* thumb = LevelThumb::create(level.get(), {42.f, 42.f}, 0.f, c.alwaysColoured);
+        ASSERT_TRUE(thumb);
+        EXPECT_EQ(frameOf(thumb->getCellSprites().at(0)),
+                  named(c.coloured ? getColorRes(3) : getGrayColorRes(3)))
+            << "finished " << c.finished << ", always coloured " << c.alwaysColoured;
+    }
+}
+
+TEST_F(LevelThumbs, AnimationStepsTheFramesAndRestartsFromTheFirst) {
     eng::RefPtr<LevelData> level(makeLevel({{{0, 0, {3, 10}}, {1, 0, {4}}}}, 0.5f));
     LevelThumb* grey = LevelThumb::create(level.get(), {84.f, 42.f}, 0.f, false);
     ASSERT_TRUE(grey);
-    EXPECT_EQ(grey->getCellSprites()[0]->getSpriteFrame(), named(getGrayColorRes(3)));
+    root_->addChild(grey);
+    grey->startAnimating();
+    app_->advance(0.51);
+    // Greyed bricks animate greyed.
+    EXPECT_EQ(frameOf(grey->getCellSprites()[0]), named(getGrayColorRes(10)));
 
     LevelThumb* thumb = LevelThumb::create(level.get(), {84.f, 42.f}, 0.f, true);
     root_->addChild(thumb);
@@ -110,9 +149,35 @@ TEST_F(LevelThumbs, UnfinishedLevelsAreGreyAndAnimationStepsTheFrames) {
     EXPECT_EQ(thumb->getCellSprites()[0]->getSpriteFrame(), named(getColorRes(10)));
     // A cell with one colour has no colour in frame 1 and keeps its own.
     EXPECT_EQ(thumb->getCellSprites()[1]->getSpriteFrame(), named(getColorRes(4)));
+    // Starting again while running changes nothing.
+    thumb->startAnimating();
+    EXPECT_EQ(frameOf(thumb->getCellSprites()[0]), named(getColorRes(10)));
     thumb->stopAnimating();
     app_->advance(1.0);
     EXPECT_EQ(thumb->getFrame(), 1);
+    // Started again after a stop, it shows the first frame at once.
+    thumb->startAnimating();
+    EXPECT_EQ(thumb->getFrame(), 0);
+    EXPECT_EQ(frameOf(thumb->getCellSprites()[0]), named(getColorRes(3)));
+}
+
+TEST_F(LevelThumbs, RecycledThumbnailAnimatesEachCellWithItsOwnColours) {
+    // In frame 1 the first cell has no valid colour (it keeps frame 0's); the cells after it still get
+    // their own frame-1 colours.
+    eng::RefPtr<LevelData> level(makeLevel({{{0, 0, {3, 30}}, {1, 0, {4, 10}}, {2, 0, {5, 14}}}}, 0.5f));
+    LevelThumb2* thumb = LevelThumb2::create({126.f, 42.f});
+    root_->addChild(thumb);
+    thumb->setData(level.get());
+    using Frames = std::vector<const eng::SpriteFrame*>;
+    ASSERT_EQ(shownCells(thumb),
+              (Frames{named(getColorRes(3)), named(getColorRes(4)), named(getColorRes(5))}));
+    app_->advance(0.51);
+    EXPECT_EQ(thumb->getFrame(), 1);
+    EXPECT_EQ(shownCells(thumb),
+              (Frames{named(getColorRes(3)), named(getColorRes(10)), named(getColorRes(14))}));
+    app_->advance(0.5);
+    EXPECT_EQ(shownCells(thumb),
+              (Frames{named(getColorRes(3)), named(getColorRes(4)), named(getColorRes(5))}));
 }
 
 TEST_F(LevelThumbs, ThumbnailReboundDuringALoadNeverDrawsTheOldLevel) {
@@ -125,28 +190,28 @@ TEST_F(LevelThumbs, ThumbnailReboundDuringALoadNeverDrawsTheOldLevel) {
     eng::RefPtr<LevelData> a(LevelData::create(idA));
     eng::RefPtr<LevelData> b(makeLevel({rectPiece(0, 0, 2, 1, 4)}));
 
+    // The thumbnail showed another level before.
+    eng::RefPtr<LevelData> before(makeLevel({rectPiece(0, 0, 4, 1, 7)}));
     LevelThumb2* thumb = LevelThumb2::create({100.f, 100.f});
     root_->addChild(thumb);
+    thumb->setData(before.get());
+    ASSERT_EQ(shownCells(thumb).size(), 4u);
+
+    // While A loads, nothing of the level before is left.
     thumb->setData(a.get());
     ASSERT_TRUE(a->isLoading());
+    EXPECT_TRUE(shownCells(thumb).empty());
     thumb->setData(b.get());
     app_->runUntilIdle();
     app_->tick();
 
     ASSERT_TRUE(a->data) << "A finished loading";
-    size_t visible = 0;
-    for (const auto& child : thumb->getBatch()->getChildren()) {
-        if (!child->isVisible())
-            continue;
-        ++visible;
-        EXPECT_EQ(frameOf(child.get()), named(getColorRes(4)));
-    }
-    EXPECT_EQ(visible, 2u);
+    EXPECT_EQ(shownCells(thumb), std::vector<const eng::SpriteFrame*>(2, named(getColorRes(4))));
 
-    // Rebinding to A now draws A, reusing the two sprites and adding seven.
+    // Rebinding to A now draws A at once, reusing the four sprites and adding five.
     thumb->setData(a.get());
     EXPECT_EQ(thumb->getBatch()->getChildrenCount(), 9u);
-    EXPECT_EQ(frameOf(thumb->getBatch()->getChildren()[0].get()), named(getColorRes(10)));
+    EXPECT_EQ(shownCells(thumb), std::vector<const eng::SpriteFrame*>(9, named(getColorRes(10))));
     LevelDataCache::shared().clear(idA);
 }
 

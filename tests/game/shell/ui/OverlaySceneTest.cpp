@@ -101,16 +101,21 @@ TEST_F(OverlaySceneTest, AToastFadesInStaysAndLeaves) {
     EXPECT_EQ(toast->getParent(), nullptr);
 }
 
-TEST_F(OverlaySceneTest, AToastWrapsLongTextAndFramesIt) {
-    eng::Node* shortToast = Toast::show("Hi");
-    eng::Node* longToast = Toast::show("This message is much too long to fit on one line of the toast box");
+TEST_F(OverlaySceneTest, AToastWrapsLongTextAndFramesItAndReplacesTheOneShowing) {
+    eng::RefPtr<eng::Node> shortToast = Toast::show("Hi");
+    app.advance(0.5);
+    eng::RefPtr<eng::Node> longToast =
+        Toast::show("This message is much too long to fit on one line of the toast box");
+    EXPECT_EQ(shortToast->getParent(), nullptr) << "texts never print over each other";
+    EXPECT_EQ(longToast->getParent(), scene.get());
+    EXPECT_EQ(longToast->getOpacity(), 0) << "the new one fades in as usual";
     auto* shortLabel = dynamic_cast<eng::Label*>(shortToast->getChildren().front().get());
     auto* longLabel = dynamic_cast<eng::Label*>(longToast->getChildren().front().get());
     ASSERT_TRUE(shortLabel && longLabel);
     EXPECT_LT(shortLabel->getContentSize().width, Toast::kMaxTextWidth);
     EXPECT_LE(longLabel->getContentSize().width, Toast::kMaxTextWidth);
     EXPECT_GT(longLabel->getContentSize().height, shortLabel->getContentSize().height * 1.5f);
-    for (eng::Node* toast : {shortToast, longToast}) {
+    for (eng::Node* toast : {shortToast.get(), longToast.get()}) {
         eng::Size text = toast->getChildren().front()->getContentSize();
         EXPECT_EQ(toast->getContentSize(), eng::Size(text.width + 120.f, text.height + 40.f));
     }

@@ -141,19 +141,30 @@ TEST_F(WidgetKitSceneTest, EditViewCountsWhatIsTypedAgainstItsLimit) {
 }
 
 TEST_F(WidgetKitSceneTest, FocusInClosesTheIrisThenOpensItOnTheOverlay) {
+    // The button that opens the overlay: a second tap while the iris runs must not reach it.
+    int opens = 0;
+    eng::RefPtr<KPQButton> opener = KPQButton::create();
+    opener->setContentSize({200.f, 100.f});
+    opener->setPosition(375.f, 200.f);
+    opener->setCallBack([&](KPQButton*) { ++opens; });
+    scene->addChild(opener.get());
+
     eng::RefPtr<eng::Node> overlay = eng::Node::create();
     overlay->setContentSize({750.f, 1334.f});
     focusIn(scene.get(), overlay.get());
-    ASSERT_EQ(scene->getChildren().size(), 1u);
-    auto* curtain = dynamic_cast<eng::ClippingNode*>(scene->getChildren()[0].get());
+    ASSERT_EQ(scene->getChildren().size(), 2u);
+    auto* curtain = dynamic_cast<eng::ClippingNode*>(scene->getChildren().back().get());
     ASSERT_NE(curtain, nullptr);
     EXPECT_TRUE(curtain->isInverted()) << "a black layer with a hole";
     EXPECT_FLOAT_EQ(curtain->getAlphaThreshold(), 0.5f);
     const float full = std::hypot(750.f, 1334.f) / 200.f;
     EXPECT_FLOAT_EQ(curtain->getStencil()->getScale(), full);
 
+    tapOn(opener.get());
     app.advance(0.25 + 1.0 / 120.0);
     EXPECT_FLOAT_EQ(curtain->getStencil()->getScale(), 0.f);
+    tapOn(opener.get());
+    EXPECT_EQ(opens, 0) << "the iris keeps touches from the screen beneath";
     ASSERT_NE(overlay->getParent(), nullptr);
     auto* reveal = dynamic_cast<eng::ClippingNode*>(overlay->getParent());
     ASSERT_NE(reveal, nullptr) << "the overlay shows through the growing mask";
@@ -162,12 +173,16 @@ TEST_F(WidgetKitSceneTest, FocusInClosesTheIrisThenOpensItOnTheOverlay) {
     app.advance(0.25 + 1.0 / 60.0);
     EXPECT_EQ(overlay->getParent(), scene.get());
     EXPECT_EQ(overlay->getLocalZOrder(), 1000);
-    EXPECT_EQ(scene->getChildren().size(), 1u) << "the masks are gone";
+    EXPECT_EQ(scene->getChildren().size(), 2u) << "the masks are gone";
 
     focusOut(overlay.get());
     app.advance(0.25 + 1.0 / 120.0);
     EXPECT_EQ(overlay->getParent(), nullptr) << "removed behind the closed iris";
-    ASSERT_EQ(scene->getChildren().size(), 1u);
+    ASSERT_EQ(scene->getChildren().size(), 2u);
+    tapOn(opener.get());
     app.advance(0.25 + 1.0 / 60.0);
-    EXPECT_EQ(scene->getChildren().size(), 0u);
+    EXPECT_EQ(scene->getChildren().size(), 1u);
+    EXPECT_EQ(opens, 0);
+    tapOn(opener.get());
+    EXPECT_EQ(opens, 1) << "the screen answers again once the iris is open";
 }
