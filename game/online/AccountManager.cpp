@@ -36,6 +36,12 @@ const std::string& accountKey() {
     return nimbo::BuildConfig::shared().accountKey;
 }
 
+// The reply's "user" has a non-empty "token".
+bool carriesSessionToken(const std::string& replyBody) {
+    auto user = opt<nlohmann::json>(nlohmann::json::parse(replyBody, nullptr, false), "user");
+    return !opt<std::string>(user, "token").empty();
+}
+
 } // namespace
 
 AccountManager* AccountManager::getInstance() {
@@ -76,7 +82,8 @@ void AccountManager::signInAnonymously(Callback callback) {
         return;
     nlohmann::json body = {{"country", nimbo::getCountry()}, {"timezone", nimbo::getTimeZone()}};
     NetworkUtils::POST("user/registerNew", body, [callback](bool ok, const std::string& reply) {
-        ok = ok && getInstance()->saveAndNotify(reply, false);
+        // A reply without a session token is no account: nothing is taken from it, and the sign-in failed.
+        ok = ok && carriesSessionToken(reply) && getInstance()->saveAndNotify(reply, false);
         if (callback)
             callback(ok);
     });

@@ -32,7 +32,7 @@ public:
     bool isFacebookEnabled() const;
 
     // Creates an account for this device unless there is a session already (then the callback is not
-    // called). The callback gets whether the server answered with an account.
+    // called). The callback gets whether the server answered with an account (one with a session token).
     void signInAnonymously(Callback callback);
     // Start a social log-in in the host, which answers through onFacebookRsp or onQQRsp.
     void signInFacebook();

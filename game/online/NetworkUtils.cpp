@@ -22,13 +22,37 @@ bool isUnderApiBase(const std::string& url) {
     return !base.empty() && hasPrefix(url, base);
 }
 
-void complete(const NetworkUtils::Callback& callback, const eng::HttpResponse& response) {
+// The session token a request to `url` carries (empty for none), and whether it is the player's own.
+struct Session {
+    std::string token;
+    bool player = false;
+};
+
+Session sessionFor(const std::string& url) {
+    if (!isUnderApiBase(url))
+        return {};
+    // Only what follows the base decides: a share code such as "badminton" in "levels/code/..." is no
+    // administrator path.
+    bool adminPath = hasPrefix(std::string_view(url).substr(apiBaseUrl().size()), kAdminPrefix);
+    const std::string& adminToken = nimbo::BuildConfig::shared().adminToken;
+    if (adminPath && !adminToken.empty())
+        return {adminToken, false};
+    return {AccountManager::getInstance()->getToken(), true};
+}
+
+// `sentToken` is the player's session token the request carried, empty when it carried none.
+void complete(const NetworkUtils::Callback& callback, const std::string& sentToken,
+              const eng::HttpResponse& response) {
     if (!response.received()) {
         if (callback)
             callback(false, std::string());
         return;
     }
-    if (response.status == 403)
+    // A 403 is the server rejecting the session the request was sent with. Only that session ends: a 403
+    // from another host, to the administrator token, or to the token of an account the player has left
+    // since the request went out leaves the player signed in.
+    if (response.status == 403 && !sentToken.empty() &&
+        sentToken == AccountManager::getInstance()->getToken())
         AccountManager::getInstance()->signOut();
     if (callback)
         callback(response.status == 200, response.body);
@@ -43,8 +67,10 @@ void send(eng::HttpMethod method, const std::string& path, std::vector<std::stri
     for (auto& header : extraHeaders)
         request.headers.push_back(std::move(header));
     request.body = std::move(body);
-    request.callback = [callback = std::move(callback)](const eng::HttpResponse& response) {
-        complete(callback, response);
+    Session session = sessionFor(request.url);
+    std::string sentToken = session.player ? std::move(session.token) : std::string();
+    request.callback = [callback = std::move(callback), sentToken](const eng::HttpResponse& response) {
+        complete(callback, sentToken, response);
     };
     eng::HttpClient::getInstance().send(std::move(request));
 }
@@ -68,20 +94,9 @@ std::string NetworkUtils::urlFor(const std::string& path) {
 
 std::vector<std::string> NetworkUtils::headersFor(const std::string& path) {
     std::vector<std::string> headers{"Accept-Encoding:gzip"};
-    std::string url = urlFor(path);
-    if (!isUnderApiBase(url))
-        return headers;
-    // Only what follows the base decides: a share code such as "badminton" in "levels/code/..." is no
-    // administrator path.
-    bool adminPath = hasPrefix(std::string_view(url).substr(apiBaseUrl().size()), kAdminPrefix);
-    const std::string& adminToken = nimbo::BuildConfig::shared().adminToken;
-    if (adminPath && !adminToken.empty()) {
-        headers.push_back(kSessionHeader + adminToken);
-        return headers;
-    }
-    const std::string& token = AccountManager::getInstance()->getToken();
-    if (!token.empty())
-        headers.push_back(kSessionHeader + token);
+    Session session = sessionFor(urlFor(path));
+    if (!session.token.empty())
+        headers.push_back(kSessionHeader + session.token);
     return headers;
 }
 

@@ -26,8 +26,10 @@ bool hasPrefix(std::string_view text, std::string_view start);
 // then, for a POST with a body, "Content-Type:..." and "Content-Length:%d".
 //
 // The completion gets (true, body) for a 200 reply, (false, body) for any other status and (false, "")
-// when no reply arrived. A 403 means the server rejected the session: the player is signed out before the
-// callback runs. A callback may be empty; the request is still sent.
+// when no reply arrived. A 403 means the server rejected the session: when the request carried the
+// player's session token and it is still the player's, the player is signed out before the callback runs
+// (a 403 from another host, to the administrator token or to a session already left ends nothing). A
+// callback may be empty; the request is still sent.
 class NetworkUtils {
 public:
     using Callback = std::function<void(bool ok, const std::string& body)>;

@@ -56,11 +56,11 @@ TEST_F(FirstLaunchNetTest, SignsInLoadsListsRecordsAFinishAndKeepsItAllAfterARes
     server.on("POST", "/api/user/registerNew", [](const RecordedRequest&) {
         return LoopbackReply::json(200, R"({"user": {"id": 1200, "token": "tok-1200", "shareCode": "S12"}})");
     });
-    server.on("GET", "/api/levels/hot", [](const RecordedRequest&) {
-        return LoopbackReply::json(200, R"({"levels": [{"id": 100001, "name": "Fox"}, {"id": 100002}]})");
-    });
+    std::string hotReply = R"({"levels": [{"id": 100001, "name": "Fox"}, {"id": 100002}]})";
+    server.on("GET", "/api/levels/hot",
+              [&](const RecordedRequest&) { return LoopbackReply::json(200, hotReply); });
     server.on("POST", "/api/levels/100001/finished",
-              [](const RecordedRequest&) { return LoopbackReply::json(200, "{}"); });
+              [](const RecordedRequest&) { return LoopbackReply::json(200, R"({"avg": 51})"); });
 
     // First launch: no account, no cached list.
     bool signedIn = false;
@@ -68,6 +68,9 @@ TEST_F(FirstLaunchNetTest, SignsInLoadsListsRecordsAFinishAndKeepsItAllAfterARes
     finishRequests();
     ASSERT_TRUE(signedIn);
     EXPECT_TRUE(AccountManager::getInstance()->isSignIn());
+    const RecordedRequest* registered = lastRequestTo("/api/user/registerNew");
+    ASSERT_NE(registered, nullptr);
+    EXPECT_FALSE(registered->hasHeader("X-KPQ-SESSION-TOKEN"));
 
     LevelDataSource* hot = LevelManager::getInstance().getTrending();
     EXPECT_TRUE(hot->isEmpty());
@@ -80,27 +83,59 @@ TEST_F(FirstLaunchNetTest, SignsInLoadsListsRecordsAFinishAndKeepsItAllAfterARes
     EXPECT_EQ(list->header("X-KPQ-SESSION-TOKEN"), "tok-1200");
 
     LevelData* fox = hot->findById(100001);
+    ASSERT_NE(fox, nullptr);
     StateManager::getInstance().setFinished(fox, 42.7f, true);
     finishRequests();
     const RecordedRequest* posted = lastRequestTo("/api/levels/100001/finished");
     ASSERT_NE(posted, nullptr);
+    EXPECT_EQ(posted->header("X-KPQ-SESSION-TOKEN"), "tok-1200");
     EXPECT_EQ(json::parse(posted->body), (json{{"time", 42}}));
+    EXPECT_EQ(fox->getWorldTime(), 51.f) << "the reply's average";
+    {
+        auto row = DbHelper::open().query("SELECT bestTime FROM finished WHERE levelId = 100001");
+        ASSERT_TRUE(row->next()) << "the finish is in the database at once";
+        EXPECT_EQ(row->getInt(0), 42);
+    }
 
-    // The next launch: the account, the list and the finish come back without the network.
+    // Second launch: the list shows from its cache before anything is asked, then the server's newer
+    // list replaces it; the finish stays on the level.
     restart();
-    server.stop();
+    hotReply = R"({"levels": [{"id": 100003, "name": "Owl"}, {"id": 100001, "name": "Fox"}]})";
+    size_t sentBefore = server.requestCount();
     EXPECT_TRUE(AccountManager::getInstance()->isSignIn());
     EXPECT_EQ(AccountManager::getInstance()->getAccount().id, 1200u);
-    LevelDataSource* again = LevelManager::getInstance().getTrending();
-    ASSERT_EQ(again->getCount(), 2);
-    EXPECT_EQ(again->getLevels()[0]->name, "Fox");
-    EXPECT_TRUE(again->getLevels()[0]->isFinished());
-    EXPECT_EQ(again->getLevels()[0]->getClearTime(), 42.f);
-    EXPECT_FALSE(again->getLevels()[1]->isFinished());
+    LevelDataSource* cached = LevelManager::getInstance().getTrending();
+    ASSERT_EQ(cached->getCount(), 2);
+    EXPECT_EQ(cached->getLevels()[0]->name, "Fox");
+    EXPECT_TRUE(cached->getLevels()[0]->isFinished());
+    EXPECT_EQ(cached->getLevels()[0]->getClearTime(), 42.f);
+    EXPECT_FALSE(cached->getLevels()[1]->isFinished());
+    EXPECT_EQ(server.requestCount(), sentBefore) << "the cached list needs no request";
+    ASSERT_TRUE(cached->shouldRefresh());
+    cached->download();
+    finishRequests();
+    ASSERT_EQ(cached->getCount(), 2);
+    EXPECT_EQ(cached->getLevels()[0]->name, "Owl");
+    EXPECT_FALSE(cached->getLevels()[0]->isFinished());
+    EXPECT_TRUE(cached->findById(100001)->isFinished());
+    EXPECT_EQ(lastRequestTo("/api/levels/hot")->header("X-KPQ-SESSION-TOKEN"), "tok-1200")
+        << "the stored session";
+
+    // Third launch, without the network: the newest list, the account and the finish are all there.
+    restart();
+    server.stop();
+    EXPECT_EQ(AccountManager::getInstance()->getToken(), "tok-1200");
+    LevelDataSource* offline = LevelManager::getInstance().getTrending();
+    ASSERT_EQ(offline->getCount(), 2);
+    EXPECT_EQ(offline->getLevels()[0]->name, "Owl");
+    ASSERT_NE(offline->findById(100001), nullptr);
+    EXPECT_EQ(offline->findById(100001)->getClearTime(), 42.f);
+    EXPECT_EQ(StateManager::getInstance().getFinishCount(), 1);
     auto rows = DbHelper::open().query("SELECT levelId, bestTime FROM finished");
     ASSERT_TRUE(rows->next());
     EXPECT_EQ(rows->getInt(0), 100001);
     EXPECT_EQ(rows->getInt(1), 42);
+    EXPECT_FALSE(rows->next());
 }
 
 } // namespace

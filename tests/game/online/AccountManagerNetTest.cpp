@@ -101,12 +101,17 @@ TEST_F(AccountManagerNetTest, RegisterNewCreatesTheDeviceAccountOnce) {
 }
 
 TEST_F(AccountManagerNetTest, AFailedRegistrationLeavesThePlayerSignedOut) {
-    const std::pair<int, const char*> replies[] = {{500, "{}"}, {403, "denied"}, {200, "not json"}};
+    const std::pair<int, const char*> replies[] = {{500, "{}"},
+                                                   {403, "denied"},
+                                                   {200, "not json"},
+                                                   {200, R"({"user":{"id":7,"name":"Ann"}})"},
+                                                   {200, "{}"}};
     for (auto [status, body] : replies) {
         SCOPED_TRACE(body);
         reply("POST", "/api/user/registerNew", status, body);
         EXPECT_EQ(signInAnonymously(), false);
         EXPECT_FALSE(AccountManager::getInstance()->isSignIn());
+        EXPECT_EQ(AccountManager::getInstance()->getAccount(), Account()) << "nothing taken from the reply";
     }
     // Two launches without a network: each tries once and fails.
     for (int launch = 0; launch < 2; ++launch) {

@@ -112,6 +112,20 @@ TEST_F(AccountManagerTest, SignOutEmptiesTheFileWithoutTellingListeners) {
     EXPECT_EQ(EncryptedFile::readObject(AccountManager::kFileName, key()), nlohmann::json(Account()));
 }
 
+TEST_F(AccountManagerTest, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
+    ASSERT_TRUE(EncryptedFile::writeObject(AccountManager::kFileName, key(), nlohmann::json(sample())));
+    AccountManager::unload();
+    auto& files = eng::FileUtils::getInstance();
+    files.setWriteInterruptForTesting([](size_t) { return false; }); // the disk fills after the first bytes
+    AccountManager::getInstance()->signOut();
+    files.setWriteInterruptForTesting({});
+
+    EXPECT_FALSE(AccountManager::getInstance()->isSignIn());
+    EXPECT_EQ(EncryptedFile::readObject(AccountManager::kFileName, key()), nlohmann::json(sample()));
+    for (const auto& name : files.listDirectory(pathOf("")))
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << name << ": no temporary file stays";
+}
+
 TEST_F(AccountManagerTest, SaveAndNotifyKeepsMissingMembersAndSetsTheSocialFlag) {
     ASSERT_TRUE(EncryptedFile::writeObject(AccountManager::kFileName, key(), nlohmann::json(sample())));
     AccountManager::unload();

@@ -172,6 +172,39 @@ TEST_F(NetworkUtilsNetTest, RepliesAreJudgedByStatusAndA403SignsOutFirst) {
     EXPECT_FALSE(server.requests().back().hasHeader("X-KPQ-SESSION-TOKEN"));
 }
 
+TEST_F(NetworkUtilsNetTest, A403EndsOnlyTheSessionTheRequestCarried) {
+    server.onAny([](auto&) { return LoopbackReply::text(403, "denied"); });
+    const struct {
+        const char* what;
+        std::string path;
+        std::string adminToken;
+        bool signedOut;
+    } cases[] = {
+        {"the player's session", "levels/1", "", true},
+        {"an administrator path without a configured token", "admin/levels", "", true},
+        {"the administrator token", "admin/levels", "adm", false},
+        {"another host", server.url("/cdn/a.png"), "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        replies.clear();
+        signIn("tok", 7);
+        nimbo::BuildConfig::shared().adminToken = c.adminToken;
+        NetworkUtils::GET(c.path, record());
+        finishRequests();
+        EXPECT_EQ(replies, (std::vector<Reply>{{false, "denied"}}));
+        EXPECT_EQ(AccountManager::getInstance()->isSignIn(), !c.signedOut);
+    }
+
+    // The reply to a request sent under an account the player has left since ends nothing.
+    signIn("old", 7);
+    NetworkUtils::GET("levels/1", record());
+    ASSERT_TRUE(AccountManager::getInstance()->saveAndNotify(R"({"user":{"id":9,"token":"new"}})", false));
+    finishRequests();
+    EXPECT_EQ(server.requests().back().header("X-KPQ-SESSION-TOKEN"), "old");
+    EXPECT_EQ(AccountManager::getInstance()->getToken(), "new");
+}
+
 TEST_F(NetworkUtilsNetTest, NoReplyGivesFalseAndAnEmptyBody) {
     signIn("tok");
     const std::string refused =

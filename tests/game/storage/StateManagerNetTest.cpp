@@ -10,10 +10,12 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
+#include "engine/base/Log.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -196,6 +198,24 @@ TEST_F(StateManagerNetTest, UploadSendsEveryFinishTime) {
     for (const auto& entry : body.at("levels"))
         sent.emplace(entry.at("id").get<int>(), entry.at("time").get<int>());
     EXPECT_EQ(sent, (std::set<std::pair<int, int>>{{3, 20}, {100001, 75}}));
+
+    // The log tells a refused upload from a delivered one; neither is retried.
+    std::vector<std::string> log;
+    eng::setLogSink([&](eng::LogLevel, const std::string& line) { log.push_back(line); });
+    server.onAny([](const RecordedRequest&) { return LoopbackReply::json(500, "{}"); });
+    state.uploadFinishTimes();
+    finishRequests();
+    server.onAny([](const RecordedRequest&) { return LoopbackReply::json(200, "{}"); });
+    state.uploadFinishTimes();
+    finishRequests();
+    eng::setLogSink({});
+    EXPECT_EQ(server.requestCount(), 3u);
+    auto logged = [&](const std::string& text) {
+        return std::count_if(log.begin(), log.end(),
+                             [&](const std::string& line) { return line.rfind(text, 0) == 0; });
+    };
+    EXPECT_EQ(logged("upload of finish times failed"), 1);
+    EXPECT_EQ(logged("uploaded finish time"), 1);
 }
 
 TEST_F(StateManagerNetTest, SyncTakesTheServersTimesAndContinuesFromTheNewestChange) {

@@ -154,4 +154,19 @@ TEST_F(StateManagerTest, UnlockRewritesTheFileAsTheCurrentVersion) {
     EXPECT_EQ(unlockFile().size(), 16u);
 }
 
+TEST_F(StateManagerTest, AnUnlockWhoseWriteFailsLeavesTheOldFileWhole) {
+    auto& state = StateManager::getInstance();
+    state.unlock(LevelData::create(9));
+    settle();
+    auto& files = eng::FileUtils::getInstance();
+    files.setWriteInterruptForTesting([](size_t) { return false; }); // the disk fills
+    state.unlock(LevelData::create(10));
+    settle();
+    files.setWriteInterruptForTesting({});
+
+    EXPECT_TRUE(state.isUnlocked(LevelData::create(10))) << "kept in memory";
+    EXPECT_EQ(unlockFile(), (std::vector<uint8_t>{0x02, 0x00, 0xFE, 0xCA, 1, 0, 0, 0, 9, 0, 0, 0}));
+    EXPECT_EQ(restart().getUnlockedCount(), 1);
+}
+
 } // namespace
