@@ -1,24 +1,154 @@
 #include "game/economy/KPQAd.h"
 
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/HttpClient.h"
+#include "game/bridge/BuildConfig.h"
+#include "game/bridge/Nimbo.h"
+#include "game/online/JsonOpt.h"
+#include "game/shell/Language.h"
+#include "game/storage/Settings.h"
+
 namespace game {
 
 namespace {
 
-bool showWhenReady = false;
+struct PromotionState {
+    std::optional<std::string> guid; // read from the file on first use
+    std::optional<KPQAdInfo> current;
+    bool loadStarted = false;
+    bool showWhenReady = false;
+};
+
+PromotionState& state() {
+    static PromotionState promotion;
+    return promotion;
+}
+
+std::string guidPath() {
+    return eng::FileUtils::getInstance().writablePathFor(KPQAd::kGuidFile);
+}
+
+void storeGuid(const std::string& guid) {
+    state().guid = guid;
+    eng::FileUtils::getInstance().writeText(guidPath(), guid);
+}
+
+void forgetGuid() {
+    state().guid = std::string();
+    eng::FileUtils::getInstance().remove(guidPath());
+}
+
+std::string requestUrl(const std::string& name) {
+    std::string base = nimbo::BuildConfig::shared().promotionServerUrl;
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
+    return base + "/api/" + name;
+}
 
 } // namespace
 
+void KPQAdInfo::readJson(const nlohmann::json& json) {
+    opt(json, "id", id);
+    opt(json, "img", img);
+    opt(json, "url", url);
+}
+
+const std::string& KPQAd::getGuid() {
+    auto& guid = state().guid;
+    if (!guid)
+        guid = eng::FileUtils::getInstance().readText(guidPath()).value_or("");
+    return *guid;
+}
+
+nlohmann::json KPQAd::loginBody() {
+    if (!getGuid().empty()) {
+        return {{"version", nimbo::getVersion()},
+                {"build", nimbo::getBuild()},
+                {"lang", Settings::getLang() == kLanguageChinese ? "zh" : "en"}};
+    }
+    return {{"ch", nimbo::getChannel()},      {"platform", 1},
+            {"model", nimbo::getModel()},     {"os", nimbo::getOsVersion()},
+            {"idfa", nimbo::getIdfa()},       {"pkg", nimbo::getPackage()},
+            {"version", nimbo::getVersion()}, {"build", nimbo::getBuild()}};
+}
+
+void KPQAd::sendRequest(const std::string& name, const std::string& body, Callback callback) {
+    // A build without a promotion server shows no house advertisement.
+    if (nimbo::BuildConfig::shared().promotionServerUrl.empty()) {
+        if (callback)
+            callback(false, nullptr);
+        return;
+    }
+    eng::HttpRequest request;
+    request.url = requestUrl(name);
+    if (!getGuid().empty())
+        request.headers.push_back("X-KPQ-GUID:" + getGuid());
+    if (!body.empty()) {
+        request.method = eng::HttpMethod::kPost;
+        request.headers.push_back("Content-Type:application/json");
+        request.headers.push_back("Content-Length:" + std::to_string(body.size()));
+        request.body = body;
+    }
+    request.callback = [callback = std::move(callback)](const eng::HttpResponse& response) {
+        auto fail = [&callback] {
+            if (callback)
+                callback(false, nullptr);
+        };
+        if (response.status == 401) {
+            forgetGuid();
+            return fail();
+        }
+        if (!response.received() || response.status != 200)
+            return fail();
+        nlohmann::json reply = nlohmann::json::parse(response.body, nullptr, false);
+        if (reply.is_discarded()) {
+            eng::logWarning("failed to parse rsp");
+            return fail();
+        }
+        std::string guid;
+        if (opt(reply, "guid", guid) && !guid.empty())
+            storeGuid(guid);
+        if (callback)
+            callback(true, reply);
+    };
+    eng::HttpClient::getInstance().send(std::move(request));
+}
+
+void KPQAd::load() {
+    // Once per launch: a failure leaves the run without an advertisement rather than asking again.
+    if (state().loadStarted)
+        return;
+    state().loadStarted = true;
+    sendRequest("login", loginBody().dump(), [](bool ok, const nlohmann::json& reply) {
+        if (!ok) {
+            eng::logWarning("login failed");
+            return;
+        }
+        auto ad = reply.find("ad");
+        if (ad == reply.end() || !ad->is_object())
+            return;
+        KPQAdInfo info;
+        info.readJson(*ad);
+        state().current = info;
+    });
+}
+
 void KPQAd::showIfReady() {
-    // No advertisement is fetched yet, so none is ever ready now: the request waits for the download.
-    showWhenReady = true;
+    // No picture is downloaded yet, so none is ever ready now: the request waits for the download.
+    state().showWhenReady = true;
 }
 
 bool KPQAd::isShowWhenReady() {
-    return showWhenReady;
+    return state().showWhenReady;
+}
+
+const std::optional<KPQAdInfo>& KPQAd::getCurrent() {
+    return state().current;
 }
 
 void KPQAd::reset() {
-    showWhenReady = false;
+    state() = PromotionState();
 }
 
 } // namespace game

@@ -1,17 +1,47 @@
 #pragma once
 
+#include "game/economy/KPQAdInfo.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <optional>
+#include <string>
+
 namespace game {
 
-// The house advertisement of the cross-promotion server. So far it keeps the request to show the
-// advertisement once it is ready; fetching it, downloading its picture and the dialog come with the
-// advertising work.
+// The house advertisement of the promotion server, fetched once per launch. The device registers with
+// the server on its first "login" and keeps the id it is given (the guid, in the file "kpqad" of the
+// writable directory) until the server no longer knows it. Main thread.
+//
+// So far the advertisement is fetched and kept; downloading its picture and the dialog that shows it
+// come with the remote images and the advertising screens, so none is ever ready to show yet.
 class KPQAd {
 public:
+    static constexpr const char* kGuidFile = "kpqad";
+
+    // Logs the device in ("login"), once per launch: with a known guid the app's version, build and
+    // language, otherwise the device's registration. A reply's "guid" is stored, its "ad" becomes the
+    // current advertisement.
+    static void load();
     // Shows the advertisement now if its picture is downloaded, otherwise once the download finishes.
-    // Until an advertisement has been fetched this only remembers the request.
     static void showIfReady();
     static bool isShowWhenReady();
+    // The advertisement of the last successful login; none before.
+    static const std::optional<KPQAdInfo>& getCurrent();
+    // The guid in memory, else the one in the file (read once); empty when the device is not registered.
+    static const std::string& getGuid();
+    // Forgets everything held in memory (tests).
     static void reset();
+
+    // Sends `name` to the promotion server: POST of `body` when it is not empty, else GET, with the guid
+    // header when a guid is known. A 200 reply that parses gives (true, reply), after storing any "guid"
+    // it holds; a 401 forgets the guid and deletes its file; anything else gives (false, null).
+    using Callback = std::function<void(bool ok, const nlohmann::json& reply)>;
+    static void sendRequest(const std::string& name, const std::string& body, Callback callback);
+
+    // The login body for the device as the host describes it.
+    static nlohmann::json loginBody();
 };
 
 } // namespace game

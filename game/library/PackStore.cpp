@@ -1,6 +1,7 @@
 #include "game/library/PackStore.h"
 
 #include "game/online/JsonOpt.h"
+#include "game/online/NetworkUtils.h"
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -62,6 +63,50 @@ bool PackStore::readArchive(const std::string& text) {
         archive_.emplace_back(DailyPack::create(year, month, count));
     }
     return true;
+}
+
+void PackStore::loadPacks(int catalog, PacksCallback callback) {
+    if (catalog != PuzzlePack::kDaily) {
+        if (callback)
+            callback(none_);
+        return;
+    }
+    NetworkUtils::GET("levels/daily/archives",
+                      [callback = std::move(callback)](bool ok, const std::string& body) {
+                          // The store is process-wide; it is looked up again rather than captured.
+                          PackStore& store = PackStore::shared();
+                          if (ok)
+                              store.onArchiveReply(body);
+                          const auto& packs = store.getPacks(PuzzlePack::kDaily);
+                          if (callback)
+                              callback(packs);
+                          else
+                              eng::log("Got %d packs", int(packs.size()));
+                      });
+}
+
+void PackStore::onArchiveReply(const std::string& body) {
+    // The archive read at start stays for the run; a newer one is used from the next start on. A reply
+    // that does not read as an archive leaves the cached one in place.
+    PackStore parsed;
+    if (!parsed.readArchive(body))
+        return;
+    if (archive_.empty())
+        archive_ = std::move(parsed.archive_);
+    auto& files = eng::FileUtils::getInstance();
+    files.writeText(files.getWritablePath() + kArchiveFile, body);
+    if (!archive_.empty() && archive_.front()->shouldRefresh())
+        prepareToday(archive_.front().get());
+}
+
+void PackStore::prepareToday(DailyPack* month) {
+    eng::RefPtr<DailyPack> keep(month);
+    month->download([keep](bool ok) {
+        if (!ok || keep->getCount() == 0)
+            return;
+        eng::RefPtr<LevelData> latest = keep->getLevels().front();
+        latest->loadData([latest](bool) {});
+    });
 }
 
 } // namespace game

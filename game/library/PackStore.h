@@ -4,6 +4,7 @@
 
 #include "engine/base/RefPtr.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,9 +30,19 @@ public:
     // Replaces the archive with an archive reply; false ("Failed to parse daily achieve") when it is none.
     bool readArchive(const std::string& text);
 
+    using PacksCallback = std::function<void(const std::vector<eng::RefPtr<DailyPack>>& packs)>;
+    // Refreshes the daily archive (catalog 1; other catalogs have nothing to refresh) from
+    // "levels/daily/archives". An archive still empty takes the reply; the cache file takes every reply
+    // that reads as an archive. When the newest month then needs a download it is downloaded, and the
+    // picture of its latest level loaded, so that today's puzzle is ready. The callback gets the archive
+    // afterwards, success or not; without one, "Got %d packs" is logged.
+    void loadPacks(int catalog, PacksCallback callback = nullptr);
+
 private:
     PackStore() = default;
     static std::unique_ptr<PackStore>& instance();
+    void onArchiveReply(const std::string& body);
+    static void prepareToday(DailyPack* month);
     friend std::default_delete<PackStore>;
     ~PackStore() = default;
 

@@ -5,6 +5,7 @@
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/EventListenerKeyboard.h"
 #include "game/bridge/Nimbo.h"
+#include "game/economy/CoinHudButton.h"
 #include "game/library/FriendContent.h"
 #include "game/library/HotContent.h"
 #include "game/library/MineContent.h"
@@ -88,6 +89,13 @@ bool HomeScene::initWithJson(const nlohmann::json& json) {
         return false;
     addChild(tabBar_, kTabBarZOrder);
     tabBar_->setCallBack([this](int tab) { onTabChanged(tab); });
+
+    auto* coins = CoinHudButton::create();
+    if (!coins)
+        return false;
+    addChild(coins, kTabBarZOrder);
+    Align(coins).rightMargin(14).topMargin(24);
+    coinButton_ = coins;
 
     // The gear opens the settings drawer.
     auto* settings = KPQButton::create("pet/btn_setting.png");

@@ -16,6 +16,7 @@ class Widget;
 
 namespace game {
 
+class CoinHudButton;
 class HomeTabBar;
 class KPQButton;
 class TabContent;
@@ -56,6 +57,8 @@ public:
     TabContent* getTabContent(int tab) const;
     // The gear at the top left that opens the settings drawer.
     KPQButton* getSettingsButton() const { return settingsButton_; }
+    // The coin badge at the top right.
+    CoinHudButton* getCoinButton() const { return coinButton_; }
 
     void showHot() override;
     void showPetHome() override;
@@ -69,6 +72,7 @@ private:
     std::array<TabContent*, 4> contents_{};
     HomeTabBar* tabBar_ = nullptr;
     KPQButton* settingsButton_ = nullptr;
+    CoinHudButton* coinButton_ = nullptr;
     int currentTab_ = -1;
 };
 

@@ -10,6 +10,7 @@
 #include "game/shell/Sounds.h"
 #include "game/shell/StringTable.h"
 #include "game/shell/ui/KPQButton.h"
+#include "game/shell/ui/LangDialog.h"
 #include "game/shell/ui/Screen.h"
 #include "game/storage/Settings.h"
 
@@ -79,6 +80,9 @@ bool SettingDrawer::init() {
         showSwitch(kMusic, on);
     });
     addSwitch(kMusic, Settings::isMusicOn());
+    // The dialog stays over the drawer; a new language rebuilds the whole screen.
+    addRow(kLanguage, 102, [] { LangDialog::show(); });
+    addValue(kLanguage, Settings::getLang() == kLanguageChinese ? "简体中文" : "English");
     addRow(kRate, 101, [] { nimbo::rateApp(); });
     addRow(kContact, 98, [] { nimbo::sendFeedback(); });
     return true;

@@ -13,13 +13,7 @@ eng::Vec2 lerp(eng::Vec2 from, eng::Vec2 to, float t) {
 } // namespace
 
 SlideTransition* SlideTransition::create(float duration, eng::Scene* incoming, const Motion& motion) {
-    auto* transition = new SlideTransition();
-    if (!transition->initWithMotion(duration, incoming, motion)) {
-        transition->release();
-        return nullptr;
-    }
-    transition->autorelease();
-    return transition;
+    return createWithMotion<SlideTransition>(duration, incoming, motion);
 }
 
 bool SlideTransition::initWithMotion(float duration, eng::Scene* incoming, const Motion& motion) {

@@ -25,6 +25,18 @@ public:
 
 protected:
     SlideTransition() = default;
+    // Makes a T (a SlideTransition with a default constructor it lets SlideTransition use) that runs
+    // `motion`.
+    template <typename T>
+    static T* createWithMotion(float duration, eng::Scene* incoming, const Motion& motion) {
+        T* transition = new T();
+        if (!transition->initWithMotion(duration, incoming, motion)) {
+            transition->release();
+            return nullptr;
+        }
+        transition->autorelease();
+        return transition;
+    }
     bool initWithMotion(float duration, eng::Scene* incoming, const Motion& motion);
     bool isInSceneOnTop() const override { return motion_.inOnTop; }
     void showProgress(float progress) override;

@@ -16,6 +16,8 @@
 #include "engine/scene/InstantActions.h"
 #include "engine/scene/IntervalActions.h"
 #include "game/bridge/Nimbo.h"
+#include "game/economy/KPQAd.h"
+#include "game/library/PackStore.h"
 #include "game/online/AccountManager.h"
 #include "game/online/FriendManager.h"
 #include "game/shell/HomeScene.h"
@@ -202,14 +204,16 @@ void SplashScene::onBackgroundTextureLoaded() {
 
 void SplashScene::loadServerData() {
     Account account = playerAccount();
-    if (!account.isSignIn()) {
+    if (account.isSignIn()) {
+        if (account.isSignInBy3rdParty())
+            StateManager::getInstance().syncFinishTimes();
+        PackStore::shared().loadPacks(PuzzlePack::kDaily);
+        FriendManager::getInstance().loadFollowing();
+        showHomeDelayed(kSignedInHomeDelay);
+    } else {
         signIn();
-        return;
     }
-    if (account.isSignInBy3rdParty())
-        StateManager::getInstance().syncFinishTimes();
-    FriendManager::getInstance().loadFollowing();
-    showHomeDelayed(kSignedInHomeDelay);
+    KPQAd::load();
 }
 
 void SplashScene::signIn() {
@@ -222,6 +226,7 @@ void SplashScene::signIn() {
         self->signingIn_ = false;
         self->dismissLoading();
         if (ok) {
+            PackStore::shared().loadPacks(PuzzlePack::kDaily);
             self->showHome();
             return;
         }

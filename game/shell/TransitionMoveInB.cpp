@@ -6,13 +6,7 @@ TransitionMoveInB* TransitionMoveInB::create(float duration, eng::Scene* incomin
     Motion motion;
     motion.inFrom = {0.f, -1.f};
     motion.easeOut = true;
-    auto* transition = new TransitionMoveInB();
-    if (!transition->initWithMotion(duration, incoming, motion)) {
-        transition->release();
-        return nullptr;
-    }
-    transition->autorelease();
-    return transition;
+    return createWithMotion<TransitionMoveInB>(duration, incoming, motion);
 }
 
 } // namespace game

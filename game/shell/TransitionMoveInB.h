@@ -10,6 +10,7 @@ public:
     static TransitionMoveInB* create(float duration, eng::Scene* incoming);
 
 protected:
+    friend class SlideTransition;
     TransitionMoveInB() = default;
 };
 

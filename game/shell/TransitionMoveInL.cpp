@@ -6,13 +6,7 @@ TransitionMoveInL* TransitionMoveInL::create(float duration, eng::Scene* incomin
     Motion motion;
     motion.inFrom = {-1.f, 0.f};
     motion.easeOut = true;
-    auto* transition = new TransitionMoveInL();
-    if (!transition->initWithMotion(duration, incoming, motion)) {
-        transition->release();
-        return nullptr;
-    }
-    transition->autorelease();
-    return transition;
+    return createWithMotion<TransitionMoveInL>(duration, incoming, motion);
 }
 
 } // namespace game

@@ -10,6 +10,7 @@ public:
     static TransitionMoveInL* create(float duration, eng::Scene* incoming);
 
 protected:
+    friend class SlideTransition;
     TransitionMoveInL() = default;
 };
 

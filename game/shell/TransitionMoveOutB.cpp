@@ -6,13 +6,7 @@ TransitionMoveOutB* TransitionMoveOutB::create(float duration, eng::Scene* incom
     Motion motion;
     motion.outTo = {0.f, -1.f};
     motion.inOnTop = false;
-    auto* transition = new TransitionMoveOutB();
-    if (!transition->initWithMotion(duration, incoming, motion)) {
-        transition->release();
-        return nullptr;
-    }
-    transition->autorelease();
-    return transition;
+    return createWithMotion<TransitionMoveOutB>(duration, incoming, motion);
 }
 
 } // namespace game

@@ -10,6 +10,7 @@ public:
     static TransitionMoveOutB* create(float duration, eng::Scene* incoming);
 
 protected:
+    friend class SlideTransition;
     TransitionMoveOutB() = default;
 };
 

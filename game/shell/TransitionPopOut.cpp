@@ -7,13 +7,7 @@ TransitionPopOut* TransitionPopOut::create(float duration, eng::Scene* incoming)
     motion.inFrom = {-0.25f, 0.f};
     motion.outTo = {1.f, 0.f};
     motion.inOnTop = false;
-    auto* transition = new TransitionPopOut();
-    if (!transition->initWithMotion(duration, incoming, motion)) {
-        transition->release();
-        return nullptr;
-    }
-    transition->autorelease();
-    return transition;
+    return createWithMotion<TransitionPopOut>(duration, incoming, motion);
 }
 
 } // namespace game

@@ -11,6 +11,7 @@ public:
     static TransitionPopOut* create(float duration, eng::Scene* incoming);
 
 protected:
+    friend class SlideTransition;
     TransitionPopOut() = default;
 };
 

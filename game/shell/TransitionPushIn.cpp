@@ -6,13 +6,7 @@ TransitionPushIn* TransitionPushIn::create(float duration, eng::Scene* incoming)
     Motion motion;
     motion.inFrom = {1.f, 0.f};
     motion.outTo = {-0.25f, 0.f};
-    auto* transition = new TransitionPushIn();
-    if (!transition->initWithMotion(duration, incoming, motion)) {
-        transition->release();
-        return nullptr;
-    }
-    transition->autorelease();
-    return transition;
+    return createWithMotion<TransitionPushIn>(duration, incoming, motion);
 }
 
 } // namespace game

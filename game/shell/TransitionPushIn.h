@@ -11,6 +11,7 @@ public:
     static TransitionPushIn* create(float duration, eng::Scene* incoming);
 
 protected:
+    friend class SlideTransition;
     TransitionPushIn() = default;
 };
 

@@ -4,6 +4,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Widget.h"
+#include "game/economy/CoinHudButton.h"
 #include "game/shell/HomeTabBar.h"
 #include "game/shell/Language.h"
 #include "game/shell/SceneStack.h"
@@ -12,6 +13,9 @@
 #include "game/shell/TitledTabContent.h"
 #include "game/shell/ui/ConfirmDialog.h"
 #include "game/shell/ui/KPQButton.h"
+#include "game/shell/ui/LangDialog.h"
+#include "game/shell/ui/LangOption.h"
+#include "game/storage/SecureSettings.h"
 #include "game/storage/Settings.h"
 
 #include "tests/support/ShellSceneFixture.h"
@@ -251,4 +255,56 @@ TEST_F(HomeSceneTest, GearOpensTheSettingsDrawer) {
     app->tap({SettingDrawer::kWidth + 100, 600}); // beside the panel
     app->advance(0.5);
     EXPECT_FALSE(findNode<SettingDrawer>(home));
+}
+
+TEST_F(HomeSceneTest, TheDrawersLanguageRowSwitchesTheGameToChinese) {
+    HomeScene* home = showHome();
+    home->setTab(3);
+    tapNode(home->getSettingsButton());
+    app->advance(0.5);
+    auto* drawer = findNode<SettingDrawer>(home);
+    ASSERT_TRUE(drawer);
+    EXPECT_TRUE(findNode<eng::Label>(drawer->getRow(SettingDrawer::kLanguage),
+                                     [](eng::Label* l) { return l->getString() == "English"; }));
+    tapNode(drawer->getRow(SettingDrawer::kLanguage));
+    app->advance(0.5);
+    auto* dialog = findNode<LangDialog>(home);
+    ASSERT_TRUE(dialog);
+    LangOption* chinese = nullptr;
+    for (LangOption* option : dialog->getOptions())
+        if (option->getLanguage() == kLanguageChinese)
+            chinese = option;
+    ASSERT_TRUE(chinese);
+    tapNode(chinese);
+    tapNode(dialog->getOkButton());
+    app->advance(1.0);
+
+    EXPECT_EQ(Settings::getLang(), kLanguageChinese);
+    HomeScene* rebuilt = runningHome();
+    ASSERT_TRUE(rebuilt);
+    EXPECT_NE(rebuilt, home);
+    expectOnlyTab(rebuilt, 3);
+    EXPECT_EQ(tab(rebuilt, 3)->getTitle(), "好友");
+}
+
+TEST_F(HomeSceneTest, TheCoinBadgeShowsTheBalanceAndLeadsToTheShop) {
+    const eng::Size screen = eng::Director::getInstance()->getVisibleSize();
+    // A short balance keeps the badge's least width; a long one widens it.
+    for (auto [coins, wider] : {std::pair{7, false}, {100, false}, {123456789, true}}) {
+        SecureSettings::setInt(SecureSettings::kCoinsV2, coins);
+        CoinHudButton* badge = showHome()->getCoinButton();
+        ASSERT_TRUE(badge);
+        EXPECT_EQ(badge->getBalanceText(), std::to_string(coins));
+        const eng::Rect box = badge->getBoundingBox();
+        EXPECT_EQ(box.size.height, CoinHudButton::kHeight);
+        if (wider)
+            EXPECT_GT(box.size.width, CoinHudButton::kMinWidth) << coins;
+        else
+            EXPECT_EQ(box.size.width, CoinHudButton::kMinWidth) << coins;
+        EXPECT_NEAR(box.maxX(), screen.width - 14, 0.5f) << coins;
+        EXPECT_NEAR(box.maxY(), screen.height - 24, 0.5f) << coins;
+    }
+    host.clear();
+    tapNode(runningHome()->getCoinButton());
+    EXPECT_EQ(host.events(), std::vector<std::string>{"Shop_click"});
 }

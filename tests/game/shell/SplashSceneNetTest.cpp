@@ -79,6 +79,7 @@ TEST_F(SplashSceneNetTest, SocialPlayerSyncsFinishTimesAndFollowingThenGoesHome)
     start();
     EXPECT_TRUE(requested("/api/levels/finished"));
     EXPECT_TRUE(requested("/api/user/following"));
+    EXPECT_TRUE(requested("/api/levels/daily/archives"));
     EXPECT_FALSE(requested("/api/user/registerNew"));
     app->advance(SplashScene::kSignedInHomeDelay + 0.1);
     EXPECT_TRUE(homeIsShowing());
@@ -96,6 +97,7 @@ TEST_F(SplashSceneNetTest, NewDeviceRetriesTheSignInAfterAServerError) {
     start();
     ASSERT_TRUE(splash->isErrorShown());
     EXPECT_TRUE(splash->getErrorLabel()->isVisible());
+    EXPECT_FALSE(requested("/api/levels/daily/archives")) << "the daily archive waits for an account";
 
     replyRegister(200);
     app->tap({375, 900});
@@ -103,4 +105,5 @@ TEST_F(SplashSceneNetTest, NewDeviceRetriesTheSignInAfterAServerError) {
     settle();
     EXPECT_TRUE(homeIsShowing());
     EXPECT_FALSE(splash->isErrorShown());
+    EXPECT_TRUE(requested("/api/levels/daily/archives"));
 }
