@@ -12,9 +12,9 @@ namespace game {
 
 namespace {
 
-const eng::Rect kBackgroundInsets{70.f, 20.f, 24.f, 20.f};
+const eng::Rect kBackgroundInsets{56.f, 20.f, 62.f, 20.f};
 // The left cap holds the coin and the right one the plus; the balance is centred between them.
-constexpr float kLeftCap = 70.f;
+constexpr float kLeftCap = 56.f;
 constexpr float kRightCap = CoinHudButton::kCapsWidth - kLeftCap;
 constexpr float kTextSize = 30.f;
 constexpr uint32_t kTextColor = 0xFF333333;

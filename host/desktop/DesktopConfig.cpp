@@ -22,12 +22,15 @@ void DesktopConfig::merge(nimbo::BuildConfig& config, const std::string& path, b
 }
 
 nimbo::BuildConfig DesktopConfig::load(const std::string& resourceConfigPath,
-                                       const std::string& userConfigPath, const std::string& server) {
+                                       const std::string& userConfigPath, const std::string& server,
+                                       const std::string& promoServer) {
     nimbo::BuildConfig config;
     merge(config, resourceConfigPath, true);
     merge(config, userConfigPath, false);
     if (!server.empty())
         config.apiBaseUrl = normalizeServerUrl(server);
+    if (!promoServer.empty())
+        config.promotionServerUrl = normalizeServerUrl(promoServer);
     return config;
 }
 

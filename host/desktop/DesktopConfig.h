@@ -8,15 +8,17 @@ namespace desktop {
 
 // The desktop build's configuration, in increasing precedence: `config.json` among the packaged
 // resources (the defaults), `tessaly.json` in the data directory, then the --server flag for the API
-// base URL. Files that are missing are skipped; files that do not parse are logged and skipped.
+// base URL and --promo-server for the house-advertisement server. Files that are missing are skipped; files
+// that do not parse are logged and skipped.
 class DesktopConfig {
 public:
     // `resourceConfigPath` is the packaged config.json, `userConfigPath` the data directory's
-    // tessaly.json; `server` is the --server value (empty = none), already checked by the options.
+    // tessaly.json; `server` and `promoServer` are the --server and --promo-server values (empty =
+    // none), already checked by the options.
     static nimbo::BuildConfig load(const std::string& resourceConfigPath, const std::string& userConfigPath,
-                                   const std::string& server);
+                                   const std::string& server, const std::string& promoServer = {});
 
-    // A --server value as an API base URL: http or https, ending in a slash. Empty when unusable.
+    // A server flag's value as a base URL: http or https, ending in a slash. Empty when unusable.
     static std::string normalizeServerUrl(const std::string& url);
 
 private:

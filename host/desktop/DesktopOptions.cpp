@@ -42,11 +42,12 @@ std::optional<DesktopOptions> DesktopOptions::parse(const std::vector<std::strin
         } else if (flag == "--res-dir") {
             if (!value(options.resDir))
                 return std::nullopt;
-        } else if (flag == "--server") {
-            if (!value(options.server))
+        } else if (flag == "--server" || flag == "--promo-server") {
+            std::string& url = flag == "--server" ? options.server : options.promoServer;
+            if (!value(url))
                 return std::nullopt;
-            if (options.server.rfind("http://", 0) != 0 && options.server.rfind("https://", 0) != 0) {
-                error = "--server needs an http or https URL, not '" + options.server + "'";
+            if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+                error = flag + " needs an http or https URL, not '" + url + "'";
                 return std::nullopt;
             }
         } else if (flag == "--frames") {
@@ -86,6 +87,7 @@ std::string DesktopOptions::usage() {
            "  --data-dir DIR   where saves live (default $XDG_DATA_HOME/tessaly, or ~/.local/share/tessaly)\n"
            "  --res-dir DIR    packaged resources (default res/ next to the executable)\n"
            "  --server URL     the game server's API base URL (overrides the configuration)\n"
+           "  --promo-server URL  the house-advertisement server's base URL (the same)\n"
            "  --level FILE     play a picture file (JSON) straight away; leaving it quits\n"
            "  --level builtin:N  the same with the packaged level at position N (from 1)\n"
            "  --headless       no window and no sound: the null renderer\n"

@@ -14,12 +14,13 @@ struct DesktopOptions {
     int frames = -1;       // --frames N: run N frames, then exit 0 (-1 = until closed)
     int windowWidth = 0;   // --window WxH: the window's size (0 = from the display)
     int windowHeight = 0;
-    std::string screenshot; // --screenshot PATH: write the last frame (of --frames N) as PNG
-    std::string server;     // --server URL: the game server's API base URL (http or https)
-    std::string level;      // --level FILE|builtin:N: play this level straight away; leaving it quits
-    bool verbose = false;   // --verbose
-    bool demo = false;      // --demo: the engine's demo scene instead of the game
-    bool help = false;      // --help
+    std::string screenshot;  // --screenshot PATH: write the last frame (of --frames N) as PNG
+    std::string server;      // --server URL: the game server's API base URL (http or https)
+    std::string promoServer; // --promo-server URL: the house-advertisement server's base URL
+    std::string level;       // --level FILE|builtin:N: play this level straight away; leaving it quits
+    bool verbose = false;    // --verbose
+    bool demo = false;       // --demo: the engine's demo scene instead of the game
+    bool help = false;       // --help
 
     // Parses argv; returns nothing and fills `error` when a flag is unknown or lacks its value.
     static std::optional<DesktopOptions> parse(const std::vector<std::string>& args, std::string& error);

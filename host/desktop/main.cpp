@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
     files.setWritablePath(dataDir);
 
     nimbo::BuildConfig::shared() = desktop::DesktopConfig::load(
-        "config.json", files.getWritablePath() + "tessaly.json", options->server);
+        "config.json", files.getWritablePath() + "tessaly.json", options->server, options->promoServer);
     desktop::DesktopHost host(files.getWritablePath(), nimbo::BuildConfig::shared(), options->verbose);
     nimbo::setHost(&host);
 

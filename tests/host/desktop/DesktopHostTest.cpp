@@ -196,7 +196,7 @@ TEST_F(DesktopHostTest, ReadsArchivesFromTheResources) {
     files.setSearchPaths(searchPaths);
 }
 
-TEST(DesktopConfig, DataDirectoryFileAndServerFlagOverrideTheDefaults) {
+TEST(DesktopConfig, DataDirectoryFileAndServerFlagsOverrideTheDefaults) {
     testsupport::TempDir dir;
     auto& files = eng::FileUtils::getInstance();
     ASSERT_TRUE(files.writeText(dir.str() + "config.json", R"({"apiBaseUrl": "https://api.example/api/",
@@ -213,8 +213,9 @@ TEST(DesktopConfig, DataDirectoryFileAndServerFlagOverrideTheDefaults) {
     EXPECT_EQ(config.intConfig, (std::map<std::string, int>{{"a", 1}, {"b", 3}}));
 
     config = desktop::DesktopConfig::load(dir.str() + "config.json", dir.str() + "absent.json",
-                                          "http://127.0.0.1:8080/api");
+                                          "http://127.0.0.1:8080/api", "http://127.0.0.1:8080/promo");
     EXPECT_EQ(config.apiBaseUrl, "http://127.0.0.1:8080/api/");
+    EXPECT_EQ(config.promotionServerUrl, "http://127.0.0.1:8080/promo/");
     EXPECT_EQ(config.webSiteUrl, "https://example/");
 
     ASSERT_TRUE(files.writeText(dir.str() + "broken.json", "{nope"));
@@ -236,11 +237,16 @@ TEST(DesktopConfig, PackagedDefaultsHoldEveryKey) {
     EXPECT_EQ(object["petKey"], "Wq3mPv8LxT2nBc6H");
 }
 
-TEST(DesktopOptions, ServerFlagTakesAWebUrl) {
+TEST(DesktopOptions, ServerFlagsTakeAWebUrl) {
     std::string error;
-    auto options = desktop::DesktopOptions::parse({"--server", "http://127.0.0.1:9000/api/"}, error);
+    auto options = desktop::DesktopOptions::parse(
+        {"--server", "http://127.0.0.1:9000/api/", "--promo-server", "https://promo.example/"}, error);
     ASSERT_TRUE(options);
     EXPECT_EQ(options->server, "http://127.0.0.1:9000/api/");
-    EXPECT_FALSE(desktop::DesktopOptions::parse({"--server", "ftp://x/"}, error));
-    EXPECT_FALSE(desktop::DesktopOptions::parse({"--server"}, error));
+    EXPECT_EQ(options->promoServer, "https://promo.example/");
+    for (const char* flag : {"--server", "--promo-server"}) {
+        EXPECT_FALSE(desktop::DesktopOptions::parse({flag, "ftp://x/"}, error)) << flag;
+        EXPECT_NE(error.find(flag), std::string::npos) << error;
+        EXPECT_FALSE(desktop::DesktopOptions::parse({flag}, error)) << flag;
+    }
 }

@@ -39,7 +39,8 @@ bool acceptsConnections(int port) {
 TEST(PlayScript, RunsTheGameAgainstALocalServerAndStopsItAfterwards) {
     testsupport::TempDir data;
     const std::string log = (data.path() / "play.log").string();
-    const std::string command = "cd '" TESSALY_SOURCE_DIR "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+    const std::string command = "cd '" TESSALY_SOURCE_DIR
+                                "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
                                 "scripts/play '" TESSALY_BUILD_DIR "' --frames 240 --data-dir '" +
                                 data.path().string() + "' >'" + log + "' 2>&1";
     int status = std::system(command.c_str());
@@ -48,15 +49,19 @@ TEST(PlayScript, RunsTheGameAgainstALocalServerAndStopsItAfterwards) {
 
     const auto serverDir = data.path() / "server";
     EXPECT_TRUE(std::filesystem::exists(serverDir / "server.db")) << "the server's data lives in the game's";
-    // The splash registered the player with this server and the game kept the account.
+    // The splash registered the player with this server and asked it for the house advertisement.
     bool registered = false;
+    bool promoLogin = false;
     std::istringstream lines(readText(serverDir / "access.log"));
     for (std::string line; std::getline(lines, line);) {
         auto entry = nlohmann::json::parse(line, nullptr, false);
-        registered |= entry.is_object() && entry.value("path", "") == "/api/user/registerNew" &&
-                      entry.value("status", 0) == 200;
+        if (!entry.is_object() || entry.value("status", 0) != 200)
+            continue;
+        registered |= entry.value("path", "") == "/api/user/registerNew";
+        promoLogin |= entry.value("path", "") == "/promo/api/login";
     }
     EXPECT_TRUE(registered) << readText(serverDir / "access.log") << readText(log);
+    EXPECT_TRUE(promoLogin) << readText(serverDir / "access.log") << readText(log);
     EXPECT_GT(std::filesystem::file_size(data.path() / "us"), 0u) << "the account file";
 
     int port = std::stoi(readText(serverDir / "port"));
