@@ -3,6 +3,7 @@
 #include "game/play/GameScene.h"
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -24,6 +25,7 @@
 #include "game/play/ShapeDrawer.h"
 #include "game/shell/SceneStack.h"
 #include "game/shell/ui/KPQButton.h"
+#include "game/shell/ui/WaitingDialog.h"
 #include "game/storage/SecureSettings.h"
 #include "game/storage/Settings.h"
 #include "game/storage/StateManager.h"
@@ -734,6 +736,34 @@ TEST_F(PuzzleScene, HintButtonShowsTheCostAndPaysWithAHintThenCoinsThenAVideo) {
     app_->tap(centreOf(scene_->getChildByTag(BasicGame::kTagHintButton)));
     EXPECT_TRUE(host_.callsNamed("showAd").empty());
     EXPECT_TRUE(host_.events().empty());
+}
+
+// Whether some label below `node` shows `text`.
+bool showsText(eng::Node* node, const std::string& text) {
+    if (auto* label = dynamic_cast<eng::Label*>(node); label && label->getString() == text)
+        return true;
+    for (const auto& child : node->getChildren())
+        if (showsText(child.get(), text))
+            return true;
+    return false;
+}
+
+TEST_F(PuzzleScene, HintVideoThatCannotPlaySaysSoAndGivesNothing) {
+    SecureSettings::setInt(SecureSettings::kHints, 0);
+    SecureSettings::setInt(SecureSettings::kCoinsV2, 10);
+    play(threePieceLevel());
+    app_->tap(centreOf(scene_->getChildByTag(BasicGame::kTagHintButton)));
+    // The screen waits for the video.
+    EXPECT_TRUE(WaitingDialog::isShowing());
+    host_.clear();
+    Java_com_kpqplay_ad_AdProvider_onRewardAdFailed(0);
+    app_->tick();
+    EXPECT_FALSE(WaitingDialog::isShowing());
+    EXPECT_TRUE(showsText(scene_.get(), "Failed to show video, please try again later"));
+    EXPECT_EQ(host_.callsNamed("onEvent").at(0).args,
+              (std::vector<std::string>{"Reward_ad_fail", "type", "hint"}));
+    EXPECT_EQ(scene_->getHintShape(), nullptr);
+    EXPECT_EQ(CoinManager::shared().getCoins(), 10);
 }
 
 TEST_F(PuzzleScene, TipsIntroduceTheHintAndPreviewButtonsOnTheirFirstVisit) {
