@@ -36,6 +36,14 @@ eng::Application* OffscreenGL::open(int width, int height) {
     return app;
 }
 
+eng::Image OffscreenGL::render(eng::Application& app, eng::Node& root) {
+    eng::Renderer& renderer = app.renderer();
+    renderer.beginFrame();
+    root.visit(renderer, eng::AffineTransform::identity(), eng::Node::kFlagTransformDirty);
+    renderer.endFrame();
+    return capture();
+}
+
 eng::Image OffscreenGL::capture() {
     eng::Image image;
     eng::Renderer* renderer = eng::Renderer::current();

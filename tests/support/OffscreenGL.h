@@ -3,6 +3,7 @@
 #include "engine/base/Color.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Image.h"
+#include "engine/scene/Node.h"
 
 namespace testsupport {
 
@@ -16,6 +17,8 @@ public:
 
     // Reads back the last frame; a pixel's colour with y counted from the bottom as design points are.
     static eng::Image capture();
+    // Draws `root` as one frame of `app`'s renderer and reads it back.
+    static eng::Image render(eng::Application& app, eng::Node& root);
     static eng::Color4B pixelAt(const eng::Image& frame, int x, int yFromBottom);
 };
 

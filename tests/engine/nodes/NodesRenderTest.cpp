@@ -41,13 +41,7 @@ protected:
         AutoreleasePool::main().drain();
     }
 
-    Image render() {
-        Renderer& renderer = app_->renderer();
-        renderer.beginFrame();
-        root_->visit(renderer, AffineTransform::identity(), Node::kFlagTransformDirty);
-        renderer.endFrame();
-        return OffscreenGL::capture();
-    }
+    Image render() { return OffscreenGL::render(*app_, *root_); }
 
     static Texture* solidTexture(int w, int h, Color4B color) {
         std::vector<uint8_t> pixels;

@@ -41,11 +41,7 @@ TEST(LevelOutlineRender, CellsBarsAndShadowOfAnLShape) {
         outline->setPosition(50, 50);
         root->addChild(outline);
 
-        eng::Renderer& renderer = app->renderer();
-        renderer.beginFrame();
-        root->visit(renderer, eng::AffineTransform::identity(), eng::Node::kFlagTransformDirty);
-        renderer.endFrame();
-        eng::Image frame = OffscreenGL::capture();
+        eng::Image frame = OffscreenGL::render(*app, *root);
 
         const struct {
             int x, y;

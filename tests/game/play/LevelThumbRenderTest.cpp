@@ -72,11 +72,7 @@ TEST(LevelThumbRender, BarsMeetAtCornersOutsideTheCells) {
         thumb->setPosition(92.f, 92.f);
         root->addChild(thumb);
 
-        eng::Renderer& renderer = app->renderer();
-        renderer.beginFrame();
-        root->visit(renderer, eng::AffineTransform::identity(), eng::Node::kFlagTransformDirty);
-        renderer.endFrame();
-        eng::Image frame = OffscreenGL::capture();
+        eng::Image frame = OffscreenGL::render(*app, *root);
 
         // Pixels named by their lower-left corner.
         const struct {

@@ -37,13 +37,7 @@ protected:
         AutoreleasePool::main().drain();
     }
 
-    Image render() {
-        Renderer& renderer = app_->renderer();
-        renderer.beginFrame();
-        root_->visit(renderer, AffineTransform::identity(), Node::kFlagTransformDirty);
-        renderer.endFrame();
-        return OffscreenGL::capture();
-    }
+    Image render() { return OffscreenGL::render(*app_, *root_); }
 
     Sprite* place(const std::string& frame, float x, float y, float scale = 1.f) {
         Sprite* sprite = Sprite::createWithSpriteFrameName(frame);
