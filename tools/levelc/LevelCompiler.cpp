@@ -4,8 +4,10 @@
 #include "tools/levelc/BigBuilder.h"
 #include "tools/levelc/ContactSheet.h"
 #include "tools/levelc/LevelBuilder.h"
+#include "tools/levelc/LevelStats.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -47,6 +49,18 @@ std::string trim(const std::string& text) {
 
 std::vector<uint8_t> bytesOf(const std::string& text) {
     return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// An animation that changes only a few cells looks like a still picture on the board.
+void warnAboutStillAnimation(const CompiledLevel& level, Diagnostics& d) {
+    const LevelStats stats = LevelStats::of(*level.picture);
+    if (stats.movesVisibly())
+        return;
+    d.warning(level.source.file, level.source.frames[1].line,
+              "the frames change " + std::to_string(stats.changedCells) + " of " +
+                  std::to_string(stats.cells) + " cells (" + std::to_string(stats.changedPercent()) +
+                  " %); an animation needs " + std::to_string(int(LevelStats::kMinChangedShare * 100)) +
+                  " % to read as motion");
 }
 
 } // namespace
@@ -100,8 +114,10 @@ bool LevelCompiler::compileLevels(const std::string& dir, Diagnostics& d) {
             continue;
         }
         level.picture = LevelBuilder::build(level.source, d);
-        if (level.picture)
-            levels_.push_back(std::move(level));
+        if (!level.picture)
+            continue;
+        warnAboutStillAnimation(level, d);
+        levels_.push_back(std::move(level));
     }
     for (const std::string& name : filesWithExtension(dir, ".lvl"))
         if (!listed.count(name))
@@ -193,6 +209,29 @@ bool LevelCompiler::writeJson(const std::string& dir, Diagnostics& d) const {
     }
     const std::string path = (fs::path(dir) / "levels.json").string();
     if (!writeFileAtomically(path, bytesOf(records.dump() + "\n"), error)) {
+        d.error(path, 0, error);
+        return false;
+    }
+    return true;
+}
+
+bool LevelCompiler::writeReport(const std::string& path, Diagnostics& d) const {
+    const std::string report = levelReport(levels_, kSectionSize);
+    if (path == "-") {
+        std::fputs(report.c_str(), stdout);
+        return true;
+    }
+    std::string error;
+    if (!writeFileAtomically(path, bytesOf(report), error)) {
+        d.error(path, 0, error);
+        return false;
+    }
+    return true;
+}
+
+bool LevelCompiler::writeChart(const std::string& path, const std::string& fontPath, Diagnostics& d) const {
+    std::string error;
+    if (!drawLevelChart(levels_, kSectionSize, fontPath, path, error)) {
         d.error(path, 0, error);
         return false;
     }

@@ -29,7 +29,10 @@ struct CompiledBig {
 //   ({"id", "name"}) in display order and whose entry named by each level's decimal id is its picture
 //   in MessagePack;
 // - one MessagePack file per big puzzle, named by its id;
-// - on request the same levels as JSON and a contact sheet for review.
+// - on request the same levels as JSON, and for review a contact sheet, a table of each level's figures
+//   and a chart of them by level position.
+// An animated level whose frames change less than LevelStats::kMinChangedShare of its cells is warned
+// about: it would look still.
 // Nothing is written while any source is refused.
 class LevelCompiler {
 public:
@@ -47,6 +50,10 @@ public:
     // `dir`/levels.json: the array of level records with their pictures ("data"), in display order; and
     // `dir`/ID.json: each picture alone.
     bool writeJson(const std::string& dir, Diagnostics& diagnostics) const;
+    // A table of every level's pieces, cells, frames and changed-cell share ("-" is standard output).
+    bool writeReport(const std::string& path, Diagnostics& diagnostics) const;
+    // A PNG chart of pieces and cells by level position.
+    bool writeChart(const std::string& path, const std::string& fontPath, Diagnostics& diagnostics) const;
     bool writeContactSheet(const std::string& path, const std::string& fontPath,
                            Diagnostics& diagnostics) const;
 
