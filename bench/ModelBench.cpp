@@ -3,7 +3,7 @@
 #include "game/model/AutoCutter.h"
 #include "game/model/LevelDataInternal.h"
 #include "game/model/Palette.h"
-#include "game/model/PixelDraw.h"
+#include "game/ui/PixelDraw.h"
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"

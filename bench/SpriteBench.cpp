@@ -9,11 +9,11 @@
 // ever adds time, so the best try is the closest to the real cost. Then any Google Benchmark functions
 // registered in bench/ run.
 
+#include "engine/app/Application.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteBatchNode.h"
-#include "engine/platform/Application.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrame.h"

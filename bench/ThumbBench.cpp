@@ -4,10 +4,10 @@
 // - one frame of a gallery page of twelve thumbnails drawn by the renderer, each thumbnail's cells, bars and
 //   shadows in one sprite batch, against the same sprites as loose children of plain nodes (the baseline).
 // The frames report the draw calls they took.
-#include "game/model/LevelData.h"
+#include "game/library/LevelData.h"
 #include "game/model/LevelDataInternal.h"
-#include "game/play/LevelThumb.h"
-#include "game/play/LevelThumb2.h"
+#include "game/ui/LevelThumb.h"
+#include "game/ui/LevelThumb2.h"
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/nodes/Sprite.h"

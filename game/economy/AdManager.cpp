@@ -1,17 +1,14 @@
 #include "game/economy/AdManager.h"
 
+#include "game/base/ScreenHooks.h"
+#include "game/base/Sounds.h"
+#include "game/base/StringTable.h"
 #include "game/bridge/HostCallbacks.h"
 #include "game/bridge/Nimbo.h"
 #include "game/economy/AdListener.h"
 #include "game/economy/HintStore.h"
-#include "game/model/LevelData.h"
-#include "game/play/BasicGame.h"
-#include "game/play/GameScene.h"
-#include "game/shell/Sounds.h"
-#include "game/shell/StringTable.h"
-#include "game/shell/ui/Toast.h"
-#include "game/shell/ui/WaitingDialog.h"
-#include "game/storage/StateManager.h"
+#include "game/library/LevelData.h"
+#include "game/library/StateManager.h"
 
 #include <algorithm>
 
@@ -98,7 +95,7 @@ void AdManager::show(int unit) {
     unit_ = unit;
     completed_ = false;
     Sounds::pauseMusic();
-    WaitingDialog::show(WaitingDialog::kBlockTouches);
+    ScreenHooks::showWaiting();
     nimbo::showAd(unit);
     if (const UnitEvents* events = unitEvents(unit, waitingLevel_.get()))
         nimbo::onEvent(events->watch);
@@ -126,7 +123,7 @@ void AdManager::onRewardAdCompleted() {
 }
 
 void AdManager::onRewardAdClosed() {
-    WaitingDialog::dismiss();
+    ScreenHooks::dismissWaiting();
     Sounds::resumeMusic();
     const std::string type = statsType();
     if (completed_) {
@@ -146,24 +143,32 @@ void AdManager::onRewardAdClosed() {
 }
 
 void AdManager::onRewardAdFailed() {
-    WaitingDialog::dismiss();
+    ScreenHooks::dismissWaiting();
     Sounds::resumeMusic();
-    Toast::show(L_STR(kVideoFailedText));
+    ScreenHooks::toast(L_STR(kVideoFailedText));
     nimbo::onEvent("Reward_ad_fail", "type", getAdUnitName(unit_));
     waitingLevel_ = nullptr;
 }
 
+AdManager::Hooks& AdManager::hooks() {
+    static Hooks installed;
+    return installed;
+}
+
+void AdManager::installHooks(Hooks hooks) {
+    AdManager::hooks() = std::move(hooks);
+}
+
 void AdManager::grantReward() {
-    BasicGame* game = BasicGame::getCurrent();
     switch (unit_) {
     case kAdHint:
         nimbo::onEvent("Hint_reward_get");
-        if (game)
-            game->showHint();
+        if (hooks().showHintInPuzzle)
+            hooks().showHintInPuzzle();
         break;
     case kAdReveal:
-        if (game)
-            game->revealResult();
+        if (hooks().revealPuzzle)
+            hooks().revealPuzzle();
         break;
     case kAdFolderGift:
     case kAdHintBox:
@@ -172,7 +177,8 @@ void AdManager::grantReward() {
     case kAdUnlock:
         if (waitingLevel_) {
             StateManager::getInstance().unlock(waitingLevel_.get());
-            GameScene::open(waitingLevel_.get());
+            if (hooks().openLevel)
+                hooks().openLevel(waitingLevel_.get());
         }
         break;
     default:

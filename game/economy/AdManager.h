@@ -2,6 +2,7 @@
 
 #include "engine/base/RefPtr.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,17 @@ const char* getAdUnitName(int unit);
 // overwrites the unit and the waiting level. Single instance, main thread.
 class AdManager {
 public:
+    // What a completed video has the screens above do; start-up installs the play screen's
+    // (installGameWiring). A hook left empty does nothing.
+    struct Hooks {
+        // The puzzle on screen, if any, shows a hint or its finished picture.
+        std::function<void()> showHintInPuzzle;
+        std::function<void()> revealPuzzle;
+        // Opens a level's puzzle (after a video unlocked it).
+        std::function<void(LevelData* level)> openLevel;
+    };
+    static void installHooks(Hooks hooks);
+
     static AdManager& getInstance();
 
     // Units 0-2 are never offered; any other unit asks the host.
@@ -67,6 +79,7 @@ private:
     // The unit's "type" for the analytics: unlocks tell packaged levels from others.
     std::string statsType() const;
     void grantReward();
+    static Hooks& hooks();
 
     int unit_ = -1;
     eng::RefPtr<LevelData> waitingLevel_;

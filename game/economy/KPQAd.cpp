@@ -3,11 +3,11 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
-#include "game/bridge/BuildConfig.h"
+#include "game/base/BuildConfig.h"
+#include "game/base/JsonOpt.h"
+#include "game/base/Language.h"
+#include "game/base/Settings.h"
 #include "game/bridge/Nimbo.h"
-#include "game/online/JsonOpt.h"
-#include "game/shell/Language.h"
-#include "game/storage/Settings.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #include "game/library/BuiltinDataSource.h"
 
 #include "game/bridge/Nimbo.h"
-#include "game/model/LevelData.h"
-#include "game/storage/StateManager.h"
+#include "game/library/LevelData.h"
+#include "game/library/StateManager.h"
 
 #include "engine/base/Log.h"
 

@@ -1,7 +1,7 @@
 #include "game/library/DailyPack.h"
 
-#include "game/model/LevelData.h"
-#include "game/shell/Calendar.h"
+#include "game/base/Calendar.h"
+#include "game/library/LevelData.h"
 
 #include "engine/base/Clock.h"
 

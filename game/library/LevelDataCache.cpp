@@ -1,10 +1,10 @@
 #include "game/library/LevelDataCache.h"
 
+#include "game/base/LevelIds.h"
 #include "game/bridge/Nimbo.h"
 #include "game/library/BuiltinDataSource.h"
 #include "game/library/FileCache.h"
-#include "game/model/LevelData.h"
-#include "game/model/LevelIds.h"
+#include "game/library/LevelData.h"
 #include "game/online/NetworkUtils.h"
 
 #include "engine/base/Log.h"

@@ -1,21 +1,19 @@
 #include "game/library/LevelDataSource.h"
 
+#include "game/base/JsonOpt.h"
+#include "game/base/ScreenHooks.h"
 #include "game/bridge/Nimbo.h"
-#include "game/editor/DraftData.h"
+#include "game/library/DraftData.h"
+#include "game/library/LevelData.h"
 #include "game/library/LevelDataCache.h"
 #include "game/library/LevelManager.h"
-#include "game/model/LevelData.h"
 #include "game/online/AccountManager.h"
-#include "game/online/JsonOpt.h"
 #include "game/online/NetworkUtils.h"
 #include "game/online/UserCache.h"
-#include "game/play/BasicGame.h"
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/TransitionScene.h"
 
 #include <algorithm>
 
@@ -67,15 +65,20 @@ bool isListReply(const nlohmann::json& reply) {
            std::all_of(levels->begin(), levels->end(), [](const nlohmann::json& l) { return l.is_object(); });
 }
 
-// A puzzle is the running scene, or the scene a running transition brings in (not one it takes away).
+std::function<bool()>& puzzleOnScreenTest() {
+    static std::function<bool()> test;
+    return test;
+}
+
 bool isPuzzleOnScreen() {
-    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    if (auto* transition = dynamic_cast<eng::TransitionScene*>(scene))
-        scene = transition->getInScene();
-    return dynamic_cast<BasicGame*>(scene) != nullptr;
+    return puzzleOnScreenTest() && puzzleOnScreenTest()();
 }
 
 } // namespace
+
+void LevelDataSource::setPuzzleOnScreenTest(std::function<bool()> test) {
+    puzzleOnScreenTest() = std::move(test);
+}
 
 LevelDataSource::LevelDataSource(LevelDataSourceType type) : type_(type) {
     if (type_ != LevelDataSourceType::Mine)
@@ -463,14 +466,8 @@ void LevelDataSource::notifyChanged() {
 }
 
 void LevelDataSource::notifyFailed() {
-    auto* transition = dynamic_cast<eng::TransitionScene*>(eng::Director::getInstance()->getRunningScene());
-    eng::Scene* incoming = transition ? transition->getInScene() : nullptr;
-    if (!incoming) {
-        tellLoadFailed();
-        return;
-    }
     eng::RefPtr<LevelDataSource> self(this);
-    incoming->scheduleOnce([self](float) { self->tellLoadFailed(); }, 0.5f, "notifyFailed");
+    ScreenHooks::afterTransition([self] { self->tellLoadFailed(); }, "notifyFailed");
 }
 
 void LevelDataSource::tellLoadFailed() {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "game/library/LevelData.h"
 #include "game/library/LevelDataChangedListener.h"
 #include "game/library/LevelDataSourceBase.h"
-#include "game/model/LevelData.h"
 #include "game/model/LevelDataSourceType.h"
 #include "game/online/AccountListener.h"
 #include "game/online/User.h"
@@ -55,6 +55,9 @@ public:
     // Whether a list screen being shown should start a download: at most once a minute per list, and
     // never for a list that has levels while a puzzle is on screen.
     virtual bool shouldRefresh() const;
+    // How shouldRefresh tells that a puzzle is on screen (the running scene, or the one a transition
+    // brings in); start-up installs the play screen's test (installGameWiring). Without one, none is.
+    static void setPuzzleOnScreenTest(std::function<bool()> test);
     // Reads the cache file; false when there is none or it does not parse ("Failed to parse local cache").
     virtual bool loadCache();
     // Replaces the list with the reply's levels, each with this source and, when the source has a user,

@@ -1,9 +1,9 @@
 #include "game/library/LevelManager.h"
 
-#include "game/bridge/BuildConfig.h"
+#include "game/base/BuildConfig.h"
+#include "game/library/LevelData.h"
 #include "game/library/LevelDataCache.h"
 #include "game/library/PackStore.h"
-#include "game/model/LevelData.h"
 #include "game/online/NetworkUtils.h"
 #include "game/storage/DbHelper.h"
 

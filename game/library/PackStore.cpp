@@ -1,6 +1,6 @@
 #include "game/library/PackStore.h"
 
-#include "game/online/JsonOpt.h"
+#include "game/base/JsonOpt.h"
 #include "game/online/NetworkUtils.h"
 
 #include "engine/base/Log.h"

@@ -1,8 +1,8 @@
 #include "game/model/LevelDataInternal.h"
 
+#include "game/base/JsonOpt.h"
 #include "game/model/JsonFloat.h"
 #include "game/model/Palette.h"
-#include "game/online/JsonOpt.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "game/online/Account.h"
 
-#include "game/online/JsonOpt.h"
+#include "game/base/JsonOpt.h"
 
 #include "engine/render/SpriteFrameCache.h"
 

@@ -1,20 +1,16 @@
 #include "game/online/AccountManager.h"
 
-#include "game/bridge/BuildConfig.h"
+#include "game/base/BuildConfig.h"
+#include "game/base/JsonOpt.h"
+#include "game/base/ScreenHooks.h"
+#include "game/base/Settings.h"
 #include "game/bridge/Nimbo.h"
-#include "game/economy/HintStore.h"
-#include "game/library/LevelManager.h"
 #include "game/online/AccountListener.h"
 #include "game/online/FriendManager.h"
-#include "game/online/JsonOpt.h"
 #include "game/online/NetworkUtils.h"
 #include "game/online/PushManager.h"
 #include "game/online/User.h"
-#include "game/pet/PetData.h"
-#include "game/shell/ui/WaitingDialog.h"
 #include "game/storage/EncryptedFile.h"
-#include "game/storage/Settings.h"
-#include "game/storage/StateManager.h"
 
 #include "engine/base/Log.h"
 
@@ -103,13 +99,14 @@ bool AccountManager::saveAndNotify(const std::string& replyBody, bool isThirdPar
     PushManager::getInstance().registerToken(""); // the device's push token now belongs to this account
     if (isThirdParty) {
         // Both sent at once: this device's times go up, the account's times from other devices come down.
-        StateManager::getInstance().uploadFinishTimes();
-        StateManager::getInstance().syncFinishTimes();
+        if (hooks().syncFinishTimes)
+            hooks().syncFinishTimes();
     }
     // The listeners come before the own list's copy of the account: the own list compares its profile's
     // id with the account's to see that another player signed in and fetch that player's levels.
     notifyListeners();
-    LevelManager::getInstance().updateUserInfo();
+    if (hooks().updateOwnProfile)
+        hooks().updateOwnProfile();
     return true;
 }
 
@@ -121,7 +118,8 @@ void AccountManager::updateInfo(const std::string& name, const std::string& avat
             manager->account_.name = name;
             manager->account_.avatar = avatar;
             manager->saveAccount();
-            LevelManager::getInstance().updateUserInfo();
+            if (hooks().updateOwnProfile)
+                hooks().updateOwnProfile();
             manager->notifyListeners();
         }
         if (callback)
@@ -150,7 +148,7 @@ void AccountManager::onFacebookRsp(const std::string& uid, const std::string& bu
                                    const std::string& accessToken, const std::string& name,
                                    const std::string& avatar) {
     if (uid.empty()) {
-        WaitingDialog::dismiss(); // the log-in was cancelled or failed
+        ScreenHooks::dismissWaiting(); // the log-in was cancelled or failed
         return;
     }
     bind("user/bindFacebook", {{"uid", uid},
@@ -164,23 +162,24 @@ void AccountManager::onFacebookRsp(const std::string& uid, const std::string& bu
 void AccountManager::onQQRsp(const std::string& uid, const std::string& accessToken, const std::string& name,
                              const std::string& avatar) {
     if (uid.empty()) {
-        WaitingDialog::dismiss();
+        ScreenHooks::dismissWaiting();
         return;
     }
     bind("user/bindQQ", {{"uid", uid}, {"accessToken", accessToken}, {"name", name}, {"avatar", avatar}});
 }
 
 void AccountManager::bind(const std::string& path, const nlohmann::json& body) {
-    WaitingDialog::show(WaitingDialog::kBlockTouches);
+    ScreenHooks::showWaiting();
     uint32_t previousId = account_.id;
     NetworkUtils::POST(path, body, [previousId](bool ok, const std::string& reply) {
-        WaitingDialog::dismiss();
+        ScreenHooks::dismissWaiting();
         AccountManager* manager = getInstance();
         if (!ok || !manager->saveAndNotify(reply, true))
             return; // the player stays as before
-        if (manager->account_.id == previousId)
-            HintStore::getInstance().addHints(kBindReward); // this device's account was bound
-        else
+        if (manager->account_.id == previousId) {
+            if (hooks().grantHints)
+                hooks().grantHints(kBindReward); // this device's account was bound
+        } else
             FriendManager::getInstance().markCacheDirty(); // switched to an account bound earlier
     });
 }
@@ -195,9 +194,18 @@ void AccountManager::inviteFriend() const {
 }
 
 int AccountManager::getUserAge() const {
-    if (!PetData::load()->hasName())
+    if (!hooks().petHasName || !hooks().petHasName())
         return -2;
     return Settings::getUserAge();
+}
+
+AccountManager::Hooks& AccountManager::hooks() {
+    static Hooks installed;
+    return installed;
+}
+
+void AccountManager::installHooks(Hooks hooks) {
+    AccountManager::hooks() = std::move(hooks);
 }
 
 void AccountManager::addListener(AccountListener* listener) {

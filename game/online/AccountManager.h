@@ -21,6 +21,20 @@ public:
 
     using Callback = std::function<void(bool ok)>;
 
+    // What the account manager has the layers above it do; start-up installs them (installGameWiring).
+    // A hook left empty does nothing (petHasName: no pet, so no name).
+    struct Hooks {
+        // After a sign-in through a social account: this device's finish times go up, the account's
+        // from other devices come down.
+        std::function<void()> syncFinishTimes;
+        // The player's own level list takes the account's name, avatar and id.
+        std::function<void()> updateOwnProfile;
+        // The reward for binding this device's account to a social account.
+        std::function<void(int hints)> grantHints;
+        std::function<bool()> petHasName;
+    };
+    static void installHooks(Hooks hooks);
+
     static AccountManager* getInstance();
     // Forgets the instance; the next getInstance() reads the file again (tests that change it use this).
     static void unload();
@@ -74,6 +88,8 @@ public:
 private:
     AccountManager() = default;
     void bind(const std::string& path, const nlohmann::json& body);
+
+    static Hooks& hooks();
 
     Account account_;
     std::vector<AccountListener*> listeners_;

@@ -1,6 +1,6 @@
 #include "game/online/Comment.h"
 
-#include "game/online/JsonOpt.h"
+#include "game/base/JsonOpt.h"
 
 namespace game {
 

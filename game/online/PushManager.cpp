@@ -1,8 +1,8 @@
 #include "game/online/PushManager.h"
 
+#include "game/base/Settings.h"
 #include "game/online/AccountManager.h"
 #include "game/online/NetworkUtils.h"
-#include "game/storage/Settings.h"
 
 #include "engine/base/Log.h"
 

@@ -1,13 +1,13 @@
 #include "game/online/User.h"
 
-#include "game/library/LevelManager.h"
+#include "game/base/JsonOpt.h"
 #include "game/model/LevelDataInternal.h"
 #include "game/online/AccountManager.h"
 #include "game/online/FriendManager.h"
-#include "game/online/JsonOpt.h"
 #include "game/online/UserCache.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace game {
 
@@ -84,10 +84,23 @@ void User::copyFromAccount() {
     country = account.country;
 }
 
+namespace {
+
+std::function<User*()>& ownListProfile() {
+    static std::function<User*()> profile;
+    return profile;
+}
+
+} // namespace
+
+void User::setOwnListProfile(std::function<User*()> profile) {
+    ownListProfile() = std::move(profile);
+}
+
 User* User::getMe() {
-    LevelDataSource* mine = LevelManager::getInstance().getMyLevels();
-    if (mine && mine->getUser())
-        return mine->getUser();
+    if (ownListProfile())
+        if (User* listed = ownListProfile()())
+            return listed;
     // The list has no profile yet: the player's shared one, from the account.
     uint32_t id = AccountManager::getInstance()->getAccount().id;
     User* me = UserCache::sharedCache().get(id);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace eng {
@@ -39,6 +40,9 @@ public:
 
     // The player's own profile, the one of the player's level list.
     static User* getMe();
+    // Where getMe finds the own level list's profile (null while the list has none); start-up installs
+    // the level manager's (installGameWiring).
+    static void setOwnListProfile(std::function<User*()> profile);
 
     uint32_t id = 0;          // "id"
     std::string name;         // "name"

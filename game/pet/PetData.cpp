@@ -1,7 +1,7 @@
 #include "game/pet/PetData.h"
 
-#include "game/bridge/BuildConfig.h"
-#include "game/online/JsonOpt.h"
+#include "game/base/BuildConfig.h"
+#include "game/base/JsonOpt.h"
 #include "game/storage/EncryptedFile.h"
 
 #include <memory>

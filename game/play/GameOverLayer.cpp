@@ -1,7 +1,7 @@
 #include "game/play/GameOverLayer.h"
 
 #include "game/play/GameScene.h"
-#include "game/shell/ui/KPQButton.h"
+#include "game/ui/KPQButton.h"
 
 #include "engine/scene/CompositeActions.h"
 #include "engine/scene/Director.h"

@@ -2,7 +2,7 @@
 
 #include "game/economy/CoinListener.h"
 #include "game/economy/HintListener.h"
-#include "game/shell/ui/KPQButton.h"
+#include "game/ui/KPQButton.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "game/play/HintWizardLayer.h"
 
-#include "game/shell/StringTable.h"
+#include "game/base/StringTable.h"
 
 namespace game {
 

@@ -2,9 +2,9 @@
 
 #include "game/bridge/Nimbo.h"
 #include "game/library/BuiltinDataSource.h"
-#include "game/model/LevelData.h"
+#include "game/library/LevelData.h"
 #include "game/play/GameScene.h"
-#include "game/shell/SceneStack.h"
+#include "game/ui/SceneStack.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"

@@ -1,8 +1,8 @@
 #include "game/play/PreviewButton.h"
 
+#include "game/base/Settings.h"
 #include "game/economy/AdManager.h"
 #include "game/play/BasicGame.h"
-#include "game/storage/Settings.h"
 
 #include "engine/nodes/Sprite.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/economy/AdListener.h"
-#include "game/shell/ui/KPQButton.h"
+#include "game/ui/KPQButton.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "game/play/PreviewWizardLayer.h"
 
-#include "game/shell/StringTable.h"
+#include "game/base/StringTable.h"
 
 namespace game {
 

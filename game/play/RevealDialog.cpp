@@ -1,12 +1,12 @@
 #include "game/play/RevealDialog.h"
 
+#include "game/base/StringTable.h"
 #include "game/bridge/Nimbo.h"
-#include "game/model/LevelData.h"
-#include "game/play/LevelThumb.h"
-#include "game/shell/StringTable.h"
-#include "game/shell/ui/Fonts.h"
-#include "game/shell/ui/KPQButton.h"
-#include "game/shell/ui/Screen.h"
+#include "game/library/LevelData.h"
+#include "game/ui/Fonts.h"
+#include "game/ui/KPQButton.h"
+#include "game/ui/LevelThumb.h"
+#include "game/ui/Screen.h"
 
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Scale9Sprite.h"

@@ -1,10 +1,10 @@
 #include "game/play/Shape.h"
 
-#include "game/model/LevelData.h"
+#include "game/base/Sounds.h"
+#include "game/library/LevelData.h"
 #include "game/play/BasicShapeDrawer.h"
-#include "game/play/CellSprites.h"
 #include "game/play/GameScene.h"
-#include "game/shell/Sounds.h"
+#include "game/ui/CellSprites.h"
 
 #include "engine/base/Log.h"
 #include "engine/nodes/ParticleSystem.h"

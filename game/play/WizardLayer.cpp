@@ -1,6 +1,6 @@
 #include "game/play/WizardLayer.h"
 
-#include "game/shell/ui/Fonts.h"
+#include "game/ui/Fonts.h"
 
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Scale9Sprite.h"

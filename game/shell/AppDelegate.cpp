@@ -1,11 +1,13 @@
 #include "game/shell/AppDelegate.h"
 
+#include "game/shell/GameWiring.h"
+
 #include "engine/base/Clock.h"
 #include "engine/scene/Director.h"
+#include "game/base/Settings.h"
+#include "game/base/Sounds.h"
 #include "game/bridge/Nimbo.h"
-#include "game/shell/Sounds.h"
 #include "game/shell/SplashScene.h"
-#include "game/storage/Settings.h"
 
 namespace game {
 
@@ -27,6 +29,7 @@ eng::Size AppDelegate::designResolutionFor(eng::Size frame) {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
+    installGameWiring();
     applyDesignResolution();
     Sounds::preloadEffects();
     eng::Director::getInstance()->runWithScene(SplashScene::create());

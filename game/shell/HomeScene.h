@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/scene/Scene.h"
-#include "game/shell/HomeNavigation.h"
-#include "game/shell/SceneState.h"
-#include "game/shell/Stateful.h"
+#include "game/ui/HomeNavigation.h"
+#include "game/ui/SceneState.h"
+#include "game/ui/Stateful.h"
 
 #include <nlohmann/json.hpp>
 

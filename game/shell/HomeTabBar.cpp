@@ -1,13 +1,15 @@
 #include "game/shell/HomeTabBar.h"
 
+#include "game/ui/TipsArrow.h"
+
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Scale9Sprite.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Widget.h"
+#include "game/base/Sounds.h"
+#include "game/base/StringTable.h"
 #include "game/bridge/Nimbo.h"
-#include "game/shell/Sounds.h"
-#include "game/shell/StringTable.h"
 
 #include <algorithm>
 #include <string>
@@ -65,6 +67,7 @@ HomeTabBar* HomeTabBar::create() {
 bool HomeTabBar::init() {
     if (!Node::init())
         return false;
+    setName(TipsArrow::kTabBarName);
     const float width = eng::Director::getInstance()->getVisibleSize().width;
     setContentSize({width, kHeight});
 

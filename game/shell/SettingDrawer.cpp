@@ -5,14 +5,14 @@
 #include "engine/nodes/LayerColor.h"
 #include "engine/scene/EaseActions.h"
 #include "engine/scene/IntervalActions.h"
+#include "game/base/Language.h"
+#include "game/base/Settings.h"
+#include "game/base/Sounds.h"
+#include "game/base/StringTable.h"
 #include "game/bridge/Nimbo.h"
-#include "game/shell/Language.h"
-#include "game/shell/Sounds.h"
-#include "game/shell/StringTable.h"
-#include "game/shell/ui/KPQButton.h"
-#include "game/shell/ui/LangDialog.h"
-#include "game/shell/ui/Screen.h"
-#include "game/storage/Settings.h"
+#include "game/ui/KPQButton.h"
+#include "game/ui/LangDialog.h"
+#include "game/ui/Screen.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/shell/ui/DialogBase.h"
+#include "game/ui/DialogBase.h"
 
 #include <array>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "game/storage/SecureSettings.h"
 
 #include "engine/base/Log.h"
-#include "game/bridge/BuildConfig.h"
-#include "game/online/JsonOpt.h"
+#include "game/base/BuildConfig.h"
+#include "game/base/JsonOpt.h"
 #include "game/storage/EncryptedFile.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/bridge/BuildConfig.h"
+#include "game/base/BuildConfig.h"
 
 #include <string>
 

@@ -3,9 +3,9 @@
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/DesktopOptions.h"
 
+#include "engine/app/Application.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
-#include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Services.h"
 #include "engine/render/Renderer.h"
@@ -15,9 +15,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/TextInput.h"
 #include "game/bridge/Nimbo.h"
-#include "game/model/LevelData.h"
+#include "game/library/LevelData.h"
 #include "game/play/LevelLauncher.h"
 #include "game/shell/AppDelegate.h"
+#include "game/shell/GameWiring.h"
 
 #include <chrono>
 #include <csignal>
@@ -34,6 +35,7 @@ volatile std::sig_atomic_t stopRequested = 0;
 // --demo.
 void startFirstScene(bool demo, game::LevelData* level) {
     if (level) {
+        game::installGameWiring();
         game::AppDelegate::applyDesignResolution();
         eng::Director::getInstance()->runWithScene(game::LevelLauncher::createScene(level));
         return;

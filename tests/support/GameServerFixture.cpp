@@ -2,7 +2,7 @@
 
 #include "engine/base/BackgroundWork.h"
 #include "engine/base/MainThreadQueue.h"
-#include "game/bridge/BuildConfig.h"
+#include "game/base/BuildConfig.h"
 #include "game/library/LevelManager.h"
 #include "game/online/AccountManager.h"
 #include "game/online/FriendManager.h"

@@ -3,12 +3,12 @@
 #include "engine/base/Clock.h"
 #include "engine/platform/AsyncTaskPool.h"
 #include "engine/platform/FileUtils.h"
-#include "game/bridge/BuildConfig.h"
+#include "game/base/BuildConfig.h"
+#include "game/library/StateManager.h"
 #include "game/online/AccountManager.h"
 #include "game/pet/PetData.h"
 #include "game/storage/DbHelper.h"
 #include "game/storage/SecureSettings.h"
-#include "game/storage/StateManager.h"
 
 #include <ctime>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/app/Application.h"
 #include "engine/base/Color.h"
-#include "engine/platform/Application.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Node.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/model/LevelData.h"
+#include "game/library/LevelData.h"
 
 #include <cstdint>
 #include <initializer_list>

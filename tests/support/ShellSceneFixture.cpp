@@ -4,9 +4,9 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
-#include "game/bridge/BuildConfig.h"
+#include "game/base/BuildConfig.h"
 #include "game/economy/KPQAd.h"
-#include "game/shell/SceneStack.h"
+#include "game/ui/SceneStack.h"
 
 namespace testsupport {
 

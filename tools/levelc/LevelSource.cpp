@@ -1,6 +1,6 @@
 #include "tools/levelc/LevelSource.h"
 
-#include "game/model/LevelIds.h"
+#include "game/base/LevelIds.h"
 #include "game/model/Palette.h"
 
 namespace levelc {

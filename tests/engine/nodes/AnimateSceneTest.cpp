@@ -1,7 +1,7 @@
+#include "engine/nodes/Animate.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Animate.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/HeadlessApp.h"
 

@@ -1,9 +1,9 @@
 #include "game/economy/KPQAd.h"
 
 #include "engine/platform/FileUtils.h"
-#include "game/bridge/BuildConfig.h"
-#include "game/shell/Language.h"
-#include "game/storage/Settings.h"
+#include "game/base/BuildConfig.h"
+#include "game/base/Language.h"
+#include "game/base/Settings.h"
 
 #include "tests/support/GameServerFixture.h"
 #include "tests/support/RecordingHost.h"

@@ -1,7 +1,7 @@
 #include "game/library/BuiltinDataSource.h"
 
-#include "game/model/LevelData.h"
-#include "game/storage/StateManager.h"
+#include "game/library/LevelData.h"
+#include "game/library/StateManager.h"
 #include "tests/support/GameStorageFixture.h"
 #include "tests/support/RecordingHost.h"
 

@@ -1,8 +1,8 @@
+#include "game/library/LevelData.h"
 #include "game/library/LevelManager.h"
-#include "game/model/LevelData.h"
+#include "game/library/StateManager.h"
 #include "game/online/AccountManager.h"
 #include "game/storage/DbHelper.h"
-#include "game/storage/StateManager.h"
 #include "tests/support/GameServerFixture.h"
 #include "tests/support/RecordingHost.h"
 

@@ -1,10 +1,10 @@
 #include "game/library/LevelDataSource.h"
 
-#include "game/bridge/BuildConfig.h"
+#include "game/base/BuildConfig.h"
 #include "game/library/FileCache.h"
+#include "game/library/LevelData.h"
 #include "game/library/LevelDataCache.h"
 #include "game/library/LevelManager.h"
-#include "game/model/LevelData.h"
 #include "game/online/AccountManager.h"
 #include "game/online/UserCache.h"
 #include "game/storage/DbHelper.h"

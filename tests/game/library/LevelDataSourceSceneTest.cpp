@@ -1,9 +1,9 @@
 #include "game/library/LevelDataSource.h"
 
-#include "game/model/LevelData.h"
+#include "game/library/LevelData.h"
 #include "game/play/BasicGame.h"
 
-#include "game/shell/TransitionFadeWhite.h"
+#include "game/ui/TransitionFadeWhite.h"
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"

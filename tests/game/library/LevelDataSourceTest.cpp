@@ -1,6 +1,6 @@
 #include "game/library/LevelDataSource.h"
 
-#include "game/model/LevelData.h"
+#include "game/library/LevelData.h"
 #include "game/online/User.h"
 #include "tests/support/GameStorageFixture.h"
 

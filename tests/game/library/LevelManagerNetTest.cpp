@@ -1,7 +1,7 @@
 #include "game/library/LevelManager.h"
 
-#include "game/bridge/BuildConfig.h"
-#include "game/model/LevelData.h"
+#include "game/base/BuildConfig.h"
+#include "game/library/LevelData.h"
 #include "game/online/UserCache.h"
 #include "tests/support/GameServerFixture.h"
 #include "tests/support/RecordingHost.h"

@@ -1,8 +1,8 @@
 #include "game/library/LevelManager.h"
 
-#include "game/bridge/BuildConfig.h"
+#include "game/base/BuildConfig.h"
+#include "game/library/LevelData.h"
 #include "game/library/LevelDataCache.h"
-#include "game/model/LevelData.h"
 #include "game/storage/DbHelper.h"
 #include "tests/support/GameStorageFixture.h"
 #include "tests/support/RecordingHost.h"

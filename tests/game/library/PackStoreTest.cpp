@@ -1,7 +1,7 @@
 #include "game/library/PackStore.h"
 
+#include "game/library/LevelData.h"
 #include "game/library/LevelManager.h"
-#include "game/model/LevelData.h"
 #include "tests/support/GameStorageFixture.h"
 
 #include "engine/base/AutoreleasePool.h"

@@ -1,13 +1,13 @@
 #include "game/online/AccountManager.h"
 
-#include "game/bridge/BuildConfig.h"
+#include "game/base/BuildConfig.h"
+#include "game/base/Settings.h"
 #include "game/economy/HintStore.h"
+#include "game/library/StateManager.h"
 #include "game/online/AccountListener.h"
 #include "game/online/FriendManager.h"
-#include "game/shell/ui/WaitingDialog.h"
 #include "game/storage/EncryptedFile.h"
-#include "game/storage/Settings.h"
-#include "game/storage/StateManager.h"
+#include "game/ui/WaitingDialog.h"
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Scene.h"

@@ -1,10 +1,10 @@
 #include "game/online/AccountManager.h"
 
-#include "game/bridge/BuildConfig.h"
+#include "game/base/BuildConfig.h"
+#include "game/base/Settings.h"
 #include "game/online/AccountListener.h"
 #include "game/pet/PetData.h"
 #include "game/storage/EncryptedFile.h"
-#include "game/storage/Settings.h"
 
 #include "engine/platform/FileUtils.h"
 #include "tests/support/GameStorageFixture.h"

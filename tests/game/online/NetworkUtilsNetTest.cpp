@@ -1,6 +1,6 @@
 #include "game/online/NetworkUtils.h"
 
-#include "game/bridge/BuildConfig.h"
+#include "game/base/BuildConfig.h"
 #include "game/online/AccountManager.h"
 #include "game/storage/EncryptedFile.h"
 

@@ -4,7 +4,7 @@
 #include "game/online/UserCache.h"
 #include "game/storage/EncryptedFile.h"
 
-#include "game/bridge/BuildConfig.h"
+#include "game/base/BuildConfig.h"
 #include "tests/support/GameStorageFixture.h"
 
 #include <gtest/gtest.h>

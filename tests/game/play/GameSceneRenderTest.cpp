@@ -6,7 +6,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/testing/HeadlessApp.h"
-#include "game/model/LevelData.h"
+#include "game/library/LevelData.h"
 #include "game/model/Palette.h"
 #include "game/play/Shape.h"
 #include "game/play/ShapeDrawer.h"

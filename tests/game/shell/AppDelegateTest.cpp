@@ -2,7 +2,7 @@
 
 #include "engine/base/Clock.h"
 #include "engine/scene/Director.h"
-#include "game/storage/Settings.h"
+#include "game/base/Settings.h"
 
 #include "tests/support/GameStorageFixture.h"
 #include "tests/support/RecordingHost.h"

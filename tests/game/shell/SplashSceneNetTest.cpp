@@ -4,8 +4,8 @@
 #include "engine/scene/TransitionScene.h"
 #include "engine/testing/HeadlessApp.h"
 #include "game/shell/HomeScene.h"
-#include "game/shell/SceneStack.h"
-#include "game/shell/ui/KPQButton.h"
+#include "game/ui/KPQButton.h"
+#include "game/ui/SceneStack.h"
 
 #include "tests/support/GameServerFixture.h"
 #include "tests/support/RecordingHost.h"

@@ -4,10 +4,10 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/TransitionScene.h"
-#include "game/shell/ui/KPQButton.h"
+#include "game/base/StringTable.h"
 #include "game/economy/KPQAd.h"
 #include "game/shell/HomeScene.h"
-#include "game/shell/StringTable.h"
+#include "game/ui/KPQButton.h"
 
 #include "tests/support/ShellSceneFixture.h"
 

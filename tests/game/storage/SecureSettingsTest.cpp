@@ -1,7 +1,7 @@
 #include "game/storage/SecureSettings.h"
 
 #include "engine/platform/FileUtils.h"
-#include "game/bridge/BuildConfig.h"
+#include "game/base/BuildConfig.h"
 #include "game/storage/EncryptedFile.h"
 
 #include "tests/support/GameStorageFixture.h"

@@ -4,8 +4,8 @@
 #include "tests/support/TempDir.h"
 
 #include "engine/base/AutoreleasePool.h"
-#include "game/model/LevelIds.h"
-#include "game/play/BigLevel.h"
+#include "game/base/LevelIds.h"
+#include "game/library/BigLevel.h"
 #include "host/desktop/ZipArchive.h"
 
 #include <gtest/gtest.h>

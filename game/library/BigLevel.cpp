@@ -1,0 +1,95 @@
+#include "game/library/BigLevel.h"
+
+#include "engine/base/Log.h"
+
+namespace game {
+
+BigLevel* BigLevel::create(int id) {
+    auto* level = new BigLevel(id);
+    level->autorelease();
+    return level;
+}
+
+BigLevel* BigLevel::fromMsgPack(int id, const std::vector<uint8_t>& bytes, bool chinese) {
+    nlohmann::json object;
+    try {
+        object = nlohmann::json::from_msgpack(bytes);
+    } catch (const nlohmann::json::exception&) {
+        return nullptr;
+    }
+    BigLevel* level = create(id);
+    return level->readJson(object, chinese) ? level : nullptr;
+}
+
+bool BigLevel::readJson(const nlohmann::json& object, bool chinese) {
+    try {
+        const int width = object.at("w").get<int>();
+        const int height = object.at("h").get<int>();
+        const int frames = object.at("frames").get<int>();
+        const float seconds = object.at("speed").get<float>();
+        std::vector<uint32_t> colors = object.at("palette").get<std::vector<uint32_t>>();
+        std::vector<uint8_t> cells = object.at("bitmap").get<std::vector<uint8_t>>();
+        if (width <= 0 || height <= 0 || frames <= 0 || width > 127 || height > 127 ||
+            cells.size() != size_t(width) * size_t(height) * size_t(frames))
+            return false;
+        for (uint8_t k : cells)
+            if (k > colors.size())
+                return false;
+        std::vector<BigSlice> parts;
+        for (const nlohmann::json& part : object.at("slices")) {
+            BigSlice slice;
+            slice.color = part.at("color").get<uint32_t>();
+            for (const nlohmann::json& small : part.at("slices")) {
+                SmallSlice piece;
+                const std::vector<int> flat = small.get<std::vector<int>>();
+                // One pair per cell; a trailing unpaired value is ignored.
+                for (size_t i = 0; i + 1 < flat.size(); i += 2)
+                    piece.addCell({flat[i], flat[i + 1]});
+                slice.slices.push_back(std::move(piece));
+            }
+            parts.push_back(std::move(slice));
+        }
+        const std::string text = object.at("desc").at(chinese ? "zh" : "en").get<std::string>();
+        w = width;
+        h = height;
+        frameCount = frames;
+        speed = seconds;
+        palette = std::move(colors);
+        bitmap = std::move(cells);
+        slices = std::move(parts);
+        desc = text;
+    } catch (const nlohmann::json::exception& e) {
+        eng::log("big puzzle %d: %s", id, e.what());
+        return false;
+    }
+    for (BigSlice& slice : slices)
+        slice.setParent(this);
+    return true;
+}
+
+uint32_t BigLevel::getColor(int x, int y, int frame) const {
+    if (x < 0 || y < 0 || x >= w || y >= h || frame < 0 || frame >= frameCount)
+        return 0;
+    const uint8_t k = bitmap[size_t(x) + size_t(w) * (size_t(y) + size_t(frame) * size_t(h))];
+    return k == 0 ? 0 : palette[k - 1];
+}
+
+bool BigLevel::contains(IVec2 p) const {
+    return getColor(p.x, p.y, 0) != 0;
+}
+
+void BigLevel::visit(const CellVisitor& fn) const {
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (getColor(x, y, 0) != 0)
+                fn({x, y});
+}
+
+void BigLevel::visit(int frame, const ColorVisitor& fn) const {
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (const uint32_t color = getColor(x, y, frame))
+                fn({x, y}, int(color));
+}
+
+} // namespace game

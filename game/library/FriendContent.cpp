@@ -1,9 +1,0 @@
-#include "game/library/FriendContent.h"
-
-namespace game {
-
-FriendContent* FriendContent::create() {
-    return createWithTitle<FriendContent>(75);
-}
-
-} // namespace game

@@ -1,9 +1,0 @@
-#include "game/library/HotContent.h"
-
-namespace game {
-
-HotContent* HotContent::create() {
-    return createWithTitle<HotContent>(73);
-}
-
-} // namespace game

@@ -1,9 +1,0 @@
-#include "game/library/MineContent.h"
-
-namespace game {
-
-MineContent* MineContent::create() {
-    return createWithTitle<MineContent>(74);
-}
-
-} // namespace game

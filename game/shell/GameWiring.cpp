@@ -1,0 +1,82 @@
+#include "game/shell/GameWiring.h"
+
+#include "engine/scene/Director.h"
+#include "engine/scene/TransitionScene.h"
+#include "game/base/ScreenHooks.h"
+#include "game/economy/AdManager.h"
+#include "game/economy/HintStore.h"
+#include "game/library/LevelDataSource.h"
+#include "game/library/LevelManager.h"
+#include "game/library/StateManager.h"
+#include "game/online/AccountManager.h"
+#include "game/online/User.h"
+#include "game/pet/PetData.h"
+#include "game/play/BasicGame.h"
+#include "game/play/GameScene.h"
+#include "game/ui/Toast.h"
+#include "game/ui/WaitingDialog.h"
+
+namespace game {
+
+namespace {
+
+// How long news held back by a transition waits on the incoming scene.
+constexpr float kTransitionSettleSeconds = 0.5f;
+
+// The running scene, or the scene a running transition brings in (not the one it takes away).
+eng::Scene* sceneComingOnScreen() {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (auto* transition = dynamic_cast<eng::TransitionScene*>(scene))
+        scene = transition->getInScene();
+    return scene;
+}
+
+} // namespace
+
+void installGameWiring() {
+    ScreenHooks::install({
+        [] { WaitingDialog::show(WaitingDialog::kBlockTouches); },
+        [] { WaitingDialog::dismiss(); },
+        [](const std::string& text) { Toast::show(text); },
+        [](std::function<void()> action, const std::string& key) {
+            auto* transition =
+                dynamic_cast<eng::TransitionScene*>(eng::Director::getInstance()->getRunningScene());
+            eng::Scene* incoming = transition ? transition->getInScene() : nullptr;
+            if (!incoming) {
+                action();
+                return;
+            }
+            incoming->scheduleOnce([action](float) { action(); }, kTransitionSettleSeconds, key);
+        },
+    });
+
+    AccountManager::installHooks({
+        [] {
+            StateManager::getInstance().uploadFinishTimes();
+            StateManager::getInstance().syncFinishTimes();
+        },
+        [] { LevelManager::getInstance().updateUserInfo(); },
+        [](int hints) { HintStore::getInstance().addHints(hints); },
+        [] { return PetData::load()->hasName(); },
+    });
+    User::setOwnListProfile([]() -> User* {
+        LevelDataSource* mine = LevelManager::getInstance().getMyLevels();
+        return mine ? mine->getUser() : nullptr;
+    });
+
+    AdManager::installHooks({
+        [] {
+            if (BasicGame* puzzle = BasicGame::getCurrent())
+                puzzle->showHint();
+        },
+        [] {
+            if (BasicGame* puzzle = BasicGame::getCurrent())
+                puzzle->revealResult();
+        },
+        [](LevelData* level) { GameScene::open(level); },
+    });
+    LevelDataSource::setPuzzleOnScreenTest(
+        [] { return dynamic_cast<BasicGame*>(sceneComingOnScreen()) != nullptr; });
+}
+
+} // namespace game

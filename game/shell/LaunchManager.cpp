@@ -1,0 +1,20 @@
+#include "game/shell/LaunchManager.h"
+
+#include "game/economy/KPQAd.h"
+#include "game/library/StateManager.h"
+#include "game/online/UrlManager.h"
+#include "game/pet/PetData.h"
+
+namespace game {
+
+bool LaunchManager::needFirstWizard() {
+    return !PetData::load()->hasName() && StateManager::getInstance().getFinishCount() == 0;
+}
+
+void LaunchManager::onAppLaunch() {
+    KPQAd::showIfReady();
+    // The advertising manager has no launch work: the game shows no interstitial advertising.
+    UrlManager::getInstance().openPendingUrl();
+}
+
+} // namespace game
