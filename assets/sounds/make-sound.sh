@@ -166,7 +166,7 @@ esac
 # click a little softer), with the peak kept below -1 dBFS; a short sound whose peak would clip stays
 # as loud as its peak allows.
 case "$name" in
-    click) rms=-24 ;;
+    click) rms=-22 ;;
     *) rms=-20 ;;
 esac
 read -r level peak < <(sx "$work/out.wav" -n stats 2>&1 |
