@@ -87,30 +87,43 @@ void drawLevel(Image& image, Font& font, int left, int top, const CompiledLevel&
     font.draw(image, left, top + boardHeight + 32, facts, 11, kSecondaryInk, boardWidth);
 }
 
-void drawBig(Image& image, Font& font, int left, int top, const CompiledBig& big) {
-    const nlohmann::json& o = big.object;
+// The colours of a big puzzle's cells in one frame, and which slice and small slice holds each.
+struct BigCells {
+    std::map<game::IVec2, uint32_t> colors;
+    std::map<game::IVec2, int> owner; // slice * 64 + small slice
+};
+
+BigCells bigCells(const nlohmann::json& o, int frame) {
     const int w = o["w"];
     const int h = o["h"];
     const std::vector<uint32_t> palette = o["palette"];
     const std::vector<uint8_t> bitmap = o["bitmap"];
-    std::map<game::IVec2, uint32_t> colors;
-    std::map<game::IVec2, int> owner; // slice * 64 + small slice
+    BigCells out;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            if (const int k = bitmap[size_t(x + w * y)])
-                colors[{x, y}] = rgbOf(palette[size_t(k - 1)]);
+            if (const int k = bitmap[size_t(frame) * w * h + size_t(x + w * y)])
+                out.colors[{x, y}] = rgbOf(palette[size_t(k - 1)]);
     int slice = 0;
     for (const nlohmann::json& s : o["slices"]) {
         int small = 0;
         for (const nlohmann::json& cells : s["slices"]) {
             for (size_t i = 0; i + 1 < cells.size(); i += 2)
-                owner[{int(cells[i]), int(cells[i + 1])}] = slice * 64 + small;
+                out.owner[{int(cells[i]), int(cells[i + 1])}] = slice * 64 + small;
             ++small;
         }
         ++slice;
     }
+    return out;
+}
+
+void drawBig(Image& image, Font& font, int left, int top, const CompiledBig& big) {
+    const nlohmann::json& o = big.object;
+    const int w = o["w"];
+    const int h = o["h"];
+    const int slice = int(o["slices"].size());
+    const BigCells cells = bigCells(o, 0);
     image.fill(left, top, w * kBigCell, h * kBigCell, kBoard);
-    drawCells(image, left, top, h, kBigCell, colors, owner,
+    drawCells(image, left, top, h, kBigCell, cells.colors, cells.owner,
               [](int a, int b) { return b < 0 || a / 64 != b / 64 ? kSliceEdge : kPieceEdge; });
     const std::string title =
         "Big " + std::to_string(big.source.id) + "  " + std::to_string(slice) + " slices" +
@@ -121,6 +134,59 @@ void drawBig(Image& image, Font& font, int left, int top, const CompiledBig& big
 }
 
 } // namespace
+
+bool ContactSheet::drawBigPuzzles(const std::vector<CompiledBig>& bigPuzzles, const std::string& fontPath,
+                                  const std::string& path, std::string& error) {
+    constexpr int kCell = 10;
+    constexpr int kFactsHeight = 64;
+    Font font(fontPath);
+    if (!font.ok()) {
+        error = "cannot load the font " + fontPath;
+        return false;
+    }
+    int width = 0;
+    int height = kMargin;
+    for (const CompiledBig& big : bigPuzzles) {
+        const nlohmann::json& o = big.object;
+        width = std::max(width, 2 * kMargin + o["frames"].get<int>() * (o["w"].get<int>() * kCell + kGap));
+        height += 24 + o["h"].get<int>() * kCell + kFactsHeight;
+    }
+    Image image(std::max(width, 600), height);
+    int top = kMargin;
+    for (const CompiledBig& big : bigPuzzles) {
+        const nlohmann::json& o = big.object;
+        const int w = o["w"];
+        const int h = o["h"];
+        const int frames = o["frames"];
+        font.draw(image, kMargin, top + 14,
+                  "Big " + std::to_string(big.source.id) + "  " + big.source.descEn, 14, kInk, image.width);
+        top += 24;
+        for (int frame = 0; frame < frames; ++frame) {
+            const BigCells cells = bigCells(o, frame);
+            const int left = kMargin + frame * (w * kCell + kGap);
+            image.fill(left, top, w * kCell, h * kCell, kBoard);
+            drawCells(image, left, top, h, kCell, cells.colors, cells.owner,
+                      [](int a, int b) { return b < 0 || a / 64 != b / 64 ? kSliceEdge : kPieceEdge; });
+        }
+        int line = 0;
+        std::string facts;
+        int number = 0;
+        for (const nlohmann::json& slice : o["slices"]) {
+            size_t cellCount = 0;
+            for (const nlohmann::json& small : slice["slices"])
+                cellCount += small.size() / 2;
+            facts += (facts.empty() ? "" : "   ") + std::string("slice ") + std::to_string(++number) + ": " +
+                     std::to_string(cellCount) + " cells, " + std::to_string(slice["slices"].size()) + " pc";
+            if (number % 4 == 0 || number == int(o["slices"].size())) {
+                font.draw(image, kMargin, top + h * kCell + 18 + 16 * line++, facts, 12, kSecondaryInk,
+                          image.width - 2 * kMargin);
+                facts.clear();
+            }
+        }
+        top += h * kCell + kFactsHeight;
+    }
+    return image.writePng(path, error);
+}
 
 bool ContactSheet::draw(const std::vector<CompiledLevel>& levels, const std::vector<CompiledBig>& bigPuzzles,
                         const std::string& fontPath, const std::string& path, std::string& error) {

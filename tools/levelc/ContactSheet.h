@@ -14,6 +14,10 @@ class ContactSheet {
 public:
     static bool draw(const std::vector<CompiledLevel>& levels, const std::vector<CompiledBig>& bigPuzzles,
                      const std::string& fontPath, const std::string& path, std::string& error);
+    // Draws every big puzzle at a size to judge its detail: each frame side by side, slices outlined in
+    // red and numbered in playing order, with each slice's cells and small-slice count beneath.
+    static bool drawBigPuzzles(const std::vector<CompiledBig>& bigPuzzles, const std::string& fontPath,
+                               const std::string& path, std::string& error);
 };
 
 } // namespace levelc

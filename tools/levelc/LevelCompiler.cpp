@@ -216,7 +216,9 @@ bool LevelCompiler::writeJson(const std::string& dir, Diagnostics& d) const {
 }
 
 bool LevelCompiler::writeReport(const std::string& path, Diagnostics& d) const {
-    const std::string report = levelReport(levels_, kSectionSize);
+    std::string report = levels_.empty() ? std::string() : levelReport(levels_, kSectionSize);
+    if (!bigPuzzles_.empty())
+        report += (report.empty() ? "" : "\n") + bigPuzzleReport(bigPuzzles_);
     if (path == "-") {
         std::fputs(report.c_str(), stdout);
         return true;
@@ -232,6 +234,16 @@ bool LevelCompiler::writeReport(const std::string& path, Diagnostics& d) const {
 bool LevelCompiler::writeChart(const std::string& path, const std::string& fontPath, Diagnostics& d) const {
     std::string error;
     if (!drawLevelChart(levels_, kSectionSize, fontPath, path, error)) {
+        d.error(path, 0, error);
+        return false;
+    }
+    return true;
+}
+
+bool LevelCompiler::writeBigSheet(const std::string& path, const std::string& fontPath,
+                                  Diagnostics& d) const {
+    std::string error;
+    if (!ContactSheet::drawBigPuzzles(bigPuzzles_, fontPath, path, error)) {
         d.error(path, 0, error);
         return false;
     }

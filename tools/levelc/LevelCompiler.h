@@ -54,6 +54,8 @@ public:
     bool writeReport(const std::string& path, Diagnostics& diagnostics) const;
     // A PNG chart of pieces and cells by level position.
     bool writeChart(const std::string& path, const std::string& fontPath, Diagnostics& diagnostics) const;
+    // Every big puzzle at full size, frame by frame, with each slice's figures.
+    bool writeBigSheet(const std::string& path, const std::string& fontPath, Diagnostics& diagnostics) const;
     bool writeContactSheet(const std::string& path, const std::string& fontPath,
                            Diagnostics& diagnostics) const;
 

@@ -81,6 +81,48 @@ std::string levelReport(const std::vector<CompiledLevel>& levels, int sectionSiz
     return out;
 }
 
+std::string bigPuzzleReport(const std::vector<CompiledBig>& bigPuzzles) {
+    std::string out;
+    char line[200];
+    for (const CompiledBig& big : bigPuzzles) {
+        const nlohmann::json& o = big.object;
+        const int w = o["w"];
+        const int h = o["h"];
+        const int frames = o["frames"];
+        const std::vector<uint8_t> bitmap = o["bitmap"];
+        int cells = 0;
+        int changed = 0;
+        for (int i = 0; i < w * h; ++i) {
+            if (bitmap[size_t(i)] == 0)
+                continue;
+            ++cells;
+            for (int f = 1; f < frames; ++f) {
+                if (bitmap[size_t(f * w * h + i)] != bitmap[size_t(i)]) {
+                    ++changed;
+                    break;
+                }
+            }
+        }
+        std::snprintf(line, sizeof line, "big %d  %d x %d, %d cells, %d frames, %s changing\n", big.source.id, w,
+                      h, cells, frames,
+                      frames > 1 ? (std::to_string(changed * 100 / std::max(cells, 1)) + " %").c_str() : "none");
+        out += line;
+        int number = 0;
+        for (const nlohmann::json& slice : o["slices"]) {
+            size_t sliceCells = 0;
+            size_t smallest = 1000;
+            for (const nlohmann::json& small : slice["slices"]) {
+                sliceCells += small.size() / 2;
+                smallest = std::min(smallest, small.size() / 2);
+            }
+            std::snprintf(line, sizeof line, "    slice %d: %zu cells in %zu small slices (smallest %zu)\n",
+                          ++number, sliceCells, slice["slices"].size(), smallest);
+            out += line;
+        }
+    }
+    return out;
+}
+
 bool drawLevelChart(const std::vector<CompiledLevel>& levels, int sectionSize, const std::string& fontPath,
                     const std::string& path, std::string& error) {
     constexpr uint32_t kInk = 0x333333;

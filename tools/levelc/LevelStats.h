@@ -8,6 +8,7 @@
 namespace levelc {
 
 struct CompiledLevel;
+struct CompiledBig;
 class Font;
 
 // The figures by which a level's difficulty and liveliness are judged.
@@ -32,6 +33,9 @@ struct LevelStats {
 
 // A table of every level in display order: position, section, id, name and the figures above.
 std::string levelReport(const std::vector<CompiledLevel>& levels, int sectionSize);
+
+// A table of every big puzzle: size, frames, changed-cell share, and each slice's cells and small slices.
+std::string bigPuzzleReport(const std::vector<CompiledBig>& bigPuzzles);
 
 // A bar chart of pieces and a line of cells by level position, sections banded, as a PNG.
 bool drawLevelChart(const std::vector<CompiledLevel>& levels, int sectionSize, const std::string& fontPath,
