@@ -188,8 +188,9 @@ bool ContactSheet::drawBigPuzzles(const std::vector<CompiledBig>& bigPuzzles, co
     return image.writePng(path, error);
 }
 
-bool ContactSheet::draw(const std::vector<CompiledLevel>& levels, const std::vector<CompiledBig>& bigPuzzles,
-                        const std::string& fontPath, const std::string& path, std::string& error) {
+bool ContactSheet::draw(const std::vector<CompiledLevel>& levels, const std::vector<std::string>& sectionNames,
+                        const std::vector<CompiledBig>& bigPuzzles, const std::string& fontPath,
+                        const std::string& path, std::string& error) {
     std::error_code ignored;
     if (const std::filesystem::path parent = std::filesystem::path(path).parent_path(); !parent.empty())
         std::filesystem::create_directories(parent, ignored);
@@ -222,6 +223,9 @@ bool ContactSheet::draw(const std::vector<CompiledLevel>& levels, const std::vec
         if (i % perRow == 0)
             font.draw(image, kMargin, top + 20, "Section " + std::to_string(row + 1), 14, kInk,
                       kSectionLabelWidth);
+        if (i % perRow == 0 && size_t(row) < sectionNames.size())
+            font.draw(image, kMargin, top + 38, sectionNames[size_t(row)], 11, kSecondaryInk,
+                      kSectionLabelWidth - 4);
         drawLevel(image, font, kMargin + kSectionLabelWidth + int(i % perRow) * tileWidth, top, levels[i]);
     }
     int top = kMargin + levelRows * tileHeight + 10;

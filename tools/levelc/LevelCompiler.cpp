@@ -51,6 +51,17 @@ std::vector<uint8_t> bytesOf(const std::string& text) {
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
+// A comment "# Section N: NAME" names the section that the following levels fill.
+void readSectionName(const std::string& comment, size_t section, std::vector<std::string>& names) {
+    static const std::string kPrefix = "# Section ";
+    const size_t colon = comment.find(':');
+    if (comment.compare(0, kPrefix.size(), kPrefix) != 0 || colon == std::string::npos)
+        return;
+    if (names.size() <= section)
+        names.resize(section + 1);
+    names[section] = trim(comment.substr(colon + 1));
+}
+
 // An animation that changes only a few cells looks like a still picture on the board.
 void warnAboutStillAnimation(const CompiledLevel& level, Diagnostics& d) {
     const LevelStats stats = LevelStats::of(*level.picture);
@@ -72,6 +83,7 @@ nlohmann::json LevelCompiler::indexRecord(const CompiledLevel& level) {
 bool LevelCompiler::compileLevels(const std::string& dir, Diagnostics& d) {
     levelDir_ = dir;
     levels_.clear();
+    sectionNames_.clear();
     const std::string indexPath = (fs::path(dir) / "index.txt").string();
     std::string indexText;
     if (!readText(indexPath, indexText)) {
@@ -86,8 +98,12 @@ bool LevelCompiler::compileLevels(const std::string& dir, Diagnostics& d) {
     while (std::getline(lines, line)) {
         ++lineNumber;
         const std::string name = trim(line);
-        if (name.empty() || name[0] == '#')
+        if (name.empty())
             continue;
+        if (name[0] == '#') {
+            readSectionName(name, levels_.size() / kSectionSize, sectionNames_);
+            continue;
+        }
         if (name.find('/') != std::string::npos || fs::path(name).extension() != ".lvl") {
             d.error(indexPath, lineNumber, "\"" + name + "\" is not a level file name (NAME.lvl)");
             continue;
@@ -216,7 +232,7 @@ bool LevelCompiler::writeJson(const std::string& dir, Diagnostics& d) const {
 }
 
 bool LevelCompiler::writeReport(const std::string& path, Diagnostics& d) const {
-    std::string report = levels_.empty() ? std::string() : levelReport(levels_, kSectionSize);
+    std::string report = levels_.empty() ? std::string() : levelReport(levels_, kSectionSize, sectionNames_);
     if (!bigPuzzles_.empty())
         report += (report.empty() ? "" : "\n") + bigPuzzleReport(bigPuzzles_);
     if (path == "-") {
@@ -253,7 +269,7 @@ bool LevelCompiler::writeBigSheet(const std::string& path, const std::string& fo
 bool LevelCompiler::writeContactSheet(const std::string& path, const std::string& fontPath,
                                       Diagnostics& d) const {
     std::string error;
-    if (!ContactSheet::draw(levels_, bigPuzzles_, fontPath, path, error)) {
+    if (!ContactSheet::draw(levels_, sectionNames_, bigPuzzles_, fontPath, path, error)) {
         d.error(path, 0, error);
         return false;
     }

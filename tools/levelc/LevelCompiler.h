@@ -61,6 +61,8 @@ public:
 
     const std::vector<CompiledLevel>& levels() const { return levels_; }
     const std::vector<CompiledBig>& bigPuzzles() const { return bigPuzzles_; }
+    // The section names the index gives in comments "# Section N: NAME" (empty where it gives none).
+    const std::vector<std::string>& sectionNames() const { return sectionNames_; }
 
     // A level's record as the index lists it.
     static nlohmann::json indexRecord(const CompiledLevel& level);
@@ -68,6 +70,7 @@ public:
 private:
     std::string levelDir_;
     std::vector<CompiledLevel> levels_;
+    std::vector<std::string> sectionNames_;
     std::vector<CompiledBig> bigPuzzles_;
 };
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 
 namespace levelc {
@@ -51,6 +52,24 @@ LevelStats LevelStats::of(const game::LevelDataInternal& picture) {
             }
         }
     }
+    // Each piece's main drawn colour in the first frame, or 0 when no colour fills three quarters of it.
+    std::vector<uint32_t> mainColors;
+    for (const game::ShapeData& shape : picture.shapes) {
+        std::map<uint32_t, int> counts;
+        for (const game::BlockData& block : shape.blocks)
+            ++counts[game::getDrawColorArgb(block.colors.empty() ? 0 : block.colors[0])];
+        uint32_t main = 0;
+        for (const auto& [color, count] : counts)
+            if (count * 4 >= int(shape.blocks.size()) * 3)
+                main = color;
+        mainColors.push_back(main);
+    }
+    for (size_t i = 0; i < mainColors.size(); ++i)
+        for (size_t j = 0; j < mainColors.size(); ++j)
+            if (i != j && mainColors[i] != 0 && mainColors[i] == mainColors[j]) {
+                ++stats.lookAlikePieces;
+                break;
+            }
     for (size_t i = 0; i < outlines.size(); ++i)
         for (size_t j = 0; j < outlines.size(); ++j)
             if (i != j && outlines[i] == outlines[j]) {
@@ -66,15 +85,20 @@ LevelStats LevelStats::of(const game::LevelDataInternal& picture) {
     return stats;
 }
 
-std::string levelReport(const std::vector<CompiledLevel>& levels, int sectionSize) {
-    std::string out = "  # sec    id  name                       pieces cells frames changed same-shape edge\n";
+std::string levelReport(const std::vector<CompiledLevel>& levels, int sectionSize,
+                        const std::vector<std::string>& sectionNames) {
+    std::string out =
+        "  # sec    id  name                       pieces cells frames changed look-alike same-shape edge\n";
     char line[160];
     for (size_t i = 0; i < levels.size(); ++i) {
+        const size_t section = i / size_t(sectionSize);
+        if (i % size_t(sectionSize) == 0 && section < sectionNames.size() && !sectionNames[section].empty())
+            out += "    section " + std::to_string(section + 1) + ": " + sectionNames[section] + "\n";
         const LevelStats s = LevelStats::of(*levels[i].picture);
         const std::string changed = s.animated() ? std::to_string(s.changedPercent()) + " %" : "-";
-        std::snprintf(line, sizeof line, "%3zu %3zu %5d  %-26.26s %6d %5d %6d %7s %10d %4d%s\n", i + 1,
+        std::snprintf(line, sizeof line, "%3zu %3zu %5d  %-26.26s %6d %5d %6d %7s %10d %10d %4d%s\n", i + 1,
                       i / size_t(sectionSize) + 1, levels[i].source.id, levels[i].source.name.c_str(), s.pieces,
-                      s.cells, s.frames, changed.c_str(), s.sameShapePieces, s.edgeCells,
+                      s.cells, s.frames, changed.c_str(), s.lookAlikePieces, s.sameShapePieces, s.edgeCells,
                       s.movesVisibly() ? "" : "  (still-looking)");
         out += line;
     }

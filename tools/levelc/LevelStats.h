@@ -21,6 +21,7 @@ struct LevelStats {
     int frames = 1;
     int changedCells = 0; // cells whose drawn colour is not the same in every frame
     int sameShapePieces = 0; // pieces whose outline another piece repeats (told apart only by colour)
+    int lookAlikePieces = 0; // mostly one colour (three quarters of the cells) that another such piece shares
     int edgeCells = 0; // cells on the picture's outline (next to an empty or off-picture cell)
 
     static LevelStats of(const game::LevelDataInternal& picture);
@@ -31,8 +32,10 @@ struct LevelStats {
     bool movesVisibly() const { return !animated() || changedShare() >= kMinChangedShare; }
 };
 
-// A table of every level in display order: position, section, id, name and the figures above.
-std::string levelReport(const std::vector<CompiledLevel>& levels, int sectionSize);
+// A table of every level in display order: position, section, id, name and the figures above, each
+// section headed by its name where `sectionNames` gives one.
+std::string levelReport(const std::vector<CompiledLevel>& levels, int sectionSize,
+                        const std::vector<std::string>& sectionNames = {});
 
 // A table of every big puzzle: size, frames, changed-cell share, and each slice's cells and small slices.
 std::string bigPuzzleReport(const std::vector<CompiledBig>& bigPuzzles);

@@ -230,7 +230,8 @@ TEST_F(PackagedContent, JsonRecordsCarryTheSamePictures) {
 TEST(LevelCompiler, OutputIsTheSameOnEveryRun) {
     eng::AutoreleasePool pool;
     testsupport::TempDir dir;
-    writeText(dir.path() / "src" / "index.txt", "a.lvl\nb.lvl\nc.lvl\nd.lvl\ne.lvl\nf.lvl\n");
+    writeText(dir.path() / "src" / "index.txt",
+              "# Levels in order\n# Section 1: Little flags\na.lvl\nb.lvl\nc.lvl\nd.lvl\ne.lvl\nf.lvl\n");
     const std::string picture = "\nframe\nrrrrgg\nrwrrgg\nrrrbbb\nyyybbb\nyyyllk\n";
     for (int i = 0; i < 6; ++i)
         writeText(dir.path() / "src" / (std::string(1, char('a' + i)) + ".lvl"),
@@ -243,6 +244,7 @@ TEST(LevelCompiler, OutputIsTheSameOnEveryRun) {
         ASSERT_TRUE(compiler.compileLevels((dir.path() / "src").string(), d)) << d.report();
         ASSERT_TRUE(compiler.writeArchive((dir.path() / "out.dat").string(), d)) << d.report();
         bytes = readBytes(dir.path() / "out.dat");
+        EXPECT_EQ(compiler.sectionNames(), std::vector<std::string>{"Little flags"});
     }
     EXPECT_FALSE(runs[0].empty());
     EXPECT_EQ(runs[0], runs[1]);
