@@ -140,7 +140,7 @@ void BuiltinGallery::applyOpening(bool hasSavedOffset, eng::Vec2 offset) {
     if (opening_.restoreOffset)
         view_->jumpToInnerContainerPosition(offset);
     else if (view_->numOfSections() > 0)
-        view_->jumpToItem(opening_.section, opening_.row);
+        jumpToRow(opening_.section, opening_.row);
     if (opening_.unlockingSection >= 0) {
         const int section = opening_.unlockingSection;
         scheduleOnce([this, section](float) { view_->scrollToItemTop(section, 0); }, kUnlockScrollDelay,
@@ -158,6 +158,15 @@ void BuiltinGallery::applyOpening(bool hasSavedOffset, eng::Vec2 offset) {
         return;
     }
     clearLastFinish();
+}
+
+void BuiltinGallery::jumpToRow(int section, int row) {
+    // The first row of a section comes with its header; the row stands below the top margin, clear of
+    // the back button and the coin badge.
+    view_->jumpToItem(section, row == 1 ? 0 : row);
+    const eng::Vec2 at = view_->getInnerContainerPosition();
+    view_->jumpToInnerContainerPosition(
+        view_->clampContainerPosition({at.x, at.y - BuiltinGalleryView::kTopMargin}));
 }
 
 void BuiltinGallery::clearLastFinish() {

@@ -72,6 +72,7 @@ protected:
 private:
     void applyOpening(bool hasSavedOffset, eng::Vec2 offset);
     void clearLastFinish();
+    void jumpToRow(int section, int row);
 
     BuiltinDataSource* source_ = nullptr;
     BuiltinGalleryView* view_ = nullptr;
