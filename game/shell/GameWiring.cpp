@@ -13,6 +13,7 @@
 #include "game/pet/PetData.h"
 #include "game/play/BasicGame.h"
 #include "game/play/GameScene.h"
+#include "game/ui/LevelOpener.h"
 #include "game/ui/Toast.h"
 #include "game/ui/WaitingDialog.h"
 
@@ -75,6 +76,7 @@ void installGameWiring() {
         },
         [](LevelData* level) { GameScene::open(level); },
     });
+    LevelOpener::install([](LevelData* level) { GameScene::open(level); });
     LevelDataSource::setPuzzleOnScreenTest(
         [] { return dynamic_cast<BasicGame*>(sceneComingOnScreen()) != nullptr; });
 }
