@@ -97,6 +97,7 @@ void AnimationTools::syncFrames() {
     for (int i = 0; i < editor_->getFrameCount(); ++i)
         list_->pushBackItem(makeFrameButton(i));
     list_->pushBackItem(makeFrameButton(FrameButton::kAddTag));
+    list_->forceDoLayout();
     FrameButton* current = getFrameButton(editor_->getAnimationFrameIndex());
     selected_ = current;
     if (current)

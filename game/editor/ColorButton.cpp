@@ -18,6 +18,7 @@ ColorButton* ColorButton::create(uint8_t color) {
         return nullptr;
     }
     button->autorelease();
+    button->setTouchEnabled(true);
     button->color_ = color;
     button->setTag(color);
     button->setContentSize({kSize, kSize});

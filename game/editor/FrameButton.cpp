@@ -23,6 +23,7 @@ FrameButton* FrameButton::create(int tag) {
         return nullptr;
     }
     button->autorelease();
+    button->setTouchEnabled(true);
     button->setTag(tag);
     const bool first = tag == 0;
     const float width = first ? kFirstWidth : kWidth;

@@ -13,6 +13,7 @@ MaskBtton* MaskBtton::create(uint8_t mask) {
         return nullptr;
     }
     button->autorelease();
+    button->setTouchEnabled(true);
     button->mask_ = mask;
     button->setTag(mask);
     button->setContentSize({kSize, kSize});
