@@ -4,6 +4,7 @@
 #include "engine/scene/TransitionScene.h"
 #include "game/base/ScreenHooks.h"
 #include "game/economy/AdManager.h"
+#include "game/editor/EditorScene.h"
 #include "game/economy/HintStore.h"
 #include "game/library/LevelDataSource.h"
 #include "game/library/LevelManager.h"
@@ -13,6 +14,7 @@
 #include "game/pet/PetData.h"
 #include "game/play/BasicGame.h"
 #include "game/play/GameScene.h"
+#include "game/ui/LevelOpener.h"
 #include "game/ui/Toast.h"
 #include "game/ui/WaitingDialog.h"
 
@@ -75,8 +77,11 @@ void installGameWiring() {
         },
         [](LevelData* level) { GameScene::open(level); },
     });
+    LevelOpener::install([](LevelData* level) { GameScene::open(level); });
     LevelDataSource::setPuzzleOnScreenTest(
         [] { return dynamic_cast<BasicGame*>(sceneComingOnScreen()) != nullptr; });
+    // The editor's Play opens the generated level in the puzzle scene.
+    EditorScene::setTrialPlay([](LevelData* level) { GameScene::open(level); });
 }
 
 } // namespace game

@@ -5,6 +5,7 @@
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/TextInput.h"
+#include "game/bridge/HostCallbacks.h"
 
 #include <cxxabi.h>
 
@@ -33,6 +34,20 @@ void GameInput::back() {
     eng::EventDispatcher* events = eng::Director::getInstance()->getEventDispatcher();
     events->keyPressed(eng::KeyCode::kBack);
     events->keyReleased(eng::KeyCode::kBack);
+}
+
+bool GameInput::key(const std::string& key) {
+    if (key != "undo" && key != "redo")
+        return false;
+    const eng::KeyCode code = key == "redo" ? eng::KeyCode::kRedo : eng::KeyCode::kUndo;
+    eng::EventDispatcher* events = eng::Director::getInstance()->getEventDispatcher();
+    events->keyPressed(code);
+    events->keyReleased(code);
+    return true;
+}
+
+void GameInput::fileDropped(const std::string& path) {
+    Java_com_kpqplay_nimbo_Nimbo_onFileDropped(path.c_str());
 }
 
 void GameInput::text(const std::string& utf8) {

@@ -11,7 +11,7 @@ namespace {
 using Kind = RecordingFile::Kind;
 
 const std::pair<Kind, const char*> kKindNames[] = {
-    {Kind::kTouch, "touch"}, {Kind::kBack, "back"},   {Kind::kText, "text"},
+    {Kind::kTouch, "touch"}, {Kind::kBack, "back"},   {Kind::kKey, "key"}, {Kind::kDrop, "drop"}, {Kind::kText, "text"},
     {Kind::kEditing, "editing"}, {Kind::kTextKey, "textKey"}, {Kind::kReply, "reply"},
     {Kind::kAsync, "async"}, {Kind::kAnalytics, "analytics"}};
 
@@ -159,6 +159,14 @@ bool readEntry(const nlohmann::json& json, Kind kind, RecordingFile::Entry& entr
         break;
     case Kind::kTextKey:
         reader.read("key", entry.text);
+        break;
+    case Kind::kKey:
+        reader.read("key", entry.text);
+        if (reader.ok() && entry.text != "undo" && entry.text != "redo")
+            reader.fail("unknown key '" + entry.text + "'");
+        break;
+    case Kind::kDrop:
+        reader.read("path", entry.text);
         break;
     case Kind::kReply: {
         reader.read("request", entry.request);
@@ -329,7 +337,11 @@ std::string RecordingFile::entryLine(const Entry& entry) {
         json["text"] = entry.text;
         break;
     case Kind::kTextKey:
+    case Kind::kKey:
         json["key"] = entry.text;
+        break;
+    case Kind::kDrop:
+        json["path"] = entry.text;
         break;
     case Kind::kReply: {
         json["request"] = entry.request;

@@ -18,6 +18,8 @@ namespace desktop {
 //    "flags":{"open":"hot","level":"","demo":false,"server":"","promoServer":""},"dataDir":"bug.jsonl.data"}
 //   {"frame":12,"type":"touch","phase":"began","x":375.5,"y":120,"scene":"game::HomeScene"}
 //   {"frame":30,"type":"back"}
+//   {"frame":30,"type":"key","key":"undo"}          ("redo")
+//   {"frame":30,"type":"drop","path":"/home/me/cat.png"}
 //   {"frame":31,"type":"text","text":"abc"}          (also "editing", and "textKey" with "key")
 //   {"frame":40,"type":"reply","request":0,"method":"POST","url":"…","status":200,"error":"",
 //    "headers":[["Content-Type","application/json"]],"body":"…"}   ("body64" for bytes that are not UTF-8)
@@ -38,7 +40,7 @@ public:
         std::string dataDir;                   // beside the recording; empty = a fresh directory
     };
 
-    enum class Kind { kTouch, kBack, kText, kEditing, kTextKey, kReply, kAsync, kAnalytics };
+    enum class Kind { kTouch, kBack, kKey, kDrop, kText, kEditing, kTextKey, kReply, kAsync, kAnalytics };
 
     struct Entry {
         int frame = 0;
@@ -46,7 +48,7 @@ public:
         std::string phase; // touch: began, moved, ended, cancelled
         float x = 0.f, y = 0.f;
         std::string scene; // touch began: the scene that was running (empty = not recorded)
-        std::string text;  // text, editing; textKey: the key's name
+        std::string text;  // text, editing, drop (the path); textKey, key: the key's name
         // reply
         int request = 0;
         std::string method, url;

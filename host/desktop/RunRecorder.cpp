@@ -126,6 +126,22 @@ void RunRecorder::back() {
     GameInput::back();
 }
 
+void RunRecorder::key(const std::string& key) {
+    RecordingFile::Entry entry;
+    entry.kind = RecordingFile::Kind::kKey;
+    entry.text = key;
+    write(entry);
+    GameInput::key(key);
+}
+
+void RunRecorder::fileDropped(const std::string& path) {
+    RecordingFile::Entry entry;
+    entry.kind = RecordingFile::Kind::kDrop;
+    entry.text = path;
+    write(entry);
+    GameInput::fileDropped(path);
+}
+
 void RunRecorder::text(const std::string& utf8) {
     RecordingFile::Entry entry;
     entry.kind = RecordingFile::Kind::kText;

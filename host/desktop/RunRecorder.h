@@ -39,6 +39,8 @@ public:
     // Input: recorded, then handed to the game.
     void touch(const std::string& phase, eng::Vec2 point);
     void back();
+    void key(const std::string& key);
+    void fileDropped(const std::string& path);
     void text(const std::string& utf8);
     void editing(const std::string& utf8);
     void textKey(const std::string& key);

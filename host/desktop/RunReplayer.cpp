@@ -92,6 +92,12 @@ void RunReplayer::beginFrame() {
         case Kind::kBack:
             GameInput::back();
             break;
+        case Kind::kKey:
+            GameInput::key(entry.text);
+            break;
+        case Kind::kDrop:
+            GameInput::fileDropped(entry.text);
+            break;
         case Kind::kText:
             GameInput::text(entry.text);
             break;

@@ -18,6 +18,7 @@
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/TextInput.h"
+#include "game/bridge/HostCallbacks.h"
 #include "game/bridge/Nimbo.h"
 #include "game/library/LevelData.h"
 #include "game/play/LevelLauncher.h"
@@ -197,6 +198,12 @@ int runWindowed(const desktop::DesktopOptions& options, const std::string& dataD
                 recorder->back();
             else
                 GameInput::back();
+        };
+        hooks.undoKey = [recorder](bool redo) {
+            recorder ? recorder->key(redo ? "redo" : "undo") : void(GameInput::key(redo ? "redo" : "undo"));
+        };
+        hooks.fileDropped = [recorder](const std::string& path) {
+            recorder ? recorder->fileDropped(path) : GameInput::fileDropped(path);
         };
     }
     hooks.enterBackground = [] { game::AppDelegate::applicationDidEnterBackground(); };

@@ -31,7 +31,7 @@ TEST(RecordingFile, LinesWrittenReadBackTheSame) {
     start.dataDir = "bug.jsonl.data";
 
     using Kind = RecordingFile::Kind;
-    std::vector<RecordingFile::Entry> entries(6);
+    std::vector<RecordingFile::Entry> entries(7);
     entries[0].kind = Kind::kTouch;
     entries[0].phase = "began";
     entries[0].x = 12.5f;
@@ -57,6 +57,9 @@ TEST(RecordingFile, LinesWrittenReadBackTheSame) {
     entries[5].frame = 9;
     entries[5].kind = Kind::kTextKey;
     entries[5].text = "backspace";
+    entries[6].frame = 9;
+    entries[6].kind = Kind::kKey;
+    entries[6].text = "redo";
 
     std::string text = RecordingFile::startLine(start) + "\n";
     for (const auto& entry : entries)
@@ -82,6 +85,8 @@ TEST(RecordingFile, LinesWrittenReadBackTheSame) {
     EXPECT_EQ(file->entries[3].count, 3);
     EXPECT_EQ(file->entries[4].line, entries[4].line);
     EXPECT_EQ(file->entries[5].text, "backspace");
+    EXPECT_EQ(file->entries[6].kind, Kind::kKey);
+    EXPECT_EQ(file->entries[6].text, "redo");
     EXPECT_EQ(file->frameCount(), 20);
 }
 
@@ -113,6 +118,7 @@ TEST(RecordingFile, MalformedLinesAreRefusedWithTheirNumber) {
         {start + R"({"frame":1,"type":"touch","phase":"began","x":1})", "line 2: no \"y\""},
         {start + R"({"frame":1,"type":"touch","phase":"hover","x":1,"y":2})", "line 2: unknown touch phase"},
         {start + R"({"frame":1,"type":"text","text":5})", "line 2: \"text\" has the wrong type"},
+        {start + R"({"frame":1,"type":"key","key":"copy"})", "line 2: unknown key 'copy'"},
         {start + R"({"frame":1,"type":"reply","request":0,"method":"GET","status":200})", "line 2: no \"url\""},
         {start + R"({"frame":1,"type":"reply","request":0,"method":"GET","url":"u","status":200,"headers":[["a"]]})",
          "line 2: \"headers\" is not a list"},
