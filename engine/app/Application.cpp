@@ -213,6 +213,7 @@ void Application::setStatsOverlayVisible(bool visible) {
     overlayVisible_ = visible;
     Renderer& renderer = *window_->renderer;
     renderer.setTimingEnabled(visible);
+    renderer.setPixelCountingEnabled(visible);
     if (!visible) {
         renderer.setFrameOverlay(nullptr);
         return;
@@ -236,10 +237,12 @@ void Application::drawStatsOverlay(Renderer& renderer) {
     if (now - w.overlaySince >= 250'000'000 || w.overlayLabel->getString().empty()) {
         double seconds = double(now - w.overlaySince) / 1e9;
         int n = std::max(1, w.overlayFrames);
-        char text[160];
-        std::snprintf(text, sizeof text, "%.0f fps  %d draws  %d quads\ncpu %.2f ms  gpu %.2f ms",
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "%.0f fps  %d draws  %d quads\ncpu %.2f ms  gpu %.2f ms\n"
+                      "covered %.2f  blended %.2f screens",
                       seconds > 0 ? w.overlayFrames / seconds : 0.0, stats.drawCalls, stats.quads,
-                      w.overlayCpu / n, w.overlayGpu / n);
+                      w.overlayCpu / n, w.overlayGpu / n, stats.screensCovered, stats.screensBlended);
         w.overlayLabel->setString(text);
         w.overlaySince = now;
         w.overlayFrames = 0;

@@ -25,6 +25,11 @@ public:
     Vec2 offset() const { return offset_; }
     Size originalSize() const { return originalSize_; }
 
+    // Every pixel of the picture is wholly opaque (the sheet says so: its packer checked), so a sprite
+    // showing it at full opacity needs no blending.
+    bool isOpaque() const { return opaque_; }
+    void setOpaque(bool opaque) { opaque_ = opaque; }
+
     // Where the trimmed picture sits inside the untrimmed box (points, origin lower left).
     Rect trimmedRectInBox() const;
     // The texture coordinate of a point of the upright picture, in picture pixels from its top left.
@@ -41,6 +46,7 @@ private:
     float u_[4] = {}, v_[4] = {}; // the corners' coordinates, computed once: frames never change
     Rect rect_;
     bool rotated_ = false;
+    bool opaque_ = false;
     Vec2 offset_;
     Size originalSize_;
 };

@@ -38,6 +38,8 @@ std::optional<DesktopOptions> DesktopOptions::parse(const std::vector<std::strin
             options.verbose = true;
         } else if (flag == "--demo") {
             options.demo = true;
+        } else if (flag == "--timedemo") {
+            options.timedemo = true;
         } else if (flag == "--paced") {
             options.paced = true;
         } else if (flag == "--record") {
@@ -109,6 +111,10 @@ std::optional<DesktopOptions> DesktopOptions::parse(const std::vector<std::strin
         error = "--record and --replay do not go together";
         return std::nullopt;
     }
+    if (options.timedemo && (options.replay.empty() || options.headless)) {
+        error = "--timedemo goes with --replay FILE in a window (SDL_VIDEODRIVER=offscreen without a display)";
+        return std::nullopt;
+    }
     if (options.paced && options.frames < 0) {
         error = "--paced goes with --frames N";
         return std::nullopt;
@@ -132,6 +138,8 @@ std::string DesktopOptions::usage() {
            "  --record FILE    write the run as JSON lines (start, input, replies) to play it again\n"
            "  --replay FILE    play a recorded run back, headless or in a window, from a fresh data\n"
            "                   directory (or --data-dir DIR, empty); says where it diverged (exit 3)\n"
+           "  --timedemo       with --replay: draw as fast as it goes and print frame times (p50, p95, p99,\n"
+           "                   max), draw calls, quads and the screens covered and blended per frame\n"
            "  --window WxH     open the window at this size (default: 85 % of the display's height)\n"
            "  --screenshot PATH  write the last frame of --frames N or --replay as PNG (works without a\n"
            "                   display with SDL_VIDEODRIVER=offscreen)\n"

@@ -6,6 +6,7 @@
 #include "host/desktop/RecordingFile.h"
 #include "host/desktop/RunRecorder.h"
 #include "host/desktop/RunReplayer.h"
+#include "host/desktop/Timedemo.h"
 
 #include "engine/app/Application.h"
 #include "engine/base/Clock.h"
@@ -78,6 +79,7 @@ bool startFirstScene(const FirstScene& first) {
 struct Session {
     desktop::RunRecorder* recorder = nullptr;
     desktop::RunReplayer* replayer = nullptr;
+    desktop::Timedemo* timedemo = nullptr;
     // Called once the director has its frame (in pixels), right before the first scene; false stops the
     // run.
     std::function<bool(eng::Size frame)> begin;
@@ -161,7 +163,8 @@ int runWindowed(const desktop::DesktopOptions& options, const std::string& dataD
     config.windowWidth = options.windowWidth;
     config.windowHeight = options.windowHeight;
     config.screenshotDirectory = dataDir + "screenshots";
-    config.vsync = options.screenshot.empty();
+    config.vsync = options.screenshot.empty() && !session.timedemo;
+    config.paced = !session.timedemo;
     if (!app.init(config))
         return 1;
     int pixelWidth = 0, pixelHeight = 0;
@@ -176,10 +179,18 @@ int runWindowed(const desktop::DesktopOptions& options, const std::string& dataD
     desktop::RunRecorder* recorder = session.recorder;
     const bool windowInput = session.replayer == nullptr;
     eng::Application::Hooks hooks;
-    hooks.frame = [director, session](float dt) {
+    if (session.timedemo) {
+        // Every frame waits for the GPU, so its time is the whole frame's.
+        app.renderer().setTimingEnabled(true);
+        app.renderer().setPixelCountingEnabled(true);
+    }
+    hooks.frame = [director, session, &app](float dt) {
+        const int64_t start = pacingNanos();
         session.beginFrame();
         director->tick(session.fixedStep() ? 1.f / 60.f : dt);
         session.endFrame();
+        if (session.timedemo)
+            session.timedemo->addFrame(double(pacingNanos() - start) / 1e6, app.lastFrameStats());
     };
     if (windowInput) {
         hooks.touch = [recorder](eng::Application::TouchPhase phase, eng::Vec2 point) {
@@ -398,6 +409,9 @@ int main(int argc, char** argv) {
         host.setAnalyticsObserver([&replayer](const nlohmann::json& line) { replayer->analytics(line); });
         session.replayer = &*replayer;
     }
+    desktop::Timedemo timedemo;
+    if (options->timedemo)
+        session.timedemo = &timedemo;
 
     int status = 0;
     if (options->headless && !options->screenshot.empty()) {
@@ -423,6 +437,13 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr, "tessaly: replayed %d frames as recorded\n", replayer->frame());
         }
+    }
+    if (options->timedemo) {
+        const char* threads = std::getenv("LP_NUM_THREADS");
+        std::printf("%s", timedemo.report(options->replay + " at " + std::to_string(options->windowWidth) + "x" +
+                                          std::to_string(options->windowHeight) + ", LP_NUM_THREADS=" +
+                                          (threads ? threads : "(all)"))
+                              .c_str());
     }
     eng::Services::shutdown();
     return status;
