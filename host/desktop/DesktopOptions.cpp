@@ -38,6 +38,8 @@ std::optional<DesktopOptions> DesktopOptions::parse(const std::vector<std::strin
             options.verbose = true;
         } else if (flag == "--demo") {
             options.demo = true;
+        } else if (flag == "--blend-everything") {
+            options.blendEverything = true;
         } else if (flag == "--timedemo") {
             options.timedemo = true;
         } else if (flag == "--paced") {
@@ -140,6 +142,7 @@ std::string DesktopOptions::usage() {
            "                   directory (or --data-dir DIR, empty); says where it diverged (exit 3)\n"
            "  --timedemo       with --replay: draw as fast as it goes and print frame times (p50, p95, p99,\n"
            "                   max), draw calls, quads and the screens covered and blended per frame\n"
+           "  --blend-everything  draw opaque things with blending too and clear every frame (to compare)\n"
            "  --window WxH     open the window at this size (default: 85 % of the display's height)\n"
            "  --screenshot PATH  write the last frame of --frames N or --replay as PNG (works without a\n"
            "                   display with SDL_VIDEODRIVER=offscreen)\n"

@@ -22,7 +22,8 @@ struct DesktopOptions {
     std::string open;        // --open SCREEN: start on this screen of the game's screen directory
     std::string record;      // --record FILE: write what the run needs to be played again
     std::string replay;      // --replay FILE: play a recorded run back
-    bool timedemo = false;   // --timedemo: with --replay, as fast as it draws, and print its figures
+    bool timedemo = false;
+    bool blendEverything = false; // --blend-everything: opaque draws blend too and every frame clears   // --timedemo: with --replay, as fast as it draws, and print its figures
     bool verbose = false;    // --verbose
     bool demo = false;       // --demo: the engine's demo scene instead of the game
     bool help = false;       // --help

@@ -179,6 +179,7 @@ int runWindowed(const desktop::DesktopOptions& options, const std::string& dataD
     desktop::RunRecorder* recorder = session.recorder;
     const bool windowInput = session.replayer == nullptr;
     eng::Application::Hooks hooks;
+    app.renderer().setOpaqueDrawsUnblended(!options.blendEverything);
     if (session.timedemo) {
         // Every frame waits for the GPU, so its time is the whole frame's.
         app.renderer().setTimingEnabled(true);
