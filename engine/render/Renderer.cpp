@@ -300,6 +300,21 @@ Vertex* Renderer::addTriangles(const DrawState& requested, int vertexCount, cons
     return list_.vertices.data() + first;
 }
 
+void Renderer::addTriangles(const DrawState& requested, const Vertex* vertices, int vertexCount,
+                            const uint16_t* indices, int indexCount) {
+    assert(vertexCount > 0 && uint32_t(vertexCount) <= kMaxBatchVertices);
+    RenderCommand* last = batchFor(effectiveState(requested), uint32_t(vertexCount));
+    const uint16_t base = uint16_t(last->vertexCount);
+    const size_t firstIndex = list_.indices.size();
+    list_.indices.resize(firstIndex + size_t(indexCount));
+    uint16_t* out = list_.indices.data() + firstIndex;
+    for (int i = 0; i < indexCount; ++i)
+        out[i] = uint16_t(base + indices[i]);
+    last->vertexCount += uint32_t(vertexCount);
+    last->indexCount += uint32_t(indexCount);
+    list_.vertices.insert(list_.vertices.end(), vertices, vertices + vertexCount);
+}
+
 void Renderer::addQuads(const DrawState& requested, const Vertex* vertices, int quadCount) {
     if (quadCount <= 0)
         return;

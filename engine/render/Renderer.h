@@ -63,6 +63,9 @@ public:
     // Appends triangles; returns where to write `vertexCount` vertices. `indices` are relative to the
     // first of them.
     Vertex* addTriangles(const DrawState& state, int vertexCount, const uint16_t* indices, int indexCount);
+    // The same with the vertices ready, copied in as they stand.
+    void addTriangles(const DrawState& state, const Vertex* vertices, int vertexCount, const uint16_t* indices,
+                      int indexCount);
     // Appends quads given as four vertices each (lower left, lower right, upper left, upper right).
     void addQuads(const DrawState& state, const Vertex* vertices, int quadCount);
 
