@@ -8,6 +8,7 @@
 #include <cassert>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace eng {
@@ -308,8 +309,12 @@ void Renderer::addTriangles(const DrawState& requested, const Vertex* vertices, 
     const size_t firstIndex = list_.indices.size();
     list_.indices.resize(firstIndex + size_t(indexCount));
     uint16_t* out = list_.indices.data() + firstIndex;
-    for (int i = 0; i < indexCount; ++i)
-        out[i] = uint16_t(base + indices[i]);
+    if (base == 0) {
+        std::memcpy(out, indices, size_t(indexCount) * sizeof(uint16_t)); // a batch of its own
+    } else {
+        for (int i = 0; i < indexCount; ++i)
+            out[i] = uint16_t(base + indices[i]);
+    }
     last->vertexCount += uint32_t(vertexCount);
     last->indexCount += uint32_t(indexCount);
     list_.vertices.insert(list_.vertices.end(), vertices, vertices + vertexCount);
