@@ -1,5 +1,6 @@
 #include "game/play/GameOverLayer.h"
 
+#include "game/base/StringTable.h"
 #include "game/play/GameScene.h"
 #include "game/ui/KPQButton.h"
 
@@ -13,6 +14,8 @@ namespace {
 
 const eng::Size kButtonSize{510.f, 106.f};
 const eng::Rect kButtonInsets{30.f, 30.f, 4.f, 4.f};
+// "CONTINUE".
+constexpr int kContinueText = 192;
 
 } // namespace
 
@@ -35,7 +38,7 @@ bool GameOverLayer::init(GameScene* scene) {
 
     continueButton_ = KPQButton::create();
     continueButton_->setBackground("btn/bg_blue.png", kButtonInsets);
-    continueButton_->setText("CONTINUE", 40.f);
+    continueButton_->setText(L_STR(kContinueText), 40.f);
     continueButton_->enableBold();
     continueButton_->setContentSize(kButtonSize);
     continueButton_->setPosition(screen.width / 2, kButtonY);

@@ -40,6 +40,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
+#include <utility>
 
 namespace game {
 namespace {
@@ -228,15 +230,14 @@ void GameScene::onEnter() {
     touchListener_->onTouchCancelled = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
         touchListener_.get(), this);
-    // The back key asks like the back button; once solved it just leaves.
+    // The back key asks like the back button.
     keyListener_ = eng::EventListenerKeyboard::create();
     keyListener_->onKeyReleased = [this](eng::KeyCode key, eng::Event* event) {
         if (key != eng::KeyCode::kBack)
             return;
         event->stopPropagation();
-        if (gameOver)
-            back();
-        else
+        // Once solved the results screen has the say (it keeps the key to itself).
+        if (!gameOver)
             confirmBack();
     };
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
@@ -346,7 +347,26 @@ void GameScene::checkResult() {
         if (shape && !shape->isInContainer(level_.get()))
             return;
     }
+    if (!coversPictureOnce())
+        return;
     showGameOver();
+}
+
+bool GameScene::coversPictureOnce() const {
+    std::set<std::pair<int, int>> covered;
+    for (const auto& child : piecesLayer_->getChildren()) {
+        auto* shape = dynamic_cast<const Shape*>(child.get());
+        if (!shape)
+            continue;
+        for (const BlockData& block : shape->getData()->blocks) {
+            const IVec2 cell = shape->getLocation() + block.position();
+            if (!covered.emplace(cell.x, cell.y).second)
+                return false;
+        }
+    }
+    size_t cells = 0;
+    level_->visit([&cells](IVec2) { ++cells; });
+    return covered.size() == cells;
 }
 
 // --- Hints ----------------------------------------------------------------------------------------------
@@ -547,6 +567,11 @@ void GameScene::showGameOverContentAnimation() {
 // --- Leaving -----------------------------------------------------------------------------------------------
 
 void GameScene::confirmBack() {
+    // A solved level has no progress to lose.
+    if (gameOver) {
+        back();
+        return;
+    }
     eng::RefPtr<GameScene> keep(this);
     ConfirmDialog::show(kQuitTitle, kQuitMessage, kQuitCancel, kQuitConfirm, [keep](int result) {
         if (result == ConfirmDialog::kRight)

@@ -73,8 +73,10 @@ public:
     bool checkCollision(const Shape* shape) const;
     // Whether the piece lies at its own place in the picture.
     bool isShapeInPlace(const Shape* shape) const;
-    // Ends the game when the tray is empty and every board piece lies on the picture.
+    // Ends the game when the tray is empty and the board pieces cover every cell of the picture, each
+    // exactly once (pieces of equal outline may sit in each other's places).
     void checkResult();
+    bool coversPictureOnce() const;
 
     bool canShowHint() override;
     // Shows where one piece belongs: a translucent copy at its place, a finger moving from the piece to

@@ -10,6 +10,7 @@
 #include "engine/scene/Director.h"
 #include "engine/testing/HeadlessApp.h"
 #include "game/base/BuildConfig.h"
+#include "game/base/Language.h"
 #include "game/base/Settings.h"
 #include "game/bridge/HostCallbacks.h"
 #include "game/economy/CoinManager.h"
@@ -861,3 +862,125 @@ TEST_F(PuzzleScene, DailyClearReportsTheMonthsMilestones) {
 }
 
 } // namespace
+
+// Every board cell held by more than one piece.
+std::vector<IVec2> overlaps(GameScene* scene) {
+    std::vector<IVec2> seen, twice;
+    for (const auto& shape : scene->getAllShapes()) {
+        if (shape->getParent() != scene->getPiecesLayer())
+            continue;
+        for (const BlockData& block : shape->getData()->blocks) {
+            IVec2 cell = shape->getLocation() + block.position();
+            if (std::find(seen.begin(), seen.end(), cell) != seen.end())
+                twice.push_back(cell);
+            seen.push_back(cell);
+        }
+    }
+    return twice;
+}
+
+TEST_F(PuzzleScene, HintedPieceHeldInPlaceNeverLandsOnAPieceDroppedThere) {
+    // Two dominoes of one outline; the hint is about the first, which lies off the picture.
+    play(makeLevel({rectPiece(4, 6, 2, 1, 10), rectPiece(4, 8, 2, 1, 4), rectPiece(8, 6, 1, 1, 9)}));
+    dragToCell(piece(0), {4, 11});
+    dragToCell(piece(1), {4, 6});
+    dragToCell(piece(2), {8, 6});
+    ASSERT_FALSE(scene_->isGameOver());
+    scene_->showHint();
+    ASSERT_EQ(scene_->getHintShape(), piece(0));
+    ASSERT_TRUE(piece(1)->isInDrawer()) << "in the way of the hint";
+
+    // The player puts the other domino back on the hinted place, then holds the hinted piece and lets go
+    // without moving it.
+    dragToCell(piece(1), {4, 6});
+    ASSERT_EQ(piece(1)->getLocation(), IVec2(4, 6));
+    const eng::Vec2 at = grabPoint(piece(0));
+    app_->touchDown(at);
+    app_->advance(0.3);
+    app_->touchUp(at);
+    app_->advance(0.5);
+
+    EXPECT_TRUE(overlaps(scene_.get()).empty());
+    EXPECT_EQ(piece(0)->getLocation(), IVec2(4, 11));
+    EXPECT_FALSE(scene_->isGameOver()) << "cells (4, 8) and (5, 8) are still empty";
+}
+
+TEST_F(PuzzleScene, EveryTrayPieceStaysReachableAfterPlacements) {
+    // Fourteen 3-cell bars overflow the tray; pieces are placed from its scrolled-to right end until it fits
+    // the screen.
+    std::vector<testsupport::TestPiece> bars;
+    for (int i = 0; i < 14; ++i)
+        bars.push_back(rectPiece(0, i, 3, 1, 4));
+    play(makeLevel(bars));
+    ShapeDrawer* drawer = scene_->getDrawer();
+    for (int placed = 0; placed < 10; ++placed) {
+        drawer->jumpToRight();
+        app_->tick();
+        // The leftmost piece on screen, with pieces right of it.
+        Shape* taken = nullptr;
+        for (Shape* shape : drawer->getShapes())
+            if (!taken && shape->getWorldPosition().x > 0.f)
+                taken = shape;
+        ASSERT_TRUE(taken);
+        dragToCell(taken, taken->getData()->offset);
+        ASSERT_TRUE(onBoard(taken)) << placed;
+        app_->advance(0.3);
+        // Each piece left in the tray is on screen, or the tray scrolls far enough to show it.
+        const float reach = drawer->getInnerContainerSize().width;
+        for (Shape* shape : drawer->getShapes()) {
+            const float x = shape->getParent()->convertToNodeSpace(shape->getWorldPosition()).x;
+            EXPECT_LE(x + shape->getContentSize().width * Shape::kScaleInDrawer / 2, reach + 0.01f)
+                << "after " << placed + 1 << " placements";
+        }
+    }
+    ASSERT_LE(drawer->computeContentWidth(), 750.f);
+    for (Shape* shape : drawer->getShapes())
+        EXPECT_LE(shape->getWorldPosition().x, 750.f);
+}
+
+TEST_F(PuzzleScene, PieceSentBackByAHintShowsFrameZero) {
+    // One-cell pieces blinking 3 -> 10; the second is put on the first one's place.
+    play(makeLevel({{{5, 5, {3, 10}}}, {{7, 5, {3, 10}}}, rectPiece(9, 9, 1, 1, 4)}, 0.5f));
+    dragToCell(piece(1), {5, 5});
+    for (int i = 0; i < 120 && scene_->getAnimationFrame() != 1; ++i)
+        app_->tick();
+    ASSERT_EQ(shownFrame(piece(1), 0), colorFrame(10));
+    scene_->showHint();
+    ASSERT_EQ(scene_->getHintShape(), piece(0));
+    ASSERT_TRUE(piece(1)->isInDrawer());
+    EXPECT_EQ(shownFrame(piece(1), 0), colorFrame(3));
+}
+
+TEST_F(PuzzleScene, AfterASolveTheBackKeyWaitsAndTheBackButtonLeavesWithoutAsking) {
+    bool homeShown = false;
+    SceneStack::setHomeFactory([&homeShown] {
+        homeShown = true;
+        return eng::Scene::create();
+    });
+    play(threePieceLevel());
+    solve();
+    app_->advance(3.0);
+    host_.clear();
+    app_->pressBack();
+    app_->advance(0.5);
+    EXPECT_EQ(app_->runningScene(), scene_.get());
+    EXPECT_FALSE(findButton(scene_.get(), "QUIT")) << "nothing to give up";
+    EXPECT_FALSE(homeShown);
+
+    // The back button in the top-left corner leaves at once.
+    app_->tap({30.f, 1334.f - 44.f});
+    app_->advance(0.5);
+    EXPECT_FALSE(findButton(scene_.get(), "QUIT"));
+    EXPECT_TRUE(homeShown);
+    EXPECT_TRUE(host_.callsNamed("failLevel").empty());
+    EXPECT_TRUE(host_.events().empty());
+}
+
+TEST_F(PuzzleScene, ResultTextsFollowTheLanguage) {
+    Settings::setLang(kLanguageChinese);
+    play(threePieceLevel());
+    solve();
+    app_->advance(3.0);
+    EXPECT_TRUE(findButton(scene_.get(), "继续"));
+    EXPECT_FALSE(findButton(scene_.get(), "CONTINUE"));
+}
