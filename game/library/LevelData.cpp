@@ -8,7 +8,10 @@
 #include "game/model/JsonFloat.h"
 #include "game/online/Comment.h"
 #include "game/online/NetworkUtils.h"
+#include "game/online/UrlManager.h"
 #include "game/online/User.h"
+
+#include "engine/base/Clock.h"
 
 #include <algorithm>
 
@@ -143,6 +146,10 @@ bool LevelData::isAdmin() const {
            type == LevelDataSourceType::Legacy;
 }
 
+std::string LevelData::getShareUrl() const {
+    return UrlManager::getShareUrl(shareCode);
+}
+
 bool LevelData::isMine() const {
     return getSourceType() == LevelDataSourceType::Mine;
 }
@@ -272,6 +279,59 @@ void LevelData::removeCommentListener(CommentListener* listener) {
     auto it = std::find(commentListeners.begin(), commentListeners.end(), listener);
     if (it != commentListeners.end())
         commentListeners.erase(it);
+}
+
+void LevelData::loadComments(std::function<void(bool)> callback) {
+    if (!comments.empty()) {
+        if (callback)
+            callback(true);
+        return;
+    }
+    eng::RefPtr<LevelData> keep(this); // until the reply is handled
+    NetworkUtils::GET("levels/" + std::to_string(id) + "/comments",
+                      [keep, callback = std::move(callback)](bool ok, const std::string& body) {
+                          if (ok) {
+                              nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
+                              const nlohmann::json* list =
+                                  reply.is_object() && reply.contains("comments") ? &reply["comments"] : nullptr;
+                              if (list && list->is_array()) {
+                                  keep->comments.clear();
+                                  for (const nlohmann::json& item : *list)
+                                      if (Comment* comment = Comment::fromJson(item))
+                                          keep->comments.emplace_back(comment);
+                                  keep->commentCount =
+                                      std::max(keep->commentCount, int32_t(keep->comments.size()));
+                              } else {
+                                  ok = false;
+                              }
+                          }
+                          if (callback)
+                              callback(ok);
+                          keep->notifyCommentChanged();
+                      });
+}
+
+void LevelData::addComment(const std::string& text, std::function<void(bool)> callback) {
+    eng::RefPtr<LevelData> keep(this); // until the reply is handled
+    NetworkUtils::POST("levels/" + std::to_string(id) + "/comments", nlohmann::json{{"content", text}},
+                       [keep, text, callback = std::move(callback)](bool ok, const std::string& body) {
+                           nlohmann::json reply = ok ? nlohmann::json::parse(body, nullptr, false) : nullptr;
+                           if (ok && reply.is_object()) {
+                               int32_t commentId = 0;
+                               opt(reply, "id", commentId);
+                               eng::RefPtr<Comment> comment(Comment::create(commentId, text));
+                               // The new comment is the player's, written now.
+                               comment->user = User::getMe();
+                               comment->createdAt = eng::Clock::nowSeconds();
+                               keep->comments.insert(keep->comments.begin(), comment);
+                               ++keep->commentCount;
+                           } else {
+                               ok = false;
+                           }
+                           if (callback)
+                               callback(ok);
+                           keep->notifyCommentChanged();
+                       });
 }
 
 void LevelData::notifyCommentChanged() {

@@ -85,6 +85,9 @@ public:
     void loadWorldTime();
     bool beatWorldAvg() const;
 
+    // The web site's link to the level (its share code).
+    std::string getShareUrl() const;
+
     bool isLiked() const { return liked; }
     int getLikes() const { return likes; }
     // Changes the flag and the like counts of the level and its author; nothing is sent.
@@ -94,6 +97,13 @@ public:
     // load is running wait for that load; the level stays alive until it ends.
     void loadData(std::function<void(bool)> callback);
     bool isLoading() const { return !pendingLoads.empty(); }
+
+    // The level's comments, newest first: at once when some are loaded already, otherwise from the
+    // server ("levels/<id>/comments"). The count becomes at least the number loaded. The listeners hear of
+    // every reply, successful or not.
+    void loadComments(std::function<void(bool)> callback);
+    // Posts a comment; on success it is put first in the list as the player's, written now, and counted.
+    void addComment(const std::string& text, std::function<void(bool)> callback);
 
     void addCommentListener(CommentListener* listener);
     void removeCommentListener(CommentListener* listener);
