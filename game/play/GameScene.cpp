@@ -2,6 +2,7 @@
 
 #include "game/base/Settings.h"
 #include "game/base/Sounds.h"
+#include "game/base/StringTable.h"
 #include "game/bridge/Nimbo.h"
 #include "game/economy/CoinManager.h"
 #include "game/economy/HintStore.h"
@@ -12,7 +13,10 @@
 #include "game/library/StateManager.h"
 #include "game/model/LevelDataSourceType.h"
 #include "game/model/Random.h"
+#include "game/play/BrickAnimation.h"
+#include "game/play/CommentButton.h"
 #include "game/play/GameOverLayer.h"
+#include "game/play/NavUserWidget.h"
 #include "game/play/HintWizardLayer.h"
 #include "game/play/PreviewWizardLayer.h"
 #include "game/play/RevealDialog.h"
@@ -20,6 +24,7 @@
 #include "game/play/ShapeDrawer.h"
 #include "game/ui/Align.h"
 #include "game/ui/CellSprites.h"
+#include "game/ui/CoinHudButton.h"
 #include "game/ui/ConfirmDialog.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/LevelOutline.h"
@@ -61,6 +66,7 @@ constexpr int kQuitTitle = 144;
 constexpr int kQuitMessage = 145;
 constexpr int kQuitConfirm = 146;
 constexpr int kQuitCancel = 147;
+constexpr int kStageTitle = 301; // "STAGE - %d"
 
 // Distribution channels on which pictures stay still until they are solved.
 bool animatesOnlyWhenSolved(const std::string& channel) {
@@ -202,6 +208,33 @@ void GameScene::createMenu() {
     backButton->doLayout();
     addChild(backButton, kZMenu);
     Align(backButton).leftMargin(0.f).top(44.f);
+    if (level_->user) {
+        if (NavUserWidget* author = NavUserWidget::create(level_->user.get(), 0)) {
+            addChild(author, kZMenu);
+            Align(author).leftMargin(72.f).top(44.f);
+        }
+    }
+    // Players' levels can be discussed while playing them.
+    if (!level_->isBuiltin() && !level_->isTestPlay) {
+        if (CommentButton* comments = CommentButton::createInGame(level_.get())) {
+            comments->setPosition(screenSize().width / 2, kHelpButtonY);
+            addChild(comments, kZMenu, kTagCommentButton);
+        }
+    }
+    createHud();
+}
+
+void GameScene::createHud() {
+    // The pet badge's place in the corner (the badge itself comes with the pet's care screens).
+    auto* petSlot = eng::Node::create();
+    petSlot->setAnchorPoint({0.5f, 0.5f});
+    petSlot->setContentSize({BrickAnimation::kSlotWidth, BrickAnimation::kSlotHeight});
+    addChild(petSlot, kZMenu, kTagPetSlot);
+    Align(petSlot).rightMargin(8.f).topMargin(12.f);
+    if (CoinHudButton* coins = CoinHudButton::create()) {
+        addChild(coins, kZMenu, kTagCoins);
+        Align(coins).rightMargin(220.f).topMargin(16.f);
+    }
 }
 
 void GameScene::sendEnterStats() {
@@ -214,9 +247,7 @@ void GameScene::sendEnterStats() {
 std::string GameScene::getTitle() const {
     if (!level_->isBuiltin())
         return {};
-    char text[32];
-    std::snprintf(text, sizeof text, "STAGE - %d", level_->getIndex() + 1);
-    return text;
+    return L_STR2(kStageTitle, level_->getIndex() + 1);
 }
 
 // --- Scene life --------------------------------------------------------------------------------------------

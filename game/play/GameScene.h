@@ -38,6 +38,9 @@ public:
     static constexpr int kZMenu = 100;
     static constexpr int kZBoardZoomed = 122;
     static constexpr int kZWizard = 200;
+    static constexpr int kTagCommentButton = 103;
+    static constexpr int kTagPetSlot = 104;
+    static constexpr int kTagCoins = 105;
     // The packaged levels (by index) that introduce the hint and the preview buttons.
     static constexpr int kHintWizardLevel = 1;
     static constexpr int kPreviewWizardLevel = 2;
@@ -126,6 +129,8 @@ private:
     void createBoard();
     void createShapes();
     void createMenu();
+    // The coin badge and the pet badge's place at the top right.
+    void createHud();
     void sendEnterStats();
     // Cycles the picture's frames every `speed` seconds (on some distribution channels only once solved).
     void startAnimating();
