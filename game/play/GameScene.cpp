@@ -400,6 +400,23 @@ bool GameScene::coversPictureOnce() const {
     return covered.size() == cells;
 }
 
+void GameScene::solveNow() {
+    if (gameOver)
+        return;
+    clearHint();
+    for (const auto& shape : allShapes_) {
+        if (shape->isInDrawer()) {
+            drawer_->removeShape(shape.get());
+            piecesLayer_->addChild(shape.get(), Shape::kZNormal);
+            shape->setScale(1.f);
+        }
+        shape->setDest(shape->getData()->offset);
+        shape->setSelected(false);
+    }
+    drawer_->updateContentSize();
+    checkResult();
+}
+
 // --- Hints ----------------------------------------------------------------------------------------------
 
 void GameScene::showHint() {
@@ -519,6 +536,7 @@ void GameScene::nextAnimationFrame() {
 void GameScene::showGameOver() {
     Sounds::playEffect(Sounds::kWin);
     gameOver = true;
+    removeWizard();
     // A piece still in the player's hand goes back to where it lay.
     if (eng::RefPtr<Shape> held = std::move(selectedShape_)) {
         held->setDest(held->getLocation());

@@ -81,6 +81,10 @@ public:
     void checkResult();
     bool coversPictureOnce() const;
 
+    // Puts every piece on its own place at once and ends the game as a finished play would (the screen
+    // directory opens result screens this way).
+    void solveNow();
+
     bool canShowHint() override;
     // Shows where one piece belongs: a translucent copy at its place, a finger moving from the piece to
     // it, pieces in the way sent back to the tray. The first piece of the tray, else the first piece not

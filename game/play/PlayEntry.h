@@ -17,4 +17,12 @@ void showPreview(LevelData* level);
 // Opens the comments of the level over the running scene.
 void showComments(LevelData* level);
 
+// The finished picture of the level being played, in its dialog.
+void showReveal(LevelData* level);
+
+// For the screen directory. What opens once the packaged level at `position` (counted from 1) has its
+// picture: its puzzle screen as the running scene, solved at once when `solved` (the result screen), then
+// `then` (when set) with the level. False when there is no such level.
+bool openPackagedLevel(int position, bool solved, void (*then)(LevelData*) = nullptr);
+
 } // namespace game
