@@ -58,6 +58,7 @@ constexpr int kDeleteMessage = 197; // "Are you sure to delete this puzzle?"
 constexpr int kDeleteConfirm = 199; // "DELETE"
 constexpr int kDeleteCancel = 200;  // "CANCEL"
 constexpr int kDeleteText = 126;    // "Delete"
+constexpr int kBeatAverageText = 303; // "BREAK WORLD AVERAGE TIME"
 
 constexpr uint32_t kBgColors[4][2] = {
     {0xFFB29BF1, 0xFF395AE4},
@@ -419,7 +420,7 @@ void GameOverLayer::createClearTime() {
     eng::Node* badge = eng::Node::create();
     badge->setTag(kTagRecordBadge);
     const eng::Size medalSize = medal->getContentSize();
-    eng::Label* text = whiteLabel("BREAK WORLD AVERAGE TIME", true, 24.f);
+    eng::Label* text = whiteLabel(L_STR(kBeatAverageText), true, 24.f);
     const float textWidth = text->getContentSize().width;
     medal->setPosition(medalSize.width / 2, medalSize.height / 2);
     badge->addChild(medal);

@@ -5,6 +5,7 @@
 #include "game/base/StringTable.h"
 #include "game/bridge/Nimbo.h"
 #include "game/economy/CoinManager.h"
+#include "game/economy/AdManager.h"
 #include "game/economy/HintStore.h"
 #include "game/library/BuiltinDataSource.h"
 #include "game/library/DailyPack.h"
@@ -17,6 +18,7 @@
 #include "game/play/CommentButton.h"
 #include "game/play/GameOverLayer.h"
 #include "game/play/NavUserWidget.h"
+#include "game/play/HintAdBox.h"
 #include "game/play/HintWizardLayer.h"
 #include "game/play/PreviewWizardLayer.h"
 #include "game/play/RevealDialog.h"
@@ -41,6 +43,7 @@
 #include "engine/scene/EventListenerTouchOneByOne.h"
 #include "engine/scene/InstantActions.h"
 #include "engine/scene/IntervalActions.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/scene/Touch.h"
 
 #include <algorithm>
@@ -131,8 +134,22 @@ bool GameScene::init() {
     startAnimating();
     scheduleUpdate();
     sendEnterStats();
-    showWizard();
+    if (!showWizard())
+        scheduleAdBox();
     return true;
+}
+
+void GameScene::scheduleAdBox() {
+    schedule(
+        [this](float) {
+            if (gameOver || !AdManager::getInstance().isReady(HintAdBox::kAdUnit))
+                return;
+            nimbo::onEvent("Stage_pet_show");
+            // It comes from either side, at random.
+            if (HintAdBox* box = HintAdBox::create(randomBelow(sharedRandom(), 101) > 50))
+                addChild(box, kZMenu, kTagAdBox);
+        },
+        kAdBoxInterval, eng::Scheduler::kRepeatForever, kAdBoxDelay, "adbox");
 }
 
 bool GameScene::showWizard() {

@@ -41,6 +41,10 @@ public:
     static constexpr int kTagCommentButton = 103;
     static constexpr int kTagPetSlot = 104;
     static constexpr int kTagCoins = 105;
+    static constexpr int kTagAdBox = 106;
+    // The pet's video offer comes first after this many seconds, then at this interval.
+    static constexpr float kAdBoxDelay = 20.f;
+    static constexpr float kAdBoxInterval = 30.f;
     // The packaged levels (by index) that introduce the hint and the preview buttons.
     static constexpr int kHintWizardLevel = 1;
     static constexpr int kPreviewWizardLevel = 2;
@@ -133,6 +137,8 @@ private:
     void createBoard();
     void createShapes();
     void createMenu();
+    // The pet's video offer, now and then while the video is ready.
+    void scheduleAdBox();
     // The coin badge and the pet badge's place at the top right.
     void createHud();
     void sendEnterStats();

@@ -23,6 +23,7 @@
 #include "game/library/StateManager.h"
 #include "game/play/GameOverLayer.h"
 #include "game/play/CommentButton.h"
+#include "game/play/HintAdBox.h"
 #include "game/play/HintButton.h"
 #include "game/play/LevelToolBar.h"
 #include "game/play/LikeButton.h"
@@ -1303,4 +1304,36 @@ TEST_F(PuzzleScene, PlayScreenShowsTheCoinBalanceAndKeepsThePetBadgesPlace) {
     ASSERT_TRUE(comments);
     EXPECT_EQ(comments->getText(), "12");
     EXPECT_FLOAT_EQ(comments->getPositionX(), 375.f);
+}
+
+TEST_F(PuzzleScene, PetAdBoxVisitsWhileTheVideoIsReadyAndLeavesAfterTenSeconds) {
+    host_.setAdReady(HintAdBox::kAdUnit, true);
+    play(threePieceLevel());
+    app_->advance(19.9);
+    EXPECT_FALSE(scene_->getChildByTag(GameScene::kTagAdBox));
+    host_.clear();
+    app_->advance(0.2);
+    auto* box = dynamic_cast<HintAdBox*>(scene_->getChildByTag(GameScene::kTagAdBox));
+    ASSERT_TRUE(box);
+    eng::RefPtr<HintAdBox> keep(box);
+    EXPECT_EQ(host_.events(), std::vector<std::string>{"Stage_pet_show"});
+    // In beside the board's first column (or its mirror), a little below the first row.
+    app_->advance(0.4);
+    EXPECT_FLOAT_EQ(box->getPositionX(), box->getRestX());
+    EXPECT_FLOAT_EQ(box->getRestX(), box->isFromRight() ? 750.f - IVec2(0, 0).toGL().x : IVec2(0, 0).toGL().x);
+    EXPECT_FLOAT_EQ(box->getPositionY(), IVec2(0, 0).toGL().y - 20.f);
+    app_->advance(4.8);
+    // Ten points a second since it came, the ring filling with it.
+    EXPECT_NEAR(box->getProgress(), 53.f, 1.5f);
+    // A press plays the video.
+    app_->tap(box->getParent()->convertToWorldSpace(box->getPosition()));
+    EXPECT_EQ(host_.callsNamed("showAd").size(), 1u);
+    app_->advance(5.5);
+    EXPECT_FLOAT_EQ(box->getProgress(), 100.f);
+    EXPECT_FALSE(box->getParent()) << "gone after sliding out";
+
+    // No video, no visit.
+    host_.setAdReady(HintAdBox::kAdUnit, false);
+    app_->advance(30.0);
+    EXPECT_FALSE(scene_->getChildByTag(GameScene::kTagAdBox));
 }
