@@ -74,6 +74,8 @@ void installGameWiring() {
                 puzzle->revealResult();
         },
         [](LevelData* level) { GameScene::open(level); },
+        // The pet's early return from a trip: installed with the pet's trips.
+        nullptr,
     });
     LevelDataSource::setPuzzleOnScreenTest(
         [] { return dynamic_cast<BasicGame*>(sceneComingOnScreen()) != nullptr; });
