@@ -5,6 +5,7 @@
 #include "game/base/ScreenHooks.h"
 #include "game/economy/AdManager.h"
 #include "game/economy/HintStore.h"
+#include "game/economy/VirtualItem.h"
 #include "game/library/LevelDataSource.h"
 #include "game/library/LevelManager.h"
 #include "game/library/StateManager.h"
@@ -13,6 +14,9 @@
 #include "game/pet/PetData.h"
 #include "game/play/BasicGame.h"
 #include "game/play/GameScene.h"
+#include "game/shop/ShopEntry.h"
+#include "game/ui/CoinHudButton.h"
+#include "game/ui/RewardAnimation.h"
 #include "game/ui/Toast.h"
 #include "game/ui/WaitingDialog.h"
 
@@ -77,6 +81,9 @@ void installGameWiring() {
         // The pet's early return from a trip: installed with the pet's trips.
         nullptr,
     });
+    RewardCelebration::install([](VirtualItemType type, int count) { RewardAnimation::show(type, count); });
+    CoinHudButton::setShopOpener([] { openShop(true); });
+
     LevelDataSource::setPuzzleOnScreenTest(
         [] { return dynamic_cast<BasicGame*>(sceneComingOnScreen()) != nullptr; });
 }

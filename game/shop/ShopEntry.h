@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+
+namespace game {
+
+// How other screens reach the economy's screens.
+
+// Opens the coin shop on the current scene. `fromCoinBadge`: the coin badge asked (reported as
+// "Shop_show").
+void openShop(bool fromCoinBadge = false);
+
+// The out-of-hints offer over the puzzle: a free hint for a video, a hint for 50 coins, or the shop.
+// `showHint` gives the hint that was paid with coins (the puzzle's showHint); the video's hint reaches
+// the puzzle through the rewarded-video manager.
+void showMoreHintDialog(std::function<void()> showHint);
+
+// The daily gift calendar, full screen.
+void showCheckIn();
+// Whether the home scene should show the calendar by itself at start-up.
+bool isCheckInReady();
+
+} // namespace game
