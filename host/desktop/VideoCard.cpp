@@ -1,5 +1,6 @@
 #include "host/desktop/VideoCard.h"
 
+#include "engine/nodes/DrawNode.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Sprite.h"
@@ -107,14 +108,14 @@ bool VideoCard::init(Callbacks callbacks) {
     addChild(countdown_, 2);
 
     // The close button in the top right corner: a dark disc with a white cross.
-    auto* closeButton = eng::LayerColor::create(eng::Color4B::fromArgb(0xCC000000), kCloseSize, kCloseSize);
-    closeButton->setIgnoreAnchorPointForPosition(false);
-    closeButton->setAnchorPoint({0.5f, 0.5f});
+    auto* closeButton = eng::DrawNode::create();
+    closeButton->drawSolidCircle({0.f, 0.f}, kCloseSize / 2, 0.f, 40, eng::Color4F::fromArgb(0xFF3A4A6C));
+    closeButton->drawSolidCircle({0.f, 0.f}, kCloseSize / 2 - 4.f, 0.f, 40, eng::Color4F::fromArgb(0xFF0B1222));
+    const float arm = kCloseSize * 0.18f;
+    closeButton->drawSegment({-arm, -arm}, {arm, arm}, 4.f, eng::Color4F::fromArgb(0xFFFFFFFF));
+    closeButton->drawSegment({-arm, arm}, {arm, -arm}, 4.f, eng::Color4F::fromArgb(0xFFFFFFFF));
     closeButton->setPosition(getCloseButtonCenter());
     addChild(closeButton, 3);
-    auto* cross = boldLabel("X", 40.f, 0xFFFFFFFF);
-    cross->setPosition(kCloseSize / 2, kCloseSize / 2);
-    closeButton->addChild(cross);
 
     touches_ = eng::EventListenerTouchOneByOne::create();
     touches_->setSwallowTouches(true);
@@ -163,7 +164,8 @@ void VideoCard::buildPicture(eng::Node* screen, float side) {
             brick->addChild(shine);
             auto* shade = eng::LayerColor::create(eng::Color4B(0, 0, 0, 40), tile - 4.f, 8.f);
             brick->addChild(shade);
-            brick->setPosition(at.x + 2.f, side + tile);
+            // Each tile drops from a little above its place, inside the picture.
+            brick->setPosition(at.x + 2.f, std::min(side - tile, at.y + 3 * tile));
             brick->setOpacity(0);
             screen->addChild(brick);
             brick->runAction(eng::Sequence::create(
