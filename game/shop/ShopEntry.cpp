@@ -2,6 +2,7 @@
 
 #include "engine/scene/Scene.h"
 #include "game/bridge/Nimbo.h"
+#include "game/shop/CheckInDialog.h"
 #include "game/shop/MoreHintDialog.h"
 #include "game/shop/ShopDialog.h"
 #include "game/ui/Screen.h"
@@ -40,6 +41,18 @@ void openShop(bool fromCoinBadge) {
 
 void showMoreHintDialog(std::function<void()> showHint) {
     DialogBase::show<MoreHintDialog>(DialogBase::kPop, 0.f, nullptr, std::move(showHint));
+}
+
+} // namespace game
+
+namespace game {
+
+void showCheckIn() {
+    DialogBase::show<CheckInDialog>(DialogBase::kPop, 0.f, nullptr);
+}
+
+bool isCheckInReady() {
+    return CheckInDialog::isReady();
 }
 
 } // namespace game

@@ -6,9 +6,12 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
 #include "game/economy/CoinManager.h"
+#include "game/economy/CheckInManager.h"
+#include "game/shop/CheckInDialog.h"
 #include "game/shop/CoinCounter.h"
 #include "game/shop/MoreHintDialog.h"
 #include "game/shop/ShopDialog.h"
+#include "game/storage/SecureSettings.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/RewardAnimation.h"
 #include "host/desktop/VideoCard.h"
@@ -151,6 +154,24 @@ TEST_F(ShopRender, TheRewardAnimationDimsTheScreenAndShinesInTheMiddle) {
     eng::Color4B glow = at(shown, {kWidth / 2 + 160.f, kHeight / 2 + 160.f});
     EXPECT_GT(int(glow.r) + glow.g, int(corner.r) + corner.g + 80) << "the light";
     EXPECT_GT(glow.r, glow.b) << "a warm light";
+}
+
+TEST_F(ShopRender, TheCalendarMarksTodayInRedAndOffersTheDoubleClaim) {
+    SecureSettings::setInt(SecureSettings::kCheckInCount, 3); // three days claimed, the last one yesterday
+    CheckInDialog* calendar = DialogBase::show<CheckInDialog>(DialogBase::kPop, 0.f, nullptr);
+    ASSERT_NE(calendar, nullptr);
+    app->advance(0.6);
+    eng::Image shown = shoot("checkin");
+    const eng::Color4B red{0xFF, 0x6F, 0x7D, 0xFF};
+    EXPECT_TRUE(testsupport::nearColor(at(shown, worldOf(calendar->getCell(3), {10.f, 75.f})), red, 14))
+        << "today's cell";
+    EXPECT_FALSE(testsupport::nearColor(at(shown, worldOf(calendar->getCell(4), {10.f, 75.f})), red, 40))
+        << "the days after it";
+    const eng::Color4B pink{0xFF, 0x6F, 0xA8, 0xFF};
+    KPQButton* doubled = calendar->getDoubleButton();
+    ASSERT_NE(doubled, nullptr);
+    EXPECT_TRUE(testsupport::nearColor(at(shown, worldOf(doubled, {20.f, 59.f})), pink, 14)) << "the double claim";
+    EXPECT_GT(countIn(shown, doubled, isWhitish), 300) << "CLAIM in white";
 }
 
 TEST_F(ShopRender, TheDesktopVideoCardCoversTheWindow) {
