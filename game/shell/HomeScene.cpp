@@ -11,6 +11,7 @@
 #include "game/pethome/FirstTabContent.h"
 #include "game/shell/HomeTabBar.h"
 #include "game/shell/SettingDrawer.h"
+#include "game/shop/ShopEntry.h"
 #include "game/social/FriendContent.h"
 #include "game/ui/Align.h"
 #include "game/ui/CoinHudButton.h"
@@ -82,6 +83,13 @@ bool HomeScene::initWithJson(const nlohmann::json& json) {
             return false;
         contents_[i] = contents[i];
         addChild(contents[i]);
+    }
+
+    // The daily gift box floats on the pet home while a claim is left today.
+    if (eng::Node* giftBox = createCheckInEntry()) {
+        giftBox->setAnchorPoint({0.5f, 0.5f});
+        contents[0]->addChild(giftBox, 100);
+        Align(giftBox).rightMargin(64).topMargin(250);
     }
 
     tabBar_ = HomeTabBar::create();

@@ -3,6 +3,7 @@
 #include "engine/scene/Scene.h"
 #include "game/bridge/Nimbo.h"
 #include "game/shop/CheckInDialog.h"
+#include "game/shop/FloatEntryButton.h"
 #include "game/shop/MoreHintDialog.h"
 #include "game/shop/ShopDialog.h"
 #include "game/ui/Screen.h"
@@ -49,6 +50,10 @@ namespace game {
 
 void showCheckIn() {
     DialogBase::show<CheckInDialog>(DialogBase::kPop, 0.f, nullptr);
+}
+
+eng::Node* createCheckInEntry() {
+    return FloatEntryButton::create();
 }
 
 bool isCheckInReady() {

@@ -2,6 +2,10 @@
 
 #include <functional>
 
+namespace eng {
+class Node;
+}
+
 namespace game {
 
 // How other screens reach the economy's screens.
@@ -17,6 +21,9 @@ void showMoreHintDialog(std::function<void()> showHint);
 
 // The daily gift calendar, full screen.
 void showCheckIn();
+// The floating gift box that opens the calendar, for the pet home to place (z-order 100); null when no
+// claim is left today. It removes itself when the day's claims are used up.
+eng::Node* createCheckInEntry();
 // Whether the home scene should show the calendar by itself at start-up.
 bool isCheckInReady();
 

@@ -9,6 +9,7 @@
 #include "game/economy/CheckInManager.h"
 #include "game/economy/CoinManager.h"
 #include "game/shop/CoinCounter.h"
+#include "game/shop/FloatEntryButton.h"
 #include "game/shop/ShopDialog.h"
 #include "game/shop/ShopEntry.h"
 #include "game/storage/SecureSettings.h"
@@ -190,4 +191,29 @@ TEST_F(CheckInSceneTest, TheBalanceOpensTheShopAndBackCloses) {
     app->advance(0.5);
     press(dialog->getBackButton());
     EXPECT_TRUE(dialog->isDismissed());
+}
+
+TEST_F(CheckInSceneTest, TheFloatingGiftBoxOpensTheCalendarUntilTheDaysClaimsAreUsedUp) {
+    eng::RefPtr<eng::Node> box(createCheckInEntry());
+    ASSERT_TRUE(box);
+    app->runningScene()->addChild(box.get(), FloatEntryButton::kZOrder);
+    box->setPosition(600.f, 900.f);
+    app->advance(0.2);
+    tapNode(box.get());
+    app->advance(0.5);
+    EXPECT_EQ(countEvents("Daily_gift_click"), 1);
+    CheckInDialog* dialog = nullptr;
+    for (const auto& child : app->runningScene()->getChildren())
+        if (auto* calendar = dynamic_cast<CheckInDialog*>(child.get()))
+            dialog = calendar;
+    ASSERT_NE(dialog, nullptr);
+    press(dialog->getOkButton());
+    EXPECT_EQ(box->getParent(), app->runningScene()) << "one claim is left today";
+    press(dialog->getNextDayButton());
+    watchVideo(true);
+    EXPECT_EQ(box->getParent(), nullptr) << "the box goes with the day's last claim";
+    EXPECT_TRUE(dialog->isDismissed());
+    EXPECT_EQ(createCheckInEntry(), nullptr) << "and does not come back today";
+    eng::Clock::advance(24 * 3600);
+    EXPECT_NE(createCheckInEntry(), nullptr);
 }

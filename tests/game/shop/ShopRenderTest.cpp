@@ -8,7 +8,11 @@
 #include "game/economy/CoinManager.h"
 #include "game/economy/CheckInManager.h"
 #include "game/shop/CheckInDialog.h"
+#include "game/shell/HomeScene.h"
 #include "game/shop/CoinCounter.h"
+#include "game/shop/FloatEntryButton.h"
+#include "game/ui/CoinHudButton.h"
+#include "game/ui/TitledTabContent.h"
 #include "game/shop/MoreHintDialog.h"
 #include "game/shop/ShopDialog.h"
 #include "game/storage/SecureSettings.h"
@@ -185,4 +189,23 @@ TEST_F(ShopRender, TheDesktopVideoCardCoversTheWindow) {
     eng::Color4B sky = at(shown, {kWidth / 2.f, kHeight / 2.f + 330.f});
     EXPECT_GT(sky.b, 200) << "the video's sky";
     card->close();
+}
+
+TEST_F(ShopRender, TheHomeShowsTheCoinBadgeAndTheFloatingGiftBox) {
+    HomeScene* home = HomeScene::create(nlohmann::json::object());
+    ASSERT_NE(home, nullptr);
+    app->runScene(home);
+    app->advance(0.5);
+    eng::Image shown = shoot("home");
+    FloatEntryButton* box = nullptr;
+    for (const auto& child : dynamic_cast<TitledTabContent*>(home->getTabContent(0))->getChildren())
+        if (auto* entry = dynamic_cast<FloatEntryButton*>(child.get()))
+            box = entry;
+    ASSERT_NE(box, nullptr);
+    const eng::Color4B red{0xD8, 0x32, 0x3C, 0xFF};
+    EXPECT_GT(countIn(shown, box, [&](eng::Color4B c) { return testsupport::nearColor(c, red, 20); }), 500)
+        << "the red gift box";
+    EXPECT_GT(countIn(shown, home->getCoinButton(), [](eng::Color4B c) { return c.r > 200 && c.g > 150 && c.b < 80; }),
+              100)
+        << "the badge's gold coin";
 }
