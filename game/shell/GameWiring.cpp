@@ -4,6 +4,7 @@
 #include "engine/scene/TransitionScene.h"
 #include "game/base/ScreenHooks.h"
 #include "game/economy/AdManager.h"
+#include "game/editor/EditorScene.h"
 #include "game/economy/HintStore.h"
 #include "game/economy/VirtualItem.h"
 #include "game/library/LevelDataSource.h"
@@ -16,6 +17,7 @@
 #include "game/play/GameScene.h"
 #include "game/shop/ShopEntry.h"
 #include "game/ui/CoinHudButton.h"
+#include "game/ui/LevelOpener.h"
 #include "game/ui/RewardAnimation.h"
 #include "game/ui/Toast.h"
 #include "game/ui/WaitingDialog.h"
@@ -83,9 +85,11 @@ void installGameWiring() {
     });
     RewardCelebration::install([](VirtualItemType type, int count) { RewardAnimation::show(type, count); });
     CoinHudButton::setShopOpener([] { openShop(true); });
-
+    LevelOpener::install([](LevelData* level) { GameScene::open(level); });
     LevelDataSource::setPuzzleOnScreenTest(
         [] { return dynamic_cast<BasicGame*>(sceneComingOnScreen()) != nullptr; });
+    // The editor's Play opens the generated level in the puzzle scene.
+    EditorScene::setTrialPlay([](LevelData* level) { GameScene::open(level); });
 }
 
 } // namespace game
