@@ -297,9 +297,8 @@ void PetData::savePhoto(int index) {
 }
 
 std::string PetData::getPhotoRes(int index) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "photo/%d.png", index + 1);
-    return buffer;
+    // The photo pictures are loose images of the photo book.
+    return "photo/" + std::to_string(index + 1) + ".png";
 }
 
 std::string PetData::getPhotoName(int index) {

@@ -29,6 +29,9 @@ void append(std::vector<uint32_t>& to, const std::vector<uint32_t>& from) {
     to.insert(to.end(), from.begin(), from.end());
 }
 
+// Item pictures are named by pattern; resource_names.json lists every name the catalogue makes.
+const char* const kPng = ".png";
+
 std::string format(const char* pattern, const std::string& type, int number) {
     char buffer[96];
     std::snprintf(buffer, sizeof buffer, pattern, type.c_str(), number);
@@ -76,27 +79,27 @@ std::string SkinManager::getTypeName(uint32_t id) {
 
 std::string SkinManager::getStoreImage(uint32_t id) {
     const std::string type = getTypeName(id);
-    return type.empty() ? std::string() : format("store/%s_%d.png", type, getNumber(id));
+    return type.empty() ? std::string() : format("store/%s_%d", type, getNumber(id)) + kPng;
 }
 
 std::string SkinManager::getBgImage(uint32_t id) {
     const std::string type = getTypeName(id);
-    return isHouseItem(id) && !type.empty() ? format("bg/%s_%d.png", type, getNumber(id)) : std::string();
+    return isHouseItem(id) && !type.empty() ? format("bg/%s_%d", type, getNumber(id)) + kPng : std::string();
 }
 
 std::string SkinManager::getIdleImage(uint32_t id) {
     const std::string type = getTypeName(id);
-    return isOutfit(id) && !type.empty() ? format("%s/idle_%d.png", type, getNumber(id)) : std::string();
+    return isOutfit(id) && !type.empty() ? format("%s/idle_%d", type, getNumber(id)) + kPng : std::string();
 }
 
 std::string SkinManager::getLayImage(uint32_t id) {
     const std::string type = getTypeName(id);
-    return isOutfit(id) && !type.empty() ? format("%s/lay_%d.png", type, getNumber(id)) : std::string();
+    return isOutfit(id) && !type.empty() ? format("%s/lay_%d", type, getNumber(id)) + kPng : std::string();
 }
 
 std::string SkinManager::getPushImage(uint32_t id) {
     const std::string type = getTypeName(id);
-    return isOutfit(id) && !type.empty() ? format("%s/push_%d.png", type, getNumber(id)) : std::string();
+    return isOutfit(id) && !type.empty() ? format("%s/push_%d", type, getNumber(id)) + kPng : std::string();
 }
 
 std::string SkinManager::getDecorTypeDisplayName(kDecorType type) {

@@ -11,6 +11,7 @@
 #include "game/online/AccountManager.h"
 #include "game/online/User.h"
 #include "game/pet/PetData.h"
+#include "game/pethome/PetHomeEntry.h"
 #include "game/play/BasicGame.h"
 #include "game/play/GameScene.h"
 #include "game/ui/Toast.h"
@@ -75,6 +76,8 @@ void installGameWiring() {
         },
         [](LevelData* level) { GameScene::open(level); },
     });
+    // The built-in gallery is not built yet: the play button opens the first built-in level.
+    installPetHomeHooks({{}, [](LevelData* level) { GameScene::open(level); }});
     LevelDataSource::setPuzzleOnScreenTest(
         [] { return dynamic_cast<BasicGame*>(sceneComingOnScreen()) != nullptr; });
 }
