@@ -78,6 +78,13 @@ eng::Sprite* splashSprite(const std::string& frame) {
     return sprite ? sprite : eng::Sprite::create();
 }
 
+void loadPetSheet() {
+    // The dog's pixel art is drawn at native size and scaled up: nearest-neighbour filtering.
+    if (eng::Texture* pet = eng::TextureCache::getInstance().addImage(kPetTexture))
+        pet->setAliasTexParameters();
+    eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kPetSheet);
+}
+
 void fadeOutIfVisible(eng::Node* node, float seconds) {
     if (node && node->isVisible())
         node->runAction(eng::FadeOut::create(seconds));
@@ -177,11 +184,17 @@ int SplashScene::getRippleCount() const {
     return count;
 }
 
+void SplashScene::loadSharedSheets() {
+    loadPetSheet();
+    for (const auto& sheet : kBackgroundSheets) {
+        if (!eng::TextureCache::getInstance().addImage(sheet.texture))
+            eng::logWarning("WARNING: cannot load %s", sheet.texture);
+        eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet.sheet);
+    }
+}
+
 void SplashScene::loadRes() {
-    // The dog's pixel art is drawn at native size and scaled up: nearest-neighbour filtering.
-    if (eng::Texture* pet = eng::TextureCache::getInstance().addImage(kPetTexture))
-        pet->setAliasTexParameters();
-    eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kPetSheet);
+    loadPetSheet();
 
     eng::RefPtr<SplashScene> self(this);
     for (const auto& sheet : kBackgroundSheets) {

@@ -41,6 +41,10 @@ public:
 
     static SplashScene* create();
 
+    // Loads, at once, every sprite sheet the splash loads for the screens after it (the pet sheet and the
+    // five background sheets); for a start that skips the splash.
+    static void loadSharedSheets();
+
     bool isSigningIn() const { return signingIn_; }
     bool isErrorShown() const { return errorShown_; }
     bool isHomeShown() const { return homeShown_; }
