@@ -27,6 +27,7 @@
 #include "game/pethome/SkinShop.h"
 #include "game/ui/AlertDialog.h"
 #include "game/ui/Align.h"
+#include "game/ui/Fonts.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/Screen.h"
 
@@ -62,6 +63,14 @@ void showPetNameDialog(std::function<void()> onClosed) {
         dialog->setDismissCallback(std::move(onClosed));
 }
 
+void openSkinShop() {
+    if (SkinShop* shop = SkinShop::create()) {
+        if (eng::Scene* scene = getCurrentScene())
+            scene->addChild(shop, 200);
+        shop->show();
+    }
+}
+
 FirstTabContent* FirstTabContent::create() {
     auto* content = new FirstTabContent();
     if (!content->init()) {
@@ -82,7 +91,7 @@ bool FirstTabContent::init() {
     setContentSize(getScreenSize());
     PetData::load()->addListener(this);
 
-    // The tab takes every touch while the dog shows a hint, to move the queue on.
+    // While the dog shows a hint, the tab takes every touch its buttons leave, to move the queue on.
     touchListener_ = eng::EventListenerTouchOneByOne::create();
     touchListener_->setSwallowTouches(true);
     touchListener_->onTouchBegan = [this](eng::Touch*, eng::Event*) {
@@ -98,7 +107,7 @@ bool FirstTabContent::init() {
             finished();
         }
     };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(touchListener_.get(), -10);
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener_.get(), this);
     return true;
 }
 
@@ -201,9 +210,10 @@ void FirstTabContent::createEntries() {
         eng::MoveBy::create(1.5f, {0.f, 10.f}), eng::MoveBy::create(1.5f, {0.f, -10.f}))));
 
     dailyEntry_ = KPQButton::create("pet/entry_daily.png");
-    dailyEntry_->setText(L_STR(68), 20.f, eng::Color4B::fromArgb(0xFFFFFFFF));
-    dailyEntry_->enableBold();
-    dailyEntry_->setTextMargin(-34.f);
+    auto* daily = eng::Label::createWithTTF(L_STR(68), defaultBoldFontName(), 20.f);
+    daily->setTextColor(eng::Color4B::fromArgb(0xFFFFFFFF));
+    daily->setPosition(dailyEntry_->getContentSize().width / 2, dailyEntry_->getContentSize().height - 38.f);
+    dailyEntry_->addChild(daily, 5);
     dailyEntry_->setCallBack([](KPQButton*) {
         Sounds::playEffect(Sounds::kClick);
         nimbo::onEvent("Home_daily_click");
@@ -293,8 +303,6 @@ void FirstTabContent::departWithoutBusStation() {
     if (!pet->isLeaving())
         return;
     pet->leave();
-    if (pet->getState() == PetData::kBack)
-        showReturn();
 }
 
 void FirstTabContent::showReturn() {

@@ -17,5 +17,7 @@ void installPetHomeHooks(PetHomeHooks hooks);
 
 // Opens the dog's name dialog; `onClosed` runs when it closes.
 void showPetNameDialog(std::function<void()> onClosed = {});
+// Opens the skin shop on the running scene.
+void openSkinShop();
 
 } // namespace game

@@ -17,7 +17,7 @@ constexpr uint32_t kTextColor = 0xFF452606;
 
 PetOutFlag* PetOutFlag::create() {
     auto* flag = new PetOutFlag();
-    if (!flag->init()) {
+    if (!flag->initFlag()) {
         flag->release();
         return nullptr;
     }
@@ -25,7 +25,7 @@ PetOutFlag* PetOutFlag::create() {
     return flag;
 }
 
-bool PetOutFlag::init() {
+bool PetOutFlag::initFlag() {
     eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance().getSpriteFrameByName("bus/flag.png");
     if (!frame || !initWithFrame(frame))
         return false;

@@ -22,7 +22,7 @@ public:
 
 protected:
     PetOutFlag() = default;
-    bool init() override;
+    bool initFlag();
 
 private:
     eng::Label* time_ = nullptr;

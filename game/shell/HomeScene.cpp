@@ -137,7 +137,6 @@ void HomeScene::onEnter() {
     Scene::onEnter();
     PetData::load()->removeListener(this);
     PetData::load()->addListener(this);
-    setTabHidden(!PetData::load()->shouldShowTabs());
 }
 
 void HomeScene::onExit() {
@@ -155,7 +154,8 @@ void HomeScene::showEntryDialog() {
     PetData* pet = PetData::load();
     if (pet->isLeaving()) {
         FirstTabContent::departWithoutBusStation();
-        return;
+        if (pet->getState() != PetData::kBack)
+            return;
     }
     if (pet->getState() == PetData::kBack || pet->isBack()) {
         scheduleOnce([](float) { FirstTabContent::showReturn(); }, 0.2f, "entryDialog");

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "game/base/Sounds.h"
+#include "game/pethome/PetHomeEntry.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/HomeScene.h"
 #include "game/shell/LaunchManager.h"
@@ -53,6 +54,22 @@ const std::vector<ScreenDirectory::Screen> kScreens = {
     {"mine", "the home screen's tab of the player's own levels",
      [](int, std::string& error) { return openHomeTab(2, error); }},
     {"friends", "the home screen's friends tab", [](int, std::string& error) { return openHomeTab(3, error); }},
+    {"skins", "the dog's skin shop over its home",
+     [](int, std::string& error) {
+         HomeScene* home = openHome(0, error);
+         if (!home)
+             return false;
+         home->scheduleOnce([](float) { openSkinShop(); }, 0.1f, "open");
+         return true;
+     }},
+    {"petname", "the dog's name dialog over its home",
+     [](int, std::string& error) {
+         HomeScene* home = openHome(0, error);
+         if (!home)
+             return false;
+         home->scheduleOnce([](float) { showPetNameDialog(); }, 0.1f, "open");
+         return true;
+     }},
     {"gallery", "the packaged levels' gallery", nullptr},
     {"editor", "the pixel-art level editor", nullptr},
     {"daily", "the daily puzzle calendar", nullptr},

@@ -28,8 +28,8 @@ def sky(n):
 def ground(n):
     grass, dark, detail = [("#8BD46A", "#6BB84E", "grass"), ("#F4DC9C", "#E3C27A", "sand"),
                            ("#F2F7FF", "#D3E1F5", "snow"), ("#9EDB7A", "#7CC25E", "flowers")][n - 1]
-    hills = '<path d="M0 120 Q250 60 500 100 T1000 90 V700 H0 Z" fill="%s"/>' % dark
-    top = '<path d="M0 150 Q260 90 520 140 T1000 130 V700 H0 Z" fill="%s"/>' % grass
+    hills = '<path d="M0 60 Q250 0 500 40 T1000 30 V900 H0 Z" fill="%s"/>' % dark
+    top = '<path d="M0 90 Q260 30 520 80 T1000 70 V900 H0 Z" fill="%s"/>' % grass
     bits = ""
     if detail == "grass":
         bits = "".join('<path d="M%d %d l8 -22 l8 22 z" fill="%s"/>' % (x, y, dark)
@@ -47,7 +47,7 @@ def ground(n):
             bits += ('<g transform="translate(%d %d)"><circle r="9" cx="-9" fill="%s"/><circle r="9" cx="9" fill="%s"/>'
                      '<circle r="9" cy="-9" fill="%s"/><circle r="9" cy="9" fill="%s"/><circle r="7" fill="#FFB300"/></g>'
                      % (x, y, c, c, c, c))
-    return 1000, 700, hills + top + bits
+    return 1000, 900, hills + top + bits
 
 
 def house(n):
