@@ -55,11 +55,11 @@ public:
     // "hat", "glass", "beard"; "sky", "ground", "distant", "house", "rug", "pool", "floor", "center",
     // "left", "right"; empty for anything else.
     static std::string getTypeName(uint32_t id);
-    // "store/%s_%d.png": the shop icon.
+    // The shop icon: store/TYPE_N.png.
     static std::string getStoreImage(uint32_t id);
-    // "bg/%s_%d.png" for house items, empty otherwise.
+    // bg/TYPE_N.png for house items, empty otherwise.
     static std::string getBgImage(uint32_t id);
-    // "%s/idle_%d.png", "%s/lay_%d.png", "%s/push_%d.png" for outfits, empty otherwise.
+    // TYPE/idle_N.png, TYPE/lay_N.png, TYPE/push_N.png for outfits, empty otherwise.
     static std::string getIdleImage(uint32_t id);
     static std::string getLayImage(uint32_t id);
     static std::string getPushImage(uint32_t id);

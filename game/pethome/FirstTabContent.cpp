@@ -154,9 +154,7 @@ void FirstTabContent::createContent() {
     const PetData::kState state = pet->getState();
     const eng::Vec2 center = getCenter();
     if (state == PetData::kLeaving || state == PetData::kAway) {
-        info_ = PetInfoView::create();
-        addChild(info_, kContentZ);
-        Align(info_).centerX().topMargin(10);
+        addInfoView();
         outFlag_ = PetOutFlag::create();
         if (outFlag_) {
             outFlag_->setTimeUpCallback([] { showReturn(); });
@@ -171,9 +169,7 @@ void FirstTabContent::createContent() {
         else
             createGiftBox();
     } else if (state == PetData::kHome) {
-        info_ = PetInfoView::create();
-        addChild(info_, kContentZ);
-        Align(info_).centerX().topMargin(10);
+        addInfoView();
         createPet();
         scheduleOnce(
             [this](float) {
@@ -187,6 +183,14 @@ void FirstTabContent::createContent() {
         createMenu();
         createPlayButton();
     }
+}
+
+void FirstTabContent::addInfoView() {
+    info_ = PetInfoView::create();
+    if (!info_)
+        return;
+    addChild(info_, kContentZ);
+    Align(info_).centerX().topMargin(10);
 }
 
 void FirstTabContent::createPet() {

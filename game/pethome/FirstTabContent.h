@@ -75,6 +75,7 @@ protected:
 private:
     void createContent();
     void createPet();
+    void addInfoView();
     void createMenu();
     void createPlayButton();
     void createEntries();
