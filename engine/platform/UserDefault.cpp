@@ -1,5 +1,6 @@
 #include "engine/platform/UserDefault.h"
 
+#include "engine/base/JsonRead.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -50,7 +51,7 @@ UserDefault::UserDefault(std::string filePath)
     auto text = FileUtils::getInstance().readText(filePath_);
     if (!text)
         return;
-    auto parsed = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    auto parsed = readJson(*text);
     if (parsed.is_object())
         values_->object = std::move(parsed);
     else

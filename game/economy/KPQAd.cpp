@@ -1,5 +1,6 @@
 #include "game/economy/KPQAd.h"
 
+#include "engine/base/JsonRead.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
@@ -101,7 +102,7 @@ void KPQAd::sendRequest(const std::string& name, const std::string& body, Callba
         }
         if (!response.received() || response.status != 200)
             return fail();
-        nlohmann::json reply = nlohmann::json::parse(response.body, nullptr, false);
+        nlohmann::json reply = eng::readJson(response.body);
         if (reply.is_discarded()) {
             eng::logWarning("failed to parse rsp");
             return fail();

@@ -10,6 +10,8 @@
 #include "game/online/NetworkUtils.h"
 #include "game/online/User.h"
 
+#include "engine/base/JsonRead.h"
+
 #include <algorithm>
 
 namespace game {
@@ -213,7 +215,7 @@ void LevelData::loadWorldTime() {
     NetworkUtils::GET("levels/" + std::to_string(id) + "/avgTime", [keep](bool ok, const std::string& body) {
         if (!ok)
             return;
-        nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
+        nlohmann::json reply = eng::readJson(body);
         if (reply.is_object() && reply.contains("avg"))
             opt(reply, "avg", keep->worldTime);
     });
