@@ -9,6 +9,7 @@
 #include "game/base/Language.h"
 #include "game/base/Settings.h"
 #include "game/bridge/Nimbo.h"
+#include "game/online/NetworkUtils.h"
 
 namespace game {
 
@@ -113,7 +114,7 @@ void KPQAd::sendRequest(const std::string& name, const std::string& body, Callba
         if (callback)
             callback(true, reply);
     };
-    eng::HttpClient::getInstance().send(std::move(request));
+    NetworkUtils::promotionClient().send(std::move(request));
 }
 
 void KPQAd::load() {
