@@ -11,7 +11,7 @@ PLAY_ARGS  ?=
 SERVER_ARGS ?=
 CTEST_ARGS ?=
 
-.PHONY: all deps configure build play server test test-asan test-tsan fuzz bench format clean
+.PHONY: all deps configure build play server test test-asan test-tsan fuzz bench bench-server format clean
 
 all: build
 
@@ -68,6 +68,11 @@ fuzz: deps $(FUZZ_BUILD)/build.ninja
 bench: build
 	cmake --build $(BUILD) --parallel $(JOBS) --target benchmarks
 	$(BUILD)/bin/tessaly_bench
+
+# The game server under 50 clients, on SQLite and PostgreSQL (bench/server).
+bench-server: build
+	cmake --build $(BUILD) --parallel $(JOBS) --target tessaly_server_bench
+	$(BUILD)/bin/tessaly_server_bench
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
