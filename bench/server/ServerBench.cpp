@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -60,11 +61,15 @@ json sampleLevel(const std::string& name) {
     return {{"name", name}, {"data", {{"name", name}, {"speed", 0.5}, {"shapes", shapes}}}};
 }
 
+// The kind of the last request a step made (the mixed phase names them), for the per-kind report.
+thread_local const char* lastKind = "healthz";
+
 // One request of a client: true when the server answered 200.
 using Step = std::function<bool(httplib::Client&, int client, std::mt19937& random)>;
 
 PhaseResult runPhase(int port, const Step& step) {
     std::vector<std::vector<double>> latencies(kClients);
+    std::vector<std::vector<std::pair<const char*, double>>> kinds(kClients);
     std::atomic<long> failures{0};
     std::atomic<int> ready{0};
     std::atomic<bool> go{false};
@@ -84,7 +89,9 @@ PhaseResult runPhase(int port, const Step& step) {
             for (int i = 0; i < kMaxRequestsPerClient && Clock::now() < end; ++i) {
                 auto before = Clock::now();
                 bool ok = step(*client, c, random);
-                latencies[c].push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+                double ms = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
+                latencies[c].push_back(ms);
+                kinds[c].emplace_back(lastKind, ms);
                 if (!ok)
                     ++failures;
             }
@@ -97,6 +104,16 @@ PhaseResult runPhase(int port, const Step& step) {
     for (auto& t : threads)
         t.join();
     double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    std::map<std::string, std::vector<double>> byKind;
+    for (auto& k : kinds)
+        for (auto& [kind, ms] : k)
+            byKind[kind].push_back(ms);
+    if (byKind.size() > 1)
+        for (auto& [kind, list] : byKind) {
+            std::sort(list.begin(), list.end());
+            std::printf("    %-14s %6zu requests  p50 %6.2f ms  p99 %6.2f ms\n", kind.c_str(), list.size(),
+                        list[list.size() / 2], list[std::min(list.size() - 1, list.size() * 99 / 100)]);
+        }
     std::vector<double> all;
     for (auto& l : latencies)
         all.insert(all.end(), l.begin(), l.end());
@@ -166,6 +183,8 @@ bool benchmark(const char* database, const std::string& db, const testsupport::T
         httplib::Headers session = {{"X-KPQ-SESSION-TOKEN", fixture.tokens[size_t(c)]}};
         int pick = int(random() % 100);
         auto send = [&]() -> httplib::Result {
+            lastKind = pick < 20 ? "recent" : pick < 35 ? "hot" : pick < 60 ? "level" : pick < 75 ? "avgTime"
+                       : pick < 80 ? "comments" : pick < 92 ? "finish" : pick < 98 ? "like" : "comment";
             if (pick < 20)
                 return client.Get("/api/levels/recent", session);
             if (pick < 35)

@@ -41,6 +41,14 @@ void AppDelegate::applicationDidFinishLaunching() {
     recordLaunch();
 }
 
+void AppDelegate::startWithoutSplash() {
+    installGameWiring();
+    applyDesignResolution();
+    Sounds::preloadEffects();
+    SplashScene::loadSharedSheets();
+    recordLaunch();
+}
+
 void AppDelegate::applicationDidEnterBackground() {
     eng::Director::getInstance()->pause();
     // The advertising manager's background hook joins here once rewarded videos exist.

@@ -12,6 +12,10 @@ class AppDelegate {
 public:
     // Call once the director has its frame size (and renderer, if any).
     static void applicationDidFinishLaunching();
+    // The same start-up for a run that opens a named screen instead of the splash: the wiring, the design
+    // resolution, the sound effects, the splash's sprite sheets loaded at once, the launch recorded. The
+    // caller then runs its first scene.
+    static void startWithoutSplash();
     // Stops the frame loop's game time (timers and actions); music goes on.
     static void applicationDidEnterBackground();
     static void applicationWillEnterForeground();

@@ -44,7 +44,8 @@ const struct {
                                                            {"res/pet2.png", "res/pet2.plist"},
                                                            {"res/flags.png", "res/flags.plist"},
                                                            {"res/shop.png", "res/shop.plist"},
-                                                           {"res/gallery.png", "res/gallery.plist"}};
+                                                           {"res/gallery.png", "res/gallery.plist"},
+                                                           {"res/done.png", "res/done.plist"}};
 
 constexpr float kRippleOffsetY = -272.f;
 constexpr float kRippleStagger = 0.5f;
@@ -76,6 +77,13 @@ SplashScene::Account playerAccount() {
 eng::Sprite* splashSprite(const std::string& frame) {
     eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(frame);
     return sprite ? sprite : eng::Sprite::create();
+}
+
+void loadPetSheet() {
+    // The dog's pixel art is drawn at native size and scaled up: nearest-neighbour filtering.
+    if (eng::Texture* pet = eng::TextureCache::getInstance().addImage(kPetTexture))
+        pet->setAliasTexParameters();
+    eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kPetSheet);
 }
 
 void fadeOutIfVisible(eng::Node* node, float seconds) {
@@ -177,11 +185,17 @@ int SplashScene::getRippleCount() const {
     return count;
 }
 
+void SplashScene::loadSharedSheets() {
+    loadPetSheet();
+    for (const auto& sheet : kBackgroundSheets) {
+        if (!eng::TextureCache::getInstance().addImage(sheet.texture))
+            eng::logWarning("WARNING: cannot load %s", sheet.texture);
+        eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet.sheet);
+    }
+}
+
 void SplashScene::loadRes() {
-    // The dog's pixel art is drawn at native size and scaled up: nearest-neighbour filtering.
-    if (eng::Texture* pet = eng::TextureCache::getInstance().addImage(kPetTexture))
-        pet->setAliasTexParameters();
-    eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kPetSheet);
+    loadPetSheet();
 
     eng::RefPtr<SplashScene> self(this);
     for (const auto& sheet : kBackgroundSheets) {

@@ -32,7 +32,7 @@ public:
     // Replaces the account the splash signs in with (tests); an empty Account restores the player's.
     static void setAccount(Account account);
 
-    static constexpr int kBackgroundSheetCount = 5;
+    static constexpr int kBackgroundSheetCount = 6;
     static constexpr float kSignedInHomeDelay = 3.f;
     static constexpr float kRetryDelay = 1.f;
     static constexpr float kHomeTransitionSeconds = 1.f;
@@ -40,6 +40,10 @@ public:
     static constexpr float kLaunchWorkDelay = 1.1f;
 
     static SplashScene* create();
+
+    // Loads, at once, every sprite sheet the splash loads for the screens after it (the pet sheet and the
+    // five background sheets); for a start that skips the splash.
+    static void loadSharedSheets();
 
     bool isSigningIn() const { return signingIn_; }
     bool isErrorShown() const { return errorShown_; }

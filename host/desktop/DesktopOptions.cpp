@@ -1,5 +1,7 @@
 #include "host/desktop/DesktopOptions.h"
 
+#include "game/shell/ScreenDirectory.h"
+
 #include <charconv>
 #include <filesystem>
 
@@ -70,6 +72,14 @@ std::optional<DesktopOptions> DesktopOptions::parse(const std::vector<std::strin
         } else if (flag == "--level") {
             if (!value(options.level))
                 return std::nullopt;
+        } else if (flag == "--open") {
+            if (!value(options.open))
+                return std::nullopt;
+            std::string reason;
+            if (!game::ScreenDirectory::find(options.open, reason)) {
+                error = "--open: " + reason;
+                return std::nullopt;
+            }
         } else if (flag == "--screenshot") {
             if (!value(options.screenshot))
                 return std::nullopt;
@@ -78,18 +88,24 @@ std::optional<DesktopOptions> DesktopOptions::parse(const std::vector<std::strin
             return std::nullopt;
         }
     }
+    const int firstScenes = int(!options.level.empty()) + int(!options.open.empty()) + int(options.demo);
+    if (firstScenes > 1) {
+        error = "--level, --open and --demo each choose the first screen: give one of them";
+        return std::nullopt;
+    }
     return options;
 }
 
 std::string DesktopOptions::usage() {
-    return "Usage: tessaly [options]\n"
-           "\n"
+    return std::string("Usage: tessaly [options]\n"
+                       "\n"
            "  --data-dir DIR   where saves live (default $XDG_DATA_HOME/tessaly, or ~/.local/share/tessaly)\n"
            "  --res-dir DIR    packaged resources (default res/ next to the executable)\n"
            "  --server URL     the game server's API base URL (overrides the configuration)\n"
            "  --promo-server URL  the house-advertisement server's base URL (the same)\n"
            "  --level FILE     play a picture file (JSON) straight away; leaving it quits\n"
            "  --level builtin:N  the same with the packaged level at position N (from 1)\n"
+           "  --open SCREEN    start on a named screen, as the player reaches it (the list below)\n"
            "  --headless       no window and no sound: the null renderer\n"
            "  --frames N       run N frames, then exit\n"
            "  --window WxH     open the window at this size (default: 85 % of the display's height)\n"
@@ -97,7 +113,10 @@ std::string DesktopOptions::usage() {
            "                   SDL_VIDEODRIVER=offscreen)\n"
            "  --verbose        debug logging, analytics echoed to standard output\n"
            "  --demo           the engine's demo scene instead of the game\n"
-           "  --help           this text\n";
+           "  --help           this text\n"
+           "\n"
+           "Screens for --open:\n") +
+           game::ScreenDirectory::describe("  ");
 }
 
 std::string DesktopOptions::dataDirectory(const char* xdgDataHome, const char* home) const {

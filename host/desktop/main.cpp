@@ -14,49 +14,71 @@
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/TextInput.h"
+#include "game/bridge/HostCallbacks.h"
 #include "game/bridge/Nimbo.h"
 #include "game/library/LevelData.h"
 #include "game/play/LevelLauncher.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/GameWiring.h"
+#include "game/shell/ScreenDirectory.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
 
-// The game from its splash screen, the level of --level straight away, or the engine's demo scene with
-// --demo.
-void startFirstScene(bool demo, game::LevelData* level) {
-    if (level) {
+// What the run starts on: the game from its splash screen, the level of --level straight away, the
+// screen of --open, or the engine's demo scene with --demo.
+struct FirstScene {
+    bool demo = false;
+    game::LevelData* level = nullptr;
+    std::optional<game::ScreenDirectory::Request> screen;
+};
+
+// False when the screen of --open could not be opened.
+bool startFirstScene(const FirstScene& first) {
+    if (first.screen) {
+        std::string error;
+        if (!game::ScreenDirectory::open(*first.screen, error)) {
+            std::fprintf(stderr, "tessaly: --open: %s\n", error.c_str());
+            return false;
+        }
+        return true;
+    }
+    if (game::LevelData* level = first.level) {
         game::installGameWiring();
         game::AppDelegate::applyDesignResolution();
         eng::Director::getInstance()->runWithScene(game::LevelLauncher::createScene(level));
-        return;
+        return true;
     }
-    if (demo) {
+    if (first.demo) {
         game::AppDelegate::applyDesignResolution();
         eng::Director::getInstance()->runWithScene(desktop::DemoScene::create());
-        return;
+        return true;
     }
     game::AppDelegate::applicationDidFinishLaunching();
+    return true;
 }
 
 // The frame loop without a window: `frames` frames of 1/60 s as fast as they run, or, for -1, frames
 // paced at 60 per second until SIGINT or SIGTERM.
-int runHeadless(int frames, bool demo, game::LevelData* level) {
+int runHeadless(int frames, const FirstScene& first) {
     std::signal(SIGINT, [](int) { stopRequested = 1; });
     std::signal(SIGTERM, [](int) { stopRequested = 1; });
     eng::Director* director = eng::Director::getInstance();
     eng::Renderer renderer; // the null backend: the same visit, nothing drawn
     director->setRenderer(&renderer);
-    startFirstScene(demo, level);
+    if (!startFirstScene(first)) {
+        director->reset();
+        return 1;
+    }
     constexpr int64_t kFrameNanos = 1'000'000'000 / 60;
     int64_t last = eng::Clock::monotonicNanos();
     for (int frame = 0; (frames < 0 || frame < frames) && !stopRequested; ++frame) {
@@ -78,7 +100,7 @@ int runHeadless(int frames, bool demo, game::LevelData* level) {
 // design area fills it; later resizes letterbox it. Closing the window leaves the game the way its exit
 // confirmation does, through the host's exit.
 int runWindowed(const desktop::DesktopOptions& options, const std::string& dataDir,
-                desktop::DesktopHost& host, game::LevelData* level) {
+                desktop::DesktopHost& host, const FirstScene& first) {
     eng::Application app;
     eng::Application::Config config;
     config.windowWidth = options.windowWidth;
@@ -118,6 +140,12 @@ int runWindowed(const desktop::DesktopOptions& options, const std::string& dataD
         director->getEventDispatcher()->keyPressed(eng::KeyCode::kBack);
         director->getEventDispatcher()->keyReleased(eng::KeyCode::kBack);
     };
+    hooks.undoKey = [director](bool redo) {
+        const eng::KeyCode key = redo ? eng::KeyCode::kRedo : eng::KeyCode::kUndo;
+        director->getEventDispatcher()->keyPressed(key);
+        director->getEventDispatcher()->keyReleased(key);
+    };
+    hooks.fileDropped = [](const std::string& path) { Java_com_kpqplay_nimbo_Nimbo_onFileDropped(path.c_str()); };
     hooks.enterBackground = [] { game::AppDelegate::applicationDidEnterBackground(); };
     hooks.enterForeground = [] { game::AppDelegate::applicationWillEnterForeground(); };
     hooks.close = [] { nimbo::exit(); };
@@ -149,8 +177,7 @@ int runWindowed(const desktop::DesktopOptions& options, const std::string& dataD
         host.setExitHandler({});
         return 2;
     }
-    startFirstScene(options.demo, level);
-    int status = app.run(options.frames, options.screenshot);
+    int status = startFirstScene(first) ? app.run(options.frames, options.screenshot) : 1;
     director->reset();
     textInput.setKeyboard({});
     host.setExitHandler({});
@@ -189,6 +216,8 @@ int main(int argc, char** argv) {
     nimbo::BuildConfig::shared() = desktop::DesktopConfig::load(
         "config.json", files.getWritablePath() + "tessaly.json", options->server, options->promoServer);
     desktop::DesktopHost host(files.getWritablePath(), nimbo::BuildConfig::shared(), options->verbose);
+    host.setVideoMode(
+        desktop::DesktopConfig::loadVideoMode("config.json", files.getWritablePath() + "tessaly.json"));
     nimbo::setHost(&host);
 
     eng::RefPtr<game::LevelData> level;
@@ -201,6 +230,10 @@ int main(int argc, char** argv) {
         }
     }
 
+    FirstScene first{options->demo, level.get(), std::nullopt};
+    if (!options->open.empty())
+        first.screen = game::ScreenDirectory::find(options->open, error); // checked by the parser
+
     int status = 0;
     if (options->headless && !options->screenshot.empty()) {
         std::fprintf(
@@ -208,9 +241,9 @@ int main(int argc, char** argv) {
             "tessaly: --screenshot needs a window (use SDL_VIDEODRIVER=offscreen without a display)\n");
         status = 2;
     } else if (options->headless) {
-        status = runHeadless(options->frames, options->demo, level.get());
+        status = runHeadless(options->frames, first);
     } else {
-        status = runWindowed(*options, files.getWritablePath(), host, level.get());
+        status = runWindowed(*options, files.getWritablePath(), host, first);
     }
 
     eng::Services::shutdown();

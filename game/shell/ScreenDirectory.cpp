@@ -1,0 +1,183 @@
+#include "game/shell/ScreenDirectory.h"
+
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "game/base/Sounds.h"
+#include "game/gallery/GalleryEntry.h"
+#include "game/play/PlayEntry.h"
+#include "game/shell/AppDelegate.h"
+#include "game/shell/HomeScene.h"
+#include "game/shell/LaunchManager.h"
+#include "game/shell/SplashScene.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace game {
+
+namespace {
+
+void runFirstScene(eng::Scene* scene) {
+    eng::Director* director = eng::Director::getInstance();
+    if (director->getRunningScene())
+        director->replaceScene(scene);
+    else
+        director->runWithScene(scene);
+}
+
+// The home scene as the splash hands over to it: the home music, the scene stack's home factory and the
+// launch work a moment after it shows. `tab` is selected with the tab bar showing.
+HomeScene* openHome(int tab, std::string& error) {
+    HomeScene* home = HomeScene::create();
+    if (!home) {
+        error = "cannot create the home scene";
+        return nullptr;
+    }
+    Sounds::playBackgroundMusic(false);
+    HomeScene::installHomeFactory();
+    home->scheduleOnce([](float) { LaunchManager::onAppLaunch(); }, SplashScene::kLaunchWorkDelay, "launch");
+    home->setTab(tab);
+    home->setTabHidden(false);
+    runFirstScene(home);
+    return home;
+}
+
+bool openHomeTab(int tab, std::string& error) {
+    return openHome(tab, error) != nullptr;
+}
+
+bool openPackaged(int number, bool solved, void (*then)(LevelData*), std::string& error) {
+    if (openPackagedLevel(number, solved, then))
+        return true;
+    error = "there is no packaged level " + std::to_string(number);
+    return false;
+}
+
+// One row per screen. A later screen adds its row here with the function that opens it; a row whose
+// opener is null is listed as not built yet.
+const std::vector<ScreenDirectory::Screen> kScreens = {
+    {"home", "the home screen on its first tab (the dog's home)",
+     [](int, std::string& error) { return openHomeTab(0, error); }},
+    {"hot", "the home screen's popular tab", [](int, std::string& error) { return openHomeTab(1, error); }},
+    {"mine", "the home screen's tab of the player's own levels",
+     [](int, std::string& error) { return openHomeTab(2, error); }},
+    {"friends", "the home screen's friends tab", [](int, std::string& error) { return openHomeTab(3, error); }},
+    {"gallery", "the packaged levels' gallery",
+     [](int, std::string& error) {
+         if (!openHome(0, error))
+             return false;
+         openBuiltinGallery(); // over the home scene, as its play button does
+         return true;
+     }},
+    {"play:N", "the puzzle screen of packaged level N (from 1)",
+     [](int n, std::string& error) { return openPackaged(n, false, nullptr, error); }},
+    {"result:N", "the result screen of packaged level N, solved",
+     [](int n, std::string& error) { return openPackaged(n, true, nullptr, error); }},
+    {"preview:N", "packaged level N shown large in the preview layer",
+     [](int n, std::string& error) { return openPackaged(n, false, showPreview, error); }},
+    {"reveal:N", "the finished picture of packaged level N in its dialog over the puzzle screen",
+     [](int n, std::string& error) { return openPackaged(n, false, showReveal, error); }},
+    {"comments:N", "the comments of packaged level N over its puzzle screen",
+     [](int n, std::string& error) { return openPackaged(n, false, showComments, error); }},
+    {"editor", "the pixel-art level editor", nullptr},
+    {"daily", "the daily puzzle calendar", nullptr},
+    {"shop", "the coin and hint shop", nullptr},
+    {"checkin", "the daily check-in", nullptr},
+    {"kitchen", "the dog's kitchen", nullptr},
+    {"bus", "the dog's bus trip", nullptr},
+    {"photos", "the dog's photo album", nullptr},
+    {"big:N", "the big puzzle N (from 1)", nullptr},
+    {"tutorial", "the first-run tutorial", nullptr},
+};
+
+// "big:N" -> "big"; an empty string for a name that takes no number.
+std::string numberedPrefix(const char* name) {
+    const size_t length = std::strlen(name);
+    if (length > 2 && std::strcmp(name + length - 2, ":N") == 0)
+        return std::string(name, length - 2);
+    return {};
+}
+
+std::string joinNames(bool built) {
+    std::string names;
+    for (const auto& screen : kScreens) {
+        if ((screen.open != nullptr) != built)
+            continue;
+        if (!names.empty())
+            names += ", ";
+        names += screen.name;
+    }
+    return names;
+}
+
+} // namespace
+
+const std::vector<ScreenDirectory::Screen>& ScreenDirectory::screens() {
+    return kScreens;
+}
+
+std::optional<ScreenDirectory::Request> ScreenDirectory::find(const std::string& name, std::string& error) {
+    const std::string known = "the screens that open: " + availableNames();
+    for (const auto& screen : kScreens) {
+        Request request{&screen, 0};
+        const std::string prefix = numberedPrefix(screen.name);
+        if (prefix.empty()) {
+            if (name != screen.name)
+                continue;
+        } else {
+            if (name != prefix && name.rfind(prefix + ":", 0) != 0)
+                continue;
+            const char* begin = name.data() + prefix.size() + 1;
+            const char* end = name.data() + name.size();
+            auto [ptr, ec] =
+                name.size() > prefix.size() + 1 ? std::from_chars(begin, end, request.number) :
+                                                  std::from_chars_result{begin, std::errc::invalid_argument};
+            if (ec != std::errc() || ptr != end || request.number < 1) {
+                error = "screen '" + name + "' needs a number from 1, like " + prefix + ":1; " + known;
+                return std::nullopt;
+            }
+        }
+        if (!screen.open) {
+            error = "screen '" + name + "' is not built yet; " + known;
+            return std::nullopt;
+        }
+        return request;
+    }
+    error = "unknown screen '" + name + "'; " + known + " (not built yet: " + unbuiltNames() + ")";
+    return std::nullopt;
+}
+
+bool ScreenDirectory::open(const Request& request, std::string& error) {
+    if (!request.screen || !request.screen->open) {
+        error = "no screen to open";
+        return false;
+    }
+    AppDelegate::startWithoutSplash();
+    if (!request.screen->open(request.number, error)) {
+        eng::logError("cannot open the screen %s: %s", request.screen->name, error.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string ScreenDirectory::availableNames() {
+    return joinNames(true);
+}
+
+std::string ScreenDirectory::unbuiltNames() {
+    return joinNames(false);
+}
+
+std::string ScreenDirectory::describe(const std::string& indent) {
+    size_t width = 0;
+    for (const auto& screen : kScreens)
+        width = std::max(width, std::strlen(screen.name));
+    std::string text;
+    for (const auto& screen : kScreens) {
+        text += indent + screen.name + std::string(width + 2 - std::strlen(screen.name), ' ') +
+                screen.description + (screen.open ? "" : " (not built yet)") + "\n";
+    }
+    return text;
+}
+
+} // namespace game
