@@ -16,7 +16,7 @@ class SpriteFrame : public Ref {
 public:
     static SpriteFrame* create(Texture* texture, const Rect& rect, bool rotated = false, Vec2 offset = {},
                                Size originalSize = {});
-    // The whole texture.
+    // The whole texture, opaque when the texture is.
     static SpriteFrame* create(Texture* texture);
 
     Texture* texture() const { return texture_.get(); }
@@ -25,7 +25,8 @@ public:
     Vec2 offset() const { return offset_; }
     Size originalSize() const { return originalSize_; }
 
-    // Every pixel of the picture is wholly opaque (the sheet says so: its packer checked), so a sprite
+    // Every pixel of the picture is wholly opaque (the sheet says so: its packer checked; or the whole
+    // texture's pixels were checked when it was made), so a sprite
     // showing it at full opacity needs no blending.
     bool isOpaque() const { return opaque_; }
     void setOpaque(bool opaque) { opaque_ = opaque; }

@@ -115,3 +115,19 @@ TEST(OpaqueDrawsGL, OpaqueSpritesJoinTheBlendedBatchBeforeThem) {
     OffscreenGL::render(*app, *root);
     EXPECT_EQ(renderer.lastFrameStats().drawCalls, 1);
 }
+
+// A texture made from an image knows whether all its pixels are opaque; a frame of the whole texture says
+// the same.
+TEST(OpaqueDrawsGL, TexturesFromImagesKnowTheirOpacity) {
+    Application* app = OffscreenGL::open(kSize, kSize);
+    ASSERT_TRUE(app);
+    Texture* solid = picture(true);
+    Texture* holes = picture(false);
+    EXPECT_TRUE(solid->isOpaque());
+    EXPECT_FALSE(holes->isOpaque());
+    EXPECT_TRUE(SpriteFrame::create(solid)->isOpaque());
+    EXPECT_FALSE(SpriteFrame::create(holes)->isOpaque());
+    std::vector<uint8_t> almost(4 * 4 * 4, 255);
+    almost[4 * 7 + 3] = 254;
+    EXPECT_FALSE(Texture::create(Image(4, 4, std::move(almost)))->isOpaque());
+}
