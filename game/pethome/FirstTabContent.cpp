@@ -27,7 +27,9 @@
 #include "game/pethome/SkinShop.h"
 #include "game/ui/AlertDialog.h"
 #include "game/ui/Align.h"
+#include "game/ui/FirstUseTips.h"
 #include "game/ui/Fonts.h"
+#include "game/ui/HomeNavigation.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/Screen.h"
 
@@ -369,9 +371,21 @@ void FirstTabContent::afterGift(bool photo) {
 void FirstTabContent::createUCGWizard() {
     std::deque<TipsData> list = {{L_STR(51)}, {L_STR(52)}, {""}};
     showTips(std::move(list), false, [this] {
+        PetData::load()->confirmBack(); // rebuilds the tab at home, the tab bar showing from now on
         unschedule("idleTips");
-        // The editor's introduction over the tab bar comes with the editor; the tour ends here.
-        PetData::load()->confirmBack();
+        HomeNavigation* home = nullptr;
+        for (eng::Node* node = getParent(); node && !home; node = node->getParent())
+            home = dynamic_cast<HomeNavigation*>(node);
+        if (!home || home->getTabItems().size() < 5)
+            return;
+        const std::vector<eng::Widget*>& items = home->getTabItems();
+        FirstUseTips* tour = FirstUseTips::showTips(std::vector<eng::Node*>(items.begin(), items.end()), {53, 54, 55, 56, 57});
+        if (!tour)
+            return;
+        eng::Node* hot = items[1];
+        tour->setCompletionCallback([this, hot] {
+            showTips({{L_STR(58), false, hot, TipsArrow::kAbove}}, true);
+        });
     });
 }
 

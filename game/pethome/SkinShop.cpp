@@ -103,12 +103,14 @@ eng::ScrollView* SkinShop::createOutfitList(eng::Size size) {
     list->setBounceEnabled(true);
     const float left = gridLeft(size.width);
     const auto& groups = SkinManager::getInstance().getDecorGroups();
-    float inner = getSafeBottom();
+    // The first title keeps clear of the tabs, which reach down over the list's top.
+    constexpr float kTopPadding = 24.f;
+    float inner = getSafeBottom() + kTopPadding;
     for (const DecorGroup& group : groups)
         inner += kRow * std::ceil(float(group.items.size()) / 5.f) + 38.f;
     inner = std::max(inner, size.height);
     list->setInnerContainerSize({size.width, inner});
-    float top = inner;
+    float top = inner - kTopPadding;
     for (const DecorGroup& group : groups) {
         const float height = kRow * std::ceil(float(group.items.size()) / 5.f) + 38.f;
         auto* title = eng::Label::createWithTTF(SkinManager::getDecorTypeDisplayName(group.type), defaultFontName(), 24.f);

@@ -54,7 +54,7 @@ public:
     void setTabHidden(bool hidden);
     HomeTabBar* getTabBar() const { return tabBar_; }
     // The tab bar's five item nodes, left to right.
-    const std::vector<eng::Widget*>& getTabItems() const;
+    const std::vector<eng::Widget*>& getTabItems() const override;
     TabContent* getTabContent(int tab) const;
     // The gear at the top left that opens the settings drawer.
     KPQButton* getSettingsButton() const { return settingsButton_; }

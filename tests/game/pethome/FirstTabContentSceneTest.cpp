@@ -21,6 +21,8 @@
 #include "game/shell/HomeTabBar.h"
 #include "game/storage/EncryptedFile.h"
 #include "game/ui/AlertDialog.h"
+#include "game/ui/FirstUseTips.h"
+#include "engine/ui/Widget.h"
 #include "game/ui/GoodEditView.h"
 #include "game/ui/KPQButton.h"
 
@@ -162,6 +164,43 @@ TEST_F(PetHomeSceneTest, FirstCycleThroughTheHome) {
     app->advance(0.5);
     EXPECT_FALSE(content->getArrow());
     EXPECT_TRUE(content->getPet()->isTouchable());
+}
+
+// Back from level 2 the dog introduces the rest of the game: three words, then a tour of the tab bar, then
+// the popular tab.
+TEST_F(PetHomeSceneTest, LevelTwoReturnTourOfTheTabBar) {
+    HomeScene* home = homeWith({{"lv", 2}, {"leave", now() - 10}});
+    FirstTabContent* content = tab(home);
+    AlertDialog* back = findNode<AlertDialog>(scene());
+    ASSERT_TRUE(back);
+    back->dismiss();
+    app->advance(0.5);
+    ASSERT_EQ(PetData::load()->getState(), PetData::kGift);
+    EXPECT_FALSE(content->getGiftBox()); // no gift box at level 2
+    ASSERT_TRUE(content->getPet());
+    EXPECT_EQ(content->getQueuedTipsCount(), 2u);
+    app->tap({10, 10});
+    app->tap({10, 10});
+    app->advance(0.1);
+    // The last words shown: the tour starts, the dog is at level 3 and the tab bar shows.
+    EXPECT_EQ(PetData::load()->getLevel(), 3);
+    EXPECT_EQ(PetData::load()->getState(), PetData::kHome);
+    EXPECT_TRUE(home->getTabBar()->isVisible());
+    FirstUseTips* tour = findNode<FirstUseTips>(scene());
+    ASSERT_TRUE(tour);
+    eng::Widget* first = home->getTabItems()[0];
+    EXPECT_EQ(first->getParent(), tour); // lifted above the dimming
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(tour->getIndex(), i);
+        app->tap({375, 700});
+        app->advance(0.1);
+    }
+    EXPECT_FALSE(findNode<FirstUseTips>(scene()));
+    EXPECT_EQ(first->getParent(), home->getTabBar());
+    // "Check the most liked puzzles", pointing at the popular tab.
+    ASSERT_TRUE(content->getPet());
+    EXPECT_TRUE(content->getPet()->isShowingTips());
+    EXPECT_TRUE(content->getArrow());
 }
 
 TEST_F(PetHomeSceneTest, TripFlagCountsDownToTheReturn) {
