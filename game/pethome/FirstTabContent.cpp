@@ -25,6 +25,7 @@
 #include "game/pethome/PetNameDialog.h"
 #include "game/pethome/PetOutFlag.h"
 #include "game/pethome/SkinShop.h"
+#include "game/shop/ShopEntry.h"
 #include "game/ui/AlertDialog.h"
 #include "game/ui/Align.h"
 #include "game/ui/FirstUseTips.h"
@@ -143,7 +144,8 @@ void FirstTabContent::onPetStateChanged() {
     info_ = nullptr;
     outFlag_ = nullptr;
     giftBox_ = nullptr;
-    playButton_ = albumButton_ = skinButton_ = feedButton_ = checkInEntry_ = dailyEntry_ = nullptr;
+    playButton_ = albumButton_ = skinButton_ = feedButton_ = dailyEntry_ = nullptr;
+    checkInEntry_ = nullptr;
     arrow_ = nullptr;
     tips_.clear();
     tipsFinished_ = nullptr;
@@ -204,17 +206,14 @@ void FirstTabContent::createPet() {
 }
 
 void FirstTabContent::createEntries() {
-    // The daily check-in and the daily puzzle: their entries call the screens as they come.
-    checkInEntry_ = KPQButton::create("pet/entry_checkin.png");
-    checkInEntry_->setCallBack([](KPQButton*) {
-        Sounds::playEffect(Sounds::kClick);
-        nimbo::onEvent("Daily_gift_click");
-    });
-    checkInEntry_->setPosition(80.f, getTop() - 190.f);
-    addChild(checkInEntry_, 100);
-    checkInEntry_->runAction(eng::RepeatForever::create(eng::Sequence::create(
-        eng::MoveBy::create(1.5f, {0.f, 10.f}), eng::MoveBy::create(1.5f, {0.f, -10.f}))));
+    // The daily check-in's floating gift (none once today's claims are used up).
+    checkInEntry_ = createCheckInEntry();
+    if (checkInEntry_) {
+        checkInEntry_->setPosition(80.f, getTop() - 190.f);
+        addChild(checkInEntry_, 100);
+    }
 
+    // The daily puzzle's calendar is not built yet: its entry reports the press.
     dailyEntry_ = KPQButton::create("pet/entry_daily.png");
     auto* daily = eng::Label::createWithTTF(L_STR(68), defaultBoldFontName(), 20.f);
     daily->setTextColor(eng::Color4B::fromArgb(0xFFFFFFFF));
