@@ -253,8 +253,9 @@ void Pet::setAnimationPaused(bool paused) {
 }
 
 void Pet::placeEmoji() {
+    // Beside the top of the head, its tail towards the dog, clear of a hat (which reaches row 55).
     if (emoji_)
-        emoji_->setPosition(25.f, anim_ == kPetSad ? 42.f : 50.f);
+        emoji_->setPosition(kEmojiX, anim_ == kPetSad ? kEmojiSadY : kEmojiY);
 }
 
 void Pet::showEmoji(int emoji, float seconds) {
@@ -307,7 +308,7 @@ void Pet::placeTips() {
         return;
     const float height = tips_->getContentSize().height;
     const float scale = getScale() > 0 ? getScale() : 1.f;
-    tips_->setPosition(25.f, (height + 13.f) * 0.5f / scale + (anim_ == kPetSad ? 38.f : 47.f));
+    tips_->setPosition(25.f, (height + 13.f) * 0.5f / scale + (anim_ == kPetSad ? kTipsSadBase : kTipsBase));
 }
 
 void Pet::showTips(eng::Node* content, float seconds) {
