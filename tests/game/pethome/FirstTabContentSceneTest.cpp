@@ -6,7 +6,13 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "game/base/BuildConfig.h"
+#include "game/library/BuiltinDataSource.h"
+#include "game/library/LevelData.h"
+#include "game/library/LevelManager.h"
+#include "game/library/StateManager.h"
 #include "game/pet/PetData.h"
+#include "game/pethome/PetHomeEntry.h"
+#include "game/shell/GameWiring.h"
 #include "game/pet/SkinManager.h"
 #include "game/pethome/DecorSprite.h"
 #include "game/pethome/NewSkinDialog.h"
@@ -201,6 +207,30 @@ TEST_F(PetHomeSceneTest, LevelTwoReturnTourOfTheTabBar) {
     ASSERT_TRUE(content->getPet());
     EXPECT_TRUE(content->getPet()->isShowingTips());
     EXPECT_TRUE(content->getArrow());
+}
+
+// The play button: the first built-in level before any is finished, the built-in gallery after.
+TEST_F(PetHomeSceneTest, PlayButtonLeadsIntoTheLevels) {
+    int galleries = 0;
+    std::vector<LevelData*> opened;
+    installPetHomeHooks({[&] { ++galleries; }, [&](LevelData* level) { opened.push_back(level); }});
+    host.setZipEntry("builtin.dat", "index",
+                     nlohmann::json::to_msgpack(nlohmann::json::array({{{"id", 31}}, {{"id", 32}}})));
+    LevelManager::unload();
+    HomeScene* home = showHome();
+    BuiltinDataSource* builtin = LevelManager::getInstance().getKPQLevels();
+    ASSERT_TRUE(builtin && builtin->getCount() > 1);
+    tapNode(tab(home)->getPlayButton());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], builtin->getLevels()[0].get());
+    EXPECT_EQ(galleries, 0);
+
+    StateManager::getInstance().setFinished(builtin->getLevels()[0].get(), 30.f, false);
+    tapNode(tab(home)->getPlayButton());
+    EXPECT_EQ(galleries, 1);
+    EXPECT_EQ(opened.size(), 1u);
+    installGameWiring();
+    LevelManager::unload();
 }
 
 TEST_F(PetHomeSceneTest, TripFlagCountsDownToTheReturn) {
