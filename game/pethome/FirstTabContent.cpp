@@ -10,6 +10,8 @@
 #include "engine/scene/EventListenerTouchOneByOne.h"
 #include "engine/scene/InstantActions.h"
 #include "engine/scene/IntervalActions.h"
+#include "engine/base/Clock.h"
+#include "game/base/Calendar.h"
 #include "game/base/Sounds.h"
 #include "game/base/StringTable.h"
 #include "game/bridge/Nimbo.h"
@@ -33,6 +35,8 @@
 #include "game/ui/HomeNavigation.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/Screen.h"
+
+#include <ctime>
 
 namespace game {
 
@@ -219,6 +223,14 @@ void FirstTabContent::createEntries() {
     daily->setTextColor(eng::Color4B::fromArgb(0xFFFFFFFF));
     daily->setPosition(dailyEntry_->getContentSize().width / 2, dailyEntry_->getContentSize().height - 38.f);
     dailyEntry_->addChild(daily, 5);
+    const std::time_t now = std::time_t(eng::Clock::nowSeconds());
+    std::tm local{};
+    localtime_r(&now, &local);
+    auto* date = eng::Label::createWithTTF(getAbbrMonthName(local.tm_mon + 1) + " " + std::to_string(local.tm_mday),
+                                           defaultBoldFontName(), 28.f);
+    date->setTextColor(eng::Color4B::fromArgb(0xFF333333));
+    date->setPosition(dailyEntry_->getContentSize().width / 2, 46.f);
+    dailyEntry_->addChild(date, 5);
     dailyEntry_->setCallBack([](KPQButton*) {
         Sounds::playEffect(Sounds::kClick);
         nimbo::onEvent("Home_daily_click");
