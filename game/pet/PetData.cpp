@@ -346,8 +346,9 @@ int PetData::getDefaultFeedType() const {
 bool PetData::shouldAskFeed() {
     if (!isHome() || !isHungry() || !isThirsty())
         return false;
-    // The food and water items of the shop are counted with the coins that buy them.
-    const bool canFeed = CoinManager::shared().getCoins() >= kMealCoins || AdManager::getInstance().isReady(kAdFood);
+    const CoinManager& coins = CoinManager::shared();
+    const bool canFeed = coins.getFood() != 0 || coins.getWater() != 0 || coins.getCoins() >= kMealCoins ||
+                         AdManager::getInstance().isReady(kAdFood);
     if (!canFeed)
         return false;
     const int64_t current = now();
