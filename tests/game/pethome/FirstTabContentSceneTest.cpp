@@ -281,6 +281,36 @@ TEST_F(PetHomeSceneTest, TouchingTheDog) {
     EXPECT_EQ(std::count(later.begin(), later.end(), "Pet_home_dog_click"), 1);
 }
 
+// While the dog is away the cat minds the house: the in-game and box looks are the cat's.
+TEST_F(PetHomeSceneTest, TheCatStandsInWhileTheDogIsAway) {
+    homeWith({{"lv", 4}, {"leave", now() - 60}});
+    eng::RefPtr<Pet> stand(Pet::create());
+    ASSERT_TRUE(stand);
+    const std::pair<int, int> cases[] = {{kPetGame, kPetCatIdle}, {kPetPush, kPetCatPush}, {kPetLay, kPetLay}};
+    for (auto [asked, shown] : cases) {
+        stand->startAnimation(asked);
+        EXPECT_EQ(stand->getAnimation(), shown) << asked;
+        EXPECT_EQ(stand->getFrame(), 0);
+    }
+}
+
+// Coming out of the box plays its 23 frames once, then the dog rests.
+TEST_F(PetHomeSceneTest, OutOfTheBoxPlaysOnce) {
+    HomeScene* home = showHome();
+    Pet* dog = tab(home)->getPet();
+    ASSERT_TRUE(dog);
+    int done = 0;
+    dog->startAnimation(kPetOutBox, [&] { ++done; });
+    app->advance(22 * Pet::kFrameSeconds + 0.05);
+    EXPECT_EQ(dog->getAnimation(), kPetOutBox);
+    EXPECT_EQ(dog->getFrame(), 22);
+    app->advance(Pet::kFrameSeconds);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(dog->getAnimation(), kPetIdle);
+    app->advance(10 * Pet::kFrameSeconds);
+    EXPECT_EQ(done, 1);
+}
+
 TEST_F(PetHomeSceneTest, ShopLocksAndDressesAndTheHomeFollows) {
     HomeScene* home = homeWith({{"lv", 3}, {"unlockSkins", "65538,131074"}});
     PetHomeBg* world = findNode<PetHomeBg>(home);
