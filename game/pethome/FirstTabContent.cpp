@@ -1,16 +1,16 @@
 #include "game/pethome/FirstTabContent.h"
 
+#include "engine/base/Clock.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Scale9Sprite.h"
 #include "engine/scene/CompositeActions.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/EventListenerTouchOneByOne.h"
 #include "engine/scene/InstantActions.h"
 #include "engine/scene/IntervalActions.h"
-#include "engine/base/Clock.h"
+#include "engine/scene/Scene.h"
 #include "game/base/Calendar.h"
 #include "game/base/Sounds.h"
 #include "game/base/StringTable.h"
@@ -102,7 +102,8 @@ bool FirstTabContent::init() {
     touchListener_ = eng::EventListenerTouchOneByOne::create();
     touchListener_->setSwallowTouches(true);
     touchListener_->onTouchBegan = [this](eng::Touch*, eng::Event*) {
-        return isVisible() && pet_ && pet_->isShowingTips() && (!tips_.empty() || tipsCancelable_ || tipsFinished_);
+        return isVisible() && pet_ && pet_->isShowingTips() &&
+               (!tips_.empty() || tipsCancelable_ || tipsFinished_);
     };
     touchListener_->onTouchEnded = [this](eng::Touch*, eng::Event*) {
         if (!tips_.empty()) {
@@ -114,7 +115,8 @@ bool FirstTabContent::init() {
             finished();
         }
     };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener_.get(), this);
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        touchListener_.get(), this);
     return true;
 }
 
@@ -226,8 +228,9 @@ void FirstTabContent::createEntries() {
     const std::time_t now = std::time_t(eng::Clock::nowSeconds());
     std::tm local{};
     localtime_r(&now, &local);
-    auto* date = eng::Label::createWithTTF(getAbbrMonthName(local.tm_mon + 1) + " " + std::to_string(local.tm_mday),
-                                           defaultBoldFontName(), 28.f);
+    auto* date =
+        eng::Label::createWithTTF(getAbbrMonthName(local.tm_mon + 1) + " " + std::to_string(local.tm_mday),
+                                  defaultBoldFontName(), 28.f);
     date->setTextColor(eng::Color4B::fromArgb(0xFF333333));
     date->setPosition(dailyEntry_->getContentSize().width / 2, 46.f);
     dailyEntry_->addChild(date, 5);
@@ -339,9 +342,9 @@ void FirstTabContent::createGiftBox() {
     giftBox_->setPosition(getCenter() + eng::Vec2(0, -303));
     giftBox_->setCallBack([this](KPQButton*) { openGiftBox(); });
     addChild(giftBox_, 20);
-    giftBox_->runAction(eng::RepeatForever::create(eng::Sequence::create(
-        eng::RotateTo::create(0.1f, 6.f), eng::RotateTo::create(0.1f, -6.f), eng::RotateTo::create(0.1f, 0.f),
-        eng::DelayTime::create(1.2f))));
+    giftBox_->runAction(eng::RepeatForever::create(
+        eng::Sequence::create(eng::RotateTo::create(0.1f, 6.f), eng::RotateTo::create(0.1f, -6.f),
+                              eng::RotateTo::create(0.1f, 0.f), eng::DelayTime::create(1.2f))));
 }
 
 void FirstTabContent::openGiftBox() {
@@ -359,7 +362,8 @@ void FirstTabContent::openGiftBox() {
     if (level == 1)
         nimbo::onEvent("Pet_level2_outfit_get");
     else
-        nimbo::onEvent(SkinManager::isOutfit(gift.value) ? "Pet_trip_back_outfit_get" : "Pet_trip_back_house_get");
+        nimbo::onEvent(SkinManager::isOutfit(gift.value) ? "Pet_trip_back_outfit_get"
+                                                         : "Pet_trip_back_house_get");
     if (NewSkinDialog* dialog = NewSkinDialog::show(gift.value))
         dialog->setDismissCallback([this] { afterGift(false); });
     else
@@ -390,7 +394,8 @@ void FirstTabContent::createUCGWizard() {
         if (!home || home->getTabItems().size() < 5)
             return;
         const std::vector<eng::Widget*>& items = home->getTabItems();
-        FirstUseTips* tour = FirstUseTips::showTips(std::vector<eng::Node*>(items.begin(), items.end()), {53, 54, 55, 56, 57});
+        FirstUseTips* tour =
+            FirstUseTips::showTips(std::vector<eng::Node*>(items.begin(), items.end()), {53, 54, 55, 56, 57});
         if (!tour)
             return;
         eng::Node* hot = items[1];

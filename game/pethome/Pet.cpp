@@ -33,9 +33,9 @@ struct AnimInfo {
 };
 
 const AnimInfo kAnims[kPetAnimCount] = {
-    {"pet/idle1/%d.png", 5}, {"pet/game/%d.png", 5},    {"pet/sad/%d.png", 5},   {"pet/lay/%d.png", 4},
-    {"pet/box/push_%d.png", 4}, {"cat/idle/%d.png", 4}, {"cat/push/%d.png", 4},  {"pet/bag_on/%d.png", 5},
-    {"pet/eat/%d.png", 4},   {"pet/hungry/%d.png", 3},  {"pet/outbox/%d.png", 23},
+    {"pet/idle1/%d.png", 5},    {"pet/game/%d.png", 5},   {"pet/sad/%d.png", 5},     {"pet/lay/%d.png", 4},
+    {"pet/box/push_%d.png", 4}, {"cat/idle/%d.png", 4},   {"cat/push/%d.png", 4},    {"pet/bag_on/%d.png", 5},
+    {"pet/eat/%d.png", 4},      {"pet/hungry/%d.png", 3}, {"pet/outbox/%d.png", 23},
 };
 
 constexpr int kBubbleZ = 99;
@@ -147,8 +147,8 @@ void Pet::onEnter() {
     PetData* pet = PetData::load();
     pet->removeListener(this);
     pet->addListener(this);
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener_.get(),
-                                                                                               this);
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        touchListener_.get(), this);
 }
 
 void Pet::onExit() {

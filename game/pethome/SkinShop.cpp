@@ -113,7 +113,8 @@ eng::ScrollView* SkinShop::createOutfitList(eng::Size size) {
     float top = inner - kTopPadding;
     for (const DecorGroup& group : groups) {
         const float height = kRow * std::ceil(float(group.items.size()) / 5.f) + 38.f;
-        auto* title = eng::Label::createWithTTF(SkinManager::getDecorTypeDisplayName(group.type), defaultFontName(), 24.f);
+        auto* title = eng::Label::createWithTTF(SkinManager::getDecorTypeDisplayName(group.type),
+                                                defaultFontName(), 24.f);
         title->setTextColor(eng::Color4B::fromArgb(kGroupTitleColor));
         title->setAnchorPoint({0.f, 1.f});
         title->setPosition(left + 4.f, top);
@@ -123,7 +124,8 @@ eng::ScrollView* SkinShop::createOutfitList(eng::Size size) {
             if (!item)
                 continue;
             item->setPosition(columnX(left, int(k % 5)), rowY(top - 28.f, int(k / 5)));
-            item->setPressCallback([this](SkinShopItemView* view) { onItemPressed(view, "Pet_home_outfit_changed"); });
+            item->setPressCallback(
+                [this](SkinShopItemView* view) { onItemPressed(view, "Pet_home_outfit_changed"); });
             list->getInnerContainer()->addChild(item);
             outfitItems_.push_back(item);
         }
@@ -145,7 +147,8 @@ eng::ScrollView* SkinShop::createHouseList(eng::Size size) {
         if (!item)
             continue;
         item->setPosition(columnX(left, int(k % 5)), rowY(inner - 18.f, int(k / 5)));
-        item->setPressCallback([this](SkinShopItemView* view) { onItemPressed(view, "Pet_home_house_changed"); });
+        item->setPressCallback(
+            [this](SkinShopItemView* view) { onItemPressed(view, "Pet_home_house_changed"); });
         list->getInnerContainer()->addChild(item);
         houseItems_.push_back(item);
     }

@@ -50,7 +50,7 @@ bool FirstUseTips::initWithSteps(const std::vector<eng::Node*>& anchors, const s
     listener_->onTouchBegan = [this](eng::Touch*, eng::Event*) { return !finished_; };
     listener_->onTouchEnded = [this](eng::Touch*, eng::Event*) { next(); };
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener_.get(),
-                                                                                         kTouchPriority);
+                                                                                          kTouchPriority);
     return true;
 }
 
@@ -102,7 +102,8 @@ void FirstUseTips::showStep() {
         label->setWidth(kWrapWidth);
     const eng::Size text = label->getContentSize();
     const eng::Size size(text.width + 80.f, text.height + 72.f);
-    eng::Node* bubble = eng::Scale9Sprite::createWithSpriteFrameName("e/tips_bg.png", eng::Rect(20, 20, 5, 5));
+    eng::Node* bubble =
+        eng::Scale9Sprite::createWithSpriteFrameName("e/tips_bg.png", eng::Rect(20, 20, 5, 5));
     if (!bubble)
         bubble = eng::Node::create();
     bubble->setAnchorPoint({0.5f, 0.5f});
@@ -110,8 +111,10 @@ void FirstUseTips::showStep() {
     label->setPosition(size.width / 2, size.height / 2);
     bubble->addChild(label, 2);
     const bool below = centre.y > screen.height / 2;
-    const float y = below ? centre.y - height / 2 - kGap - size.height / 2 : centre.y + height / 2 + kGap + size.height / 2;
-    const float x = std::clamp(centre.x, size.width / 2 + 12.f, std::max(size.width / 2 + 12.f, screen.width - size.width / 2 - 12.f));
+    const float y = below ? centre.y - height / 2 - kGap - size.height / 2
+                          : centre.y + height / 2 + kGap + size.height / 2;
+    const float x = std::clamp(centre.x, size.width / 2 + 12.f,
+                               std::max(size.width / 2 + 12.f, screen.width - size.width / 2 - 12.f));
     bubble->setPosition(x, y);
     if (eng::Sprite* arrow = eng::Sprite::createWithSpriteFrameName("e/tips_arrow.png")) {
         const float half = arrow->getContentSize().height / 2;

@@ -49,7 +49,7 @@ TEST_F(SkinManagerTest, Catalogue) {
     EXPECT_TRUE(SkinManager::isFixedHouseItem(0x20104));
     EXPECT_FALSE(SkinManager::isFixedHouseItem(0x20201));
     EXPECT_FALSE(SkinManager::isFixedHouseItem(0x10001));
-    EXPECT_TRUE(skins.isValid(0x10999)); // outfits always pass
+    EXPECT_TRUE(skins.isValid(0x10999));  // outfits always pass
     EXPECT_FALSE(skins.isValid(0x20201)); // no distant item is sold
 }
 

@@ -5,30 +5,30 @@
 #include "engine/platform/AsyncTaskPool.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
+#include "engine/ui/Widget.h"
 #include "game/base/BuildConfig.h"
 #include "game/library/BuiltinDataSource.h"
 #include "game/library/LevelData.h"
 #include "game/library/LevelManager.h"
 #include "game/library/StateManager.h"
 #include "game/pet/PetData.h"
-#include "game/pethome/PetHomeEntry.h"
-#include "game/shell/GameWiring.h"
 #include "game/pet/SkinManager.h"
 #include "game/pethome/DecorSprite.h"
 #include "game/pethome/NewSkinDialog.h"
 #include "game/pethome/Pet.h"
 #include "game/pethome/PetHomeBg.h"
+#include "game/pethome/PetHomeEntry.h"
 #include "game/pethome/PetInfoView.h"
 #include "game/pethome/PetNameDialog.h"
 #include "game/pethome/PetOutFlag.h"
 #include "game/pethome/SkinShop.h"
 #include "game/pethome/SkinShopItemView.h"
+#include "game/shell/GameWiring.h"
 #include "game/shell/HomeScene.h"
 #include "game/shell/HomeTabBar.h"
 #include "game/storage/EncryptedFile.h"
 #include "game/ui/AlertDialog.h"
 #include "game/ui/FirstUseTips.h"
-#include "engine/ui/Widget.h"
 #include "game/ui/GoodEditView.h"
 #include "game/ui/KPQButton.h"
 
@@ -287,7 +287,8 @@ TEST_F(PetHomeSceneTest, TheCatStandsInWhileTheDogIsAway) {
     homeWith({{"lv", 4}, {"leave", now() - 60}});
     eng::RefPtr<Pet> stand(Pet::create());
     ASSERT_TRUE(stand);
-    const std::pair<int, int> cases[] = {{kPetGame, kPetCatIdle}, {kPetPush, kPetCatPush}, {kPetLay, kPetLay}};
+    const std::pair<int, int> cases[] = {
+        {kPetGame, kPetCatIdle}, {kPetPush, kPetCatPush}, {kPetLay, kPetLay}};
     for (auto [asked, shown] : cases) {
         stand->startAnimation(asked);
         EXPECT_EQ(stand->getAnimation(), shown) << asked;
