@@ -153,7 +153,7 @@ bool EditorScene::init(LevelDataSource* source, LevelData* level, const EditorCa
     if (!eng::Scene::init())
         return false;
     auto& frames = eng::SpriteFrameCache::getInstance();
-    if (!frames.getSpriteFrameByName("e/btn_back.png"))
+    if (!frames.hasSpriteFrame("e/btn_back.png"))
         frames.addSpriteFramesWithFile(kSheet);
     source_ = source;
     level_ = level;

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "game/base/Sounds.h"
+#include "game/editor/EditorEntry.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/HomeScene.h"
 #include "game/shell/LaunchManager.h"
@@ -44,6 +45,15 @@ bool openHomeTab(int tab, std::string& error) {
     return openHome(tab, error) != nullptr;
 }
 
+// The editor pushed over home once home runs, so that leaving it lands on the player's own levels.
+bool openEditorOverHome(std::string& error) {
+    HomeScene* home = openHome(2, error);
+    if (!home)
+        return false;
+    home->scheduleOnce([](float) { openEditor(); }, 0.f, "open-editor");
+    return true;
+}
+
 // One row per screen. A later screen adds its row here with the function that opens it; a row whose
 // opener is null is listed as not built yet.
 const std::vector<ScreenDirectory::Screen> kScreens = {
@@ -54,7 +64,8 @@ const std::vector<ScreenDirectory::Screen> kScreens = {
      [](int, std::string& error) { return openHomeTab(2, error); }},
     {"friends", "the home screen's friends tab", [](int, std::string& error) { return openHomeTab(3, error); }},
     {"gallery", "the packaged levels' gallery", nullptr},
-    {"editor", "the pixel-art level editor", nullptr},
+    {"editor", "the pixel-art level editor (over the home screen's own-levels tab)",
+     [](int, std::string& error) { return openEditorOverHome(error); }},
     {"daily", "the daily puzzle calendar", nullptr},
     {"shop", "the coin and hint shop", nullptr},
     {"checkin", "the daily check-in", nullptr},
