@@ -3,6 +3,7 @@
 #include "game/editor/EditorScene.h"
 
 #include "engine/platform/AsyncTaskPool.h"
+#include "engine/render/ImageWriter.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
@@ -15,6 +16,9 @@
 #include "game/editor/EditorHistory.h"
 #include "game/editor/EditorTexts.h"
 #include "game/editor/FrameButton.h"
+#include "game/editor/ImportDialog.h"
+#include "game/editor/PngCanvas.h"
+#include "game/bridge/HostCallbacks.h"
 #include "game/editor/MaskBtton.h"
 #include "game/editor/MoveTools.h"
 #include "game/editor/ScissorTools.h"
@@ -237,6 +241,57 @@ TEST_F(EditorSceneTest, FramesEraserMoveOverlayAndMirror) {
     testsupport::tapNode(*app, editor->getUndoButton());
     EXPECT_FALSE(editor->getCanvas().find({15, 15}));
     EXPECT_FALSE(editor->getCanvas().find({0, 15}));
+}
+
+TEST_F(EditorSceneTest, DroppedPngIsPreviewedThenReplacesAndExportWritesFrames) {
+    EditorScene* editor = openEditor();
+    stroke({{0, 0}});
+    // A picture exported elsewhere, dropped on the window: nothing changes until REPLACE.
+    EditorCanvas picture;
+    picture.blocks = {{{3, 3}, {4, 9}}, {{4, 3}, {5}}};
+    picture.frameCount = 2;
+    const std::string dropped = pathOf("dropped.png");
+    ASSERT_TRUE(PngCanvas::exportImage(picture).save(dropped, eng::Image::Format::kPNG));
+    Java_com_kpqplay_nimbo_Nimbo_onFileDropped(dropped.c_str());
+    app->advance(0.5);
+    ImportDialog* dialog = nullptr;
+    for (const auto& child : editor->getChildren())
+        if (auto* d = dynamic_cast<ImportDialog*>(child.get()))
+            dialog = d;
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(editor->getCanvas().blockCount(), 1);
+    testsupport::tapNode(*app, dialog->getReplaceButton());
+    app->advance(0.5);
+    EXPECT_EQ(editor->getCanvas().blockCount(), 2);
+    EXPECT_EQ(editor->getCanvas().find({3, 3})->colors, (std::vector<uint8_t>{4, 9}));
+    EXPECT_EQ(editor->getFrameCount(), 2);
+    EXPECT_EQ(editor->getDrawTools()->getFrameLabel()->getString(), "1/2");
+    key(eng::KeyCode::kUndo);
+    EXPECT_EQ(editor->getCanvas().blockCount(), 1) << "the import is one undo step";
+    key(eng::KeyCode::kRedo);
+
+    // Something that is no PNG is refused with a message.
+    ASSERT_TRUE(eng::FileUtils::getInstance().writeText(pathOf("notes.png"), "just text"));
+    Java_com_kpqplay_nimbo_Nimbo_onFileDropped(pathOf("notes.png").c_str());
+    EXPECT_EQ(toastText(), "Only PNG pictures can be imported");
+
+    // Export: frames side by side in export/ of the data directory, the path in a toast.
+    testsupport::tapNode(*app, editor->getExportButton());
+    eng::ImageWriter::getInstance().waitUntilIdle();
+    app->tick();
+    const std::string exported = eng::FileUtils::getInstance().getWritablePath() + "export/drawing.png";
+    EXPECT_EQ(editor->getLastExportPath(), exported);
+    EXPECT_NE(toastText().find(exported), std::string::npos);
+    std::optional<std::string> bytes = eng::FileUtils::getInstance().readText(exported);
+    ASSERT_TRUE(bytes);
+    const PngImport back = PngCanvas::import(std::vector<uint8_t>(bytes->begin(), bytes->end()));
+    EXPECT_EQ(back.canvas.frameCount, 2);
+    EXPECT_EQ(back.canvas.blockCount(), 2);
+
+    // Once the editor is off screen it no longer hears dropped files.
+    app->runScene(eng::Scene::create());
+    app->advance(0.5);
+    EXPECT_FALSE(nimbo::HostCallbacks::shared().onFileDropped);
 }
 
 } // namespace
