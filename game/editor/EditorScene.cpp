@@ -14,6 +14,7 @@
 #include "engine/scene/InstantActions.h"
 #include "engine/scene/IntervalActions.h"
 #include "engine/scene/Touch.h"
+#include "game/base/Settings.h"
 #include "game/base/StringTable.h"
 #include "game/bridge/HostCallbacks.h"
 #include "game/bridge/Nimbo.h"
@@ -31,6 +32,7 @@
 #include "game/library/LevelManager.h"
 #include "game/model/LevelDataInternal.h"
 #include "game/model/Palette.h"
+#include "game/ui/FirstUseTips.h"
 #include "game/ui/Fonts.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/SceneStack.h"
@@ -248,6 +250,7 @@ bool EditorScene::init(LevelDataSource* source, LevelData* level, const EditorCa
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
         keyListener_.get(), this);
 
+    showTipsIfNeed(0);
     nimbo::hideBannerAd();
     nimbo::onScreenView("editor");
     nimbo::onEvent("editor");
@@ -617,6 +620,7 @@ void EditorScene::setMode(int mode) {
             autoCut(scissorTools_->getPieceCount());
         }
         nextButton_->setText(L_STR(kTextPlay));
+        showTipsIfNeed(1);
     } else {
         maskLayer_->setVisible(false);
         scissorTools_->dismiss();
@@ -631,6 +635,29 @@ void EditorScene::setMode(int mode) {
     drawMirrorAxes();
     if (outlineLayer_)
         outlineLayer_->setVisible(outlineShown_ && mode == kModeDraw);
+}
+
+void EditorScene::showTipsIfNeed(int type) {
+    const char* key = type == 0 ? Settings::kEditHelp1 : Settings::kEditHelp2;
+    if (Settings::getBool(key, false))
+        return;
+    scheduleOnce(
+        [this, type, key](float) {
+            std::vector<eng::Node*> anchors;
+            std::vector<int> texts;
+            if (type == 0) {
+                anchors = {drawTools_->getColorButton(), drawTools_->getAnimationButton(),
+                           drawTools_->getMoveButton(), nextButton_.get()};
+                texts = {kTextChooseColor, kTextAddAnimations, kTextMovePosition, kTextNextStep};
+            } else {
+                anchors = {scissorTools_->getTipsAnchor()};
+                texts = {kTextCutPieces};
+            }
+            if (FirstUseTips::showTips(anchors, texts, [key] { Settings::set(key, true); }))
+                return;
+            Settings::set(key, true);
+        },
+        0.4f, "tips");
 }
 
 void EditorScene::onBack() {

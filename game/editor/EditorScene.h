@@ -114,6 +114,9 @@ public:
     bool loadDraft();
     void loadLevel(LevelData* level);
     SceneState* getState() override;
+    // The first-use tips of the drawing panel (0) or the cutting panel (1), once per installation, 0.4 s
+    // after being asked for.
+    void showTipsIfNeed(int type);
     void onBack();
     void onNext();
 

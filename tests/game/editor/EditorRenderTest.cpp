@@ -12,7 +12,11 @@
 #include "game/editor/EditorHistory.h"
 #include "game/editor/ImportDialog.h"
 #include "game/editor/MoveTools.h"
+#include "game/base/Settings.h"
+#include "game/editor/EditorTexts.h"
+#include "game/editor/ScissorTools.h"
 #include "game/model/Palette.h"
+#include "game/ui/FirstUseTips.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/SceneStack.h"
 
@@ -41,6 +45,8 @@ protected:
         ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/v2.plist"));
         SceneStack::clear();
         EditorHistory::shared().clear({});
+        Settings::set(Settings::kEditHelp1, true);
+        Settings::set(Settings::kEditHelp2, true);
     }
     void TearDown() override {
         SceneStack::clear();
@@ -146,6 +152,13 @@ TEST_F(EditorRender, PanelsShowTheCanvasAndItsPieces) {
     ASSERT_TRUE(dialog);
     app_->advance(0.6);
     draw(editor.get(), "editor-import");
+    dialog->dismiss();
+    app_->advance(0.5);
+
+    // A first-use tip on a mask button.
+    ASSERT_TRUE(FirstUseTips::showTips({editor->getScissorTools()->getTipsAnchor()}, {kTextCutPieces}));
+    app_->tick();
+    draw(editor.get(), "editor-tips");
 }
 
 } // namespace

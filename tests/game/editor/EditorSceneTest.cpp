@@ -9,6 +9,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/ui/Widget.h"
+#include "game/base/Settings.h"
+#include "game/ui/FirstUseTips.h"
 #include "game/editor/AnimationTools.h"
 #include "game/editor/ColorButton.h"
 #include "game/editor/ColorTools.h"
@@ -43,6 +45,9 @@ protected:
         ShellSceneFixture::SetUp();
         ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/v2.plist"));
         EditorHistory::shared().clear({});
+        // The first-use tips are seen (their own test shows them).
+        Settings::set(Settings::kEditHelp1, true);
+        Settings::set(Settings::kEditHelp2, true);
     }
     EditorScene* openEditor() {
         EditorScene* editor = EditorScene::create(nullptr);
@@ -292,6 +297,44 @@ TEST_F(EditorSceneTest, DroppedPngIsPreviewedThenReplacesAndExportWritesFrames) 
     app->runScene(eng::Scene::create());
     app->advance(0.5);
     EXPECT_FALSE(nimbo::HostCallbacks::shared().onFileDropped);
+}
+
+TEST_F(EditorSceneTest, FirstUseTipsWalkThroughTheControlsOnce) {
+    Settings::set(Settings::kEditHelp1, false);
+    Settings::set(Settings::kEditHelp2, false);
+    EditorScene* editor = openEditor();
+    FirstUseTips* layer = nullptr;
+    for (const auto& child : editor->getChildren())
+        if (auto* t = dynamic_cast<FirstUseTips*>(child.get()))
+            layer = t;
+    ASSERT_TRUE(layer);
+    // Step one: the colour tab lifted above the dimming; it sits low on the screen, so the bubble goes
+    // above it. Touches never reach the canvas meanwhile.
+    KPQButton* colorTab = editor->getDrawTools()->getColorButton();
+    EXPECT_EQ(colorTab->getParent(), layer);
+    EXPECT_GT(layer->getBubble()->getPositionY(), colorTab->getPositionY());
+    stroke({{3, 3}});
+    EXPECT_TRUE(editor->getCanvas().empty());
+    EXPECT_EQ(layer->getIndex(), 1);
+    EXPECT_EQ(colorTab->getParent(), editor->getDrawTools()) << "back in its panel";
+    app->tap({10.f, 10.f});
+    app->tap({10.f, 10.f});
+    // The Next button is in the upper half: the bubble goes below it with the arrow flipped.
+    EXPECT_EQ(layer->getIndex(), 3);
+    EXPECT_LT(layer->getBubble()->getPositionY(), editor->getNextButton()->getPositionY());
+    ASSERT_TRUE(layer->getArrow());
+    EXPECT_TRUE(static_cast<eng::Sprite*>(layer->getArrow())->isFlippedY());
+    app->tap({10.f, 10.f});
+    app->tick();
+    EXPECT_TRUE(Settings::getBool(Settings::kEditHelp1, false));
+    for (const auto& child : editor->getChildren())
+        EXPECT_FALSE(dynamic_cast<FirstUseTips*>(child.get()));
+    stroke({{3, 3}});
+    EXPECT_EQ(editor->getCanvas().blockCount(), 1) << "painting works again";
+    // A second editor shows no tips.
+    EditorScene* again = openEditor();
+    for (const auto& child : again->getChildren())
+        EXPECT_FALSE(dynamic_cast<FirstUseTips*>(child.get()));
 }
 
 } // namespace
