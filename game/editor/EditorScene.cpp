@@ -31,12 +31,14 @@
 #include "game/library/LevelDataSource.h"
 #include "game/library/LevelManager.h"
 #include "game/model/LevelDataInternal.h"
+#include "game/online/AccountManager.h"
 #include "game/model/Palette.h"
 #include "game/ui/FirstUseTips.h"
 #include "game/ui/Fonts.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/SceneStack.h"
 #include "game/ui/Toast.h"
+#include "game/ui/UserNameDialog.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -129,8 +131,26 @@ void EditorScene::showMine() {
 }
 
 void EditorScene::show(LevelDataSource* source) {
-    if (EditorScene* editor = create(source))
-        SceneStack::push(editor, kTransitionMoveInB, kPushSeconds);
+    ensureUserName([source] {
+        if (EditorScene* editor = create(source))
+            SceneStack::push(editor, kTransitionMoveInB, kPushSeconds);
+    });
+}
+
+void EditorScene::ensureUserName(std::function<void()> continuation) {
+    auto hasName = [] { return !AccountManager::getInstance()->getAccount().name.empty(); };
+    if (hasName()) {
+        continuation();
+        return;
+    }
+    // Social log-in is not offered by every host; the nick name dialog serves all of them.
+    UserNameDialog* dialog = DialogBase::show<UserNameDialog>(DialogBase::kPop, 0.f, nullptr);
+    if (!dialog)
+        return;
+    dialog->setDismissCallback([hasName, continuation = std::move(continuation)] {
+        if (hasName())
+            continuation();
+    });
 }
 
 EditorScene* EditorScene::create(LevelDataSource* source, LevelData* level, const EditorCanvas* canvas) {

@@ -67,6 +67,9 @@ public:
     // The player's own levels in a new editor, pushed on the scene stack.
     static void showMine();
     static void show(LevelDataSource* source);
+    // Runs `continuation` at once when the account has a nick name; otherwise asks for one first
+    // (UserNameDialog) and runs it only when a name exists once the dialog closed.
+    static void ensureUserName(std::function<void()> continuation);
     // A new editor: from `canvas` when given, else from `level`'s pieces when given, else from the draft.
     static EditorScene* create(LevelDataSource* source, LevelData* level = nullptr,
                                const EditorCanvas* canvas = nullptr);

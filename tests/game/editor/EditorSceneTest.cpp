@@ -30,6 +30,12 @@
 #include "game/ui/KPQButton.h"
 #include "game/ui/SceneStack.h"
 #include "game/ui/Toast.h"
+#include "game/ui/UserNameDialog.h"
+#include "game/ui/GoodEditView.h"
+#include "game/online/AccountManager.h"
+#include "game/online/User.h"
+#include "game/shell/HomeScene.h"
+#include "game/shell/ScreenDirectory.h"
 
 #include "tests/support/ShellSceneFixture.h"
 
@@ -335,6 +341,46 @@ TEST_F(EditorSceneTest, FirstUseTipsWalkThroughTheControlsOnce) {
     EditorScene* again = openEditor();
     for (const auto& child : again->getChildren())
         EXPECT_FALSE(dynamic_cast<FirstUseTips*>(child.get()));
+}
+
+TEST_F(EditorSceneTest, OpensByNameOverHomeOnceThePlayerHasANickName) {
+    HomeScene::installHomeFactory();
+    // Without a nick name the name dialog comes first; a failed save keeps it, closing it opens nothing.
+    std::string error;
+    auto request = ScreenDirectory::find("editor", error);
+    ASSERT_TRUE(request) << error;
+    ASSERT_TRUE(ScreenDirectory::open(*request, error)) << error;
+    app->advance(1.0);
+    ASSERT_TRUE(dynamic_cast<HomeScene*>(app->runningScene()));
+    UserNameDialog* dialog = nullptr;
+    for (const auto& child : app->runningScene()->getChildren())
+        if (auto* d = dynamic_cast<UserNameDialog*>(child.get()))
+            dialog = d;
+    ASSERT_TRUE(dialog);
+    dialog->onSave();
+    EXPECT_EQ(toastText(), "Please input your name");
+    dialog->getField()->setText("Mia");
+    dialog->onSave();
+    app->advance(0.5);
+    app->runUntilIdle();
+    app->advance(0.5);
+    EXPECT_FALSE(dialog->isDismissed()) << "the server could not be reached";
+    dialog->dismiss();
+    app->advance(0.5);
+    EXPECT_FALSE(running());
+
+    // With a name the editor opens at once, over home; Back returns there.
+    eng::RefPtr<User> me(User::create(1001));
+    me->name = "Mia";
+    AccountManager::getInstance()->updateInfo(me.get());
+    ASSERT_TRUE(ScreenDirectory::open(*request, error)) << error;
+    app->advance(1.0);
+    EditorScene* editor = running();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(SceneStack::size(), 1u);
+    editor->onBack();
+    app->advance(1.0);
+    EXPECT_TRUE(dynamic_cast<HomeScene*>(app->runningScene()));
 }
 
 } // namespace

@@ -44,7 +44,7 @@ TEST(DesktopOpenOptions, RefusalsSayWhyAndListTheScreensThatOpen) {
     // An unknown name also lists the names that are coming.
     std::string error;
     ASSERT_FALSE(DesktopOptions::parse({"--open", "nowhere"}, error));
-    EXPECT_NE(error.find("not built yet: gallery, editor"), std::string::npos) << error;
+    EXPECT_NE(error.find("not built yet: gallery, daily"), std::string::npos) << error;
 }
 
 TEST(DesktopOpenOptions, OneFirstScreenAtATime) {
