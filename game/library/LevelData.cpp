@@ -2,6 +2,7 @@
 
 #include "game/base/JsonOpt.h"
 #include "game/library/BuiltinDataSource.h"
+#include "game/library/DailyPack.h"
 #include "game/library/LevelDataCache.h"
 #include "game/library/LevelDataSource.h"
 #include "game/library/StateManager.h"
@@ -9,6 +10,8 @@
 #include "game/online/Comment.h"
 #include "game/online/NetworkUtils.h"
 #include "game/online/User.h"
+
+#include "engine/base/Log.h"
 
 #include <algorithm>
 
@@ -144,7 +147,7 @@ bool LevelData::isAdmin() const {
 }
 
 bool LevelData::isMine() const {
-    return getSourceType() == LevelDataSourceType::Mine;
+    return getSourceType() == LevelDataSourceType::Mine || (user && user->isMe());
 }
 
 bool LevelData::isByKPQ() const {
@@ -187,9 +190,79 @@ bool LevelData::isLocked() const {
         return false;
     if (const BuiltinDataSource* builtin = builtinSource(source))
         return builtin->isLocked(getIndex());
-    // An early unlock, no source, or any other list: open. (Daily packs, which lock every day but
-    // today's, add their rule here when they arrive.)
+    if (StateManager::getInstance().isUnlocked(this) || !source)
+        return false;
+    if (source->getType() == LevelDataSourceType::Daily)
+        if (auto* pack = dynamic_cast<DailyPack*>(source))
+            return !pack->isToday(this);
     return false;
+}
+
+LevelData* LevelData::getNext() const {
+    const BuiltinDataSource* builtin = builtinSource(source);
+    return builtin ? builtin->getNext(this) : nullptr;
+}
+
+void LevelData::upload(std::function<void(bool)> callback) {
+    if (!source) {
+        eng::logWarning("WARNING: unknown source");
+        if (callback)
+            callback(false);
+        return;
+    }
+    source->upload(this, std::move(callback));
+}
+
+void LevelData::remove(std::function<void(bool)> callback) {
+    if (!source) {
+        eng::logWarning("WARNING: unknown source");
+        if (callback)
+            callback(false);
+        return;
+    }
+    source->remove(this, std::move(callback));
+}
+
+void LevelData::loadComments(std::function<void(bool)> callback) {
+    if (!comments.empty()) {
+        if (callback)
+            callback(true);
+        return;
+    }
+    eng::RefPtr<LevelData> keep(this); // until the reply is handled
+    NetworkUtils::GET("levels/" + std::to_string(id) + "/comments",
+                      [keep, callback](bool ok, const std::string& body) {
+                          nlohmann::json reply = ok ? nlohmann::json::parse(body, nullptr, false) : nullptr;
+                          auto list = reply.is_object() ? reply.find("comments") : reply.end();
+                          ok = ok && reply.is_object() && list != reply.end() && list->is_array();
+                          if (ok) {
+                              keep->comments.clear();
+                              for (const nlohmann::json& item : *list)
+                                  if (Comment* comment = Comment::fromJson(item))
+                                      keep->comments.emplace_back(comment);
+                              keep->commentCount = std::max(keep->commentCount, int32_t(keep->comments.size()));
+                          }
+                          if (callback)
+                              callback(ok);
+                          keep->notifyCommentChanged();
+                      });
+}
+
+void LevelData::addComment(const std::string& text, std::function<void(bool)> callback) {
+    eng::RefPtr<LevelData> keep(this);
+    NetworkUtils::POST("levels/" + std::to_string(id) + "/comments", nlohmann::json{{"content", text}},
+                       [keep, text, callback](bool ok, const std::string& body) {
+                           nlohmann::json reply = ok ? nlohmann::json::parse(body, nullptr, false) : nullptr;
+                           int32_t commentId = 0;
+                           ok = ok && reply.is_object() && opt(reply, "id", commentId);
+                           if (ok) {
+                               keep->comments.emplace(keep->comments.begin(), Comment::create(commentId, text));
+                               ++keep->commentCount;
+                           }
+                           if (callback)
+                               callback(ok);
+                           keep->notifyCommentChanged();
+                       });
 }
 
 bool LevelData::isUnlocking() const {

@@ -83,7 +83,7 @@ void LevelDataCache::loadFromLocal(LevelData* level, LoadCallback callback) {
     auto done = [this, id, callback](std::optional<nlohmann::json> object) {
         eng::RefPtr<LevelDataInternal> picture;
         if (object)
-            picture = LevelDataInternal::fromJson(*object);
+            picture = readPicture(*object);
         if (picture)
             put(id, picture.get());
         callback(picture.get());
@@ -113,9 +113,24 @@ std::optional<nlohmann::json> LevelDataCache::loadCache(const std::string& path)
 }
 
 LevelDataInternal* LevelDataCache::parseData(int id, const std::string& text) {
-    LevelDataInternal* picture = LevelDataInternal::fromJsonText(text);
+    nlohmann::json object = nlohmann::json::parse(text, nullptr, false);
+    LevelDataInternal* picture = object.is_discarded() ? nullptr : readPicture(object);
     if (picture)
         put(id, picture);
+    return picture;
+}
+
+LevelDataInternal* LevelDataCache::readPicture(const nlohmann::json& object) {
+    // A reply that is an object but no picture ({}, {"error": ...}, pieces of the wrong shape) would
+    // otherwise read as an empty picture: a level with nothing to play, kept on disk for good.
+    if (!object.is_object())
+        return nullptr;
+    auto shapes = object.find("shapes");
+    if (shapes == object.end() || !shapes->is_array() || shapes->empty())
+        return nullptr;
+    LevelDataInternal* picture = LevelDataInternal::fromJson(object);
+    if (!picture || picture->shapes.size() != shapes->size() || picture->getFrameCount() == 0)
+        return nullptr;
     return picture;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/platform/FileUtils.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace game {
 namespace {
@@ -467,7 +468,11 @@ void LevelDataSource::notifyChanged() {
 
 void LevelDataSource::notifyFailed() {
     eng::RefPtr<LevelDataSource> self(this);
-    ScreenHooks::afterTransition([self] { self->tellLoadFailed(); }, "notifyFailed");
+    // One timer key per list: two lists failing during one transition must both reach their screens,
+    // and a key shared between them would let the second replace the first.
+    char key[48];
+    std::snprintf(key, sizeof key, "notifyFailed_%p", static_cast<void*>(this));
+    ScreenHooks::afterTransition([self] { self->tellLoadFailed(); }, key);
 }
 
 void LevelDataSource::tellLoadFailed() {

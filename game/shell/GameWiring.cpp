@@ -14,6 +14,7 @@
 #include "game/pet/PetData.h"
 #include "game/play/BasicGame.h"
 #include "game/play/GameScene.h"
+#include "game/ui/LevelOpener.h"
 #include "game/ui/Toast.h"
 #include "game/ui/WaitingDialog.h"
 
@@ -76,6 +77,7 @@ void installGameWiring() {
         },
         [](LevelData* level) { GameScene::open(level); },
     });
+    LevelOpener::install([](LevelData* level) { GameScene::open(level); });
     LevelDataSource::setPuzzleOnScreenTest(
         [] { return dynamic_cast<BasicGame*>(sceneComingOnScreen()) != nullptr; });
     // The editor's Play opens the generated level in the puzzle scene.

@@ -6,6 +6,7 @@
 #include "engine/scene/EventListenerKeyboard.h"
 #include "game/base/Sounds.h"
 #include "game/bridge/Nimbo.h"
+#include "game/gallery/GalleryEntry.h"
 #include "game/gallery/HotContent.h"
 #include "game/gallery/MineContent.h"
 #include "game/pethome/FirstTabContent.h"
@@ -83,6 +84,7 @@ bool HomeScene::initWithJson(const nlohmann::json& json) {
         contents_[i] = contents[i];
         addChild(contents[i]);
     }
+    contents[0]->addChild(createGalleryButton()); // the way into the levels until the pet home has its own
 
     tabBar_ = HomeTabBar::create();
     if (!tabBar_)

@@ -4,6 +4,7 @@
 #include "engine/scene/Director.h"
 #include "game/base/Sounds.h"
 #include "game/editor/EditorEntry.h"
+#include "game/gallery/GalleryEntry.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/HomeScene.h"
 #include "game/shell/LaunchManager.h"
@@ -63,7 +64,13 @@ const std::vector<ScreenDirectory::Screen> kScreens = {
     {"mine", "the home screen's tab of the player's own levels",
      [](int, std::string& error) { return openHomeTab(2, error); }},
     {"friends", "the home screen's friends tab", [](int, std::string& error) { return openHomeTab(3, error); }},
-    {"gallery", "the packaged levels' gallery", nullptr},
+    {"gallery", "the packaged levels' gallery",
+     [](int, std::string& error) {
+         if (!openHome(0, error))
+             return false;
+         openBuiltinGallery(); // over the home scene, as its play button does
+         return true;
+     }},
     {"editor", "the pixel-art level editor (over the home screen's own-levels tab)",
      [](int, std::string& error) { return openEditorOverHome(error); }},
     {"daily", "the daily puzzle calendar", nullptr},
