@@ -520,9 +520,10 @@ void EditorScene::updateUndoButtons() {
 
 void EditorScene::autoCut(int pieceCount) {
     const EditorSnapshot before = snapshot();
-    if (canvas_.autoCut(pieceCount))
+    if (canvas_.autoCut(pieceCount)) {
         history_.record(before, snapshot());
-    else
+        dirty_ = true; // kept with the draft, like a cut painted by hand
+    } else
         showToast(kTextAutoCutFailed);
     drawMasks();
     updateUndoButtons();
@@ -535,6 +536,7 @@ void EditorScene::moveCanvas(int direction) {
     if (!canvas_.move(kDirection(direction)))
         return;
     history_.record(before, snapshot());
+    dirty_ = true;
     rebuildBlocks();
     drawMasks();
     afterChange(true);

@@ -9,9 +9,11 @@
 #include "game/model/JsonFloat.h"
 #include "game/online/Comment.h"
 #include "game/online/NetworkUtils.h"
+#include "game/online/UrlManager.h"
 #include "game/online/User.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Clock.h"
 
 #include <algorithm>
 
@@ -146,6 +148,10 @@ bool LevelData::isAdmin() const {
            type == LevelDataSourceType::Legacy;
 }
 
+std::string LevelData::getShareUrl() const {
+    return UrlManager::getShareUrl(shareCode);
+}
+
 bool LevelData::isMine() const {
     return getSourceType() == LevelDataSourceType::Mine || (user && user->isMe());
 }
@@ -256,7 +262,11 @@ void LevelData::addComment(const std::string& text, std::function<void(bool)> ca
                            int32_t commentId = 0;
                            ok = ok && reply.is_object() && opt(reply, "id", commentId);
                            if (ok) {
-                               keep->comments.emplace(keep->comments.begin(), Comment::create(commentId, text));
+                               eng::RefPtr<Comment> comment(Comment::create(commentId, text));
+                               // The new comment is the player's, written now.
+                               comment->user = User::getMe();
+                               comment->createdAt = eng::Clock::nowSeconds();
+                               keep->comments.insert(keep->comments.begin(), comment);
                                ++keep->commentCount;
                            }
                            if (callback)

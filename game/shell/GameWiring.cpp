@@ -6,6 +6,7 @@
 #include "game/economy/AdManager.h"
 #include "game/editor/EditorScene.h"
 #include "game/economy/HintStore.h"
+#include "game/economy/VirtualItem.h"
 #include "game/library/LevelDataSource.h"
 #include "game/library/LevelManager.h"
 #include "game/library/StateManager.h"
@@ -14,7 +15,10 @@
 #include "game/pet/PetData.h"
 #include "game/play/BasicGame.h"
 #include "game/play/GameScene.h"
+#include "game/shop/ShopEntry.h"
+#include "game/ui/CoinHudButton.h"
 #include "game/ui/LevelOpener.h"
+#include "game/ui/RewardAnimation.h"
 #include "game/ui/Toast.h"
 #include "game/ui/WaitingDialog.h"
 
@@ -76,7 +80,11 @@ void installGameWiring() {
                 puzzle->revealResult();
         },
         [](LevelData* level) { GameScene::open(level); },
+        // The pet's early return from a trip: installed with the pet's trips.
+        nullptr,
     });
+    RewardCelebration::install([](VirtualItemType type, int count) { RewardAnimation::show(type, count); });
+    CoinHudButton::setShopOpener([] { openShop(true); });
     LevelOpener::install([](LevelData* level) { GameScene::open(level); });
     LevelDataSource::setPuzzleOnScreenTest(
         [] { return dynamic_cast<BasicGame*>(sceneComingOnScreen()) != nullptr; });

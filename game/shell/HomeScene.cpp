@@ -12,6 +12,7 @@
 #include "game/pethome/FirstTabContent.h"
 #include "game/shell/HomeTabBar.h"
 #include "game/shell/SettingDrawer.h"
+#include "game/shop/ShopEntry.h"
 #include "game/social/FriendContent.h"
 #include "game/ui/Align.h"
 #include "game/ui/CoinHudButton.h"
@@ -85,6 +86,13 @@ bool HomeScene::initWithJson(const nlohmann::json& json) {
         addChild(contents[i]);
     }
     contents[0]->addChild(createGalleryButton()); // the way into the levels until the pet home has its own
+
+    // The daily gift box floats on the pet home while a claim is left today.
+    if (eng::Node* giftBox = createCheckInEntry()) {
+        giftBox->setAnchorPoint({0.5f, 0.5f});
+        contents[0]->addChild(giftBox, 100);
+        Align(giftBox).rightMargin(64).topMargin(250);
+    }
 
     tabBar_ = HomeTabBar::create();
     if (!tabBar_)

@@ -5,6 +5,7 @@
 #include "game/base/Sounds.h"
 #include "game/editor/EditorEntry.h"
 #include "game/gallery/GalleryEntry.h"
+#include "game/play/PlayEntry.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/HomeScene.h"
 #include "game/shell/LaunchManager.h"
@@ -55,6 +56,13 @@ bool openEditorOverHome(std::string& error) {
     return true;
 }
 
+bool openPackaged(int number, bool solved, void (*then)(LevelData*), std::string& error) {
+    if (openPackagedLevel(number, solved, then))
+        return true;
+    error = "there is no packaged level " + std::to_string(number);
+    return false;
+}
+
 // One row per screen. A later screen adds its row here with the function that opens it; a row whose
 // opener is null is listed as not built yet.
 const std::vector<ScreenDirectory::Screen> kScreens = {
@@ -71,6 +79,16 @@ const std::vector<ScreenDirectory::Screen> kScreens = {
          openBuiltinGallery(); // over the home scene, as its play button does
          return true;
      }},
+    {"play:N", "the puzzle screen of packaged level N (from 1)",
+     [](int n, std::string& error) { return openPackaged(n, false, nullptr, error); }},
+    {"result:N", "the result screen of packaged level N, solved",
+     [](int n, std::string& error) { return openPackaged(n, true, nullptr, error); }},
+    {"preview:N", "packaged level N shown large in the preview layer",
+     [](int n, std::string& error) { return openPackaged(n, false, showPreview, error); }},
+    {"reveal:N", "the finished picture of packaged level N in its dialog over the puzzle screen",
+     [](int n, std::string& error) { return openPackaged(n, false, showReveal, error); }},
+    {"comments:N", "the comments of packaged level N over its puzzle screen",
+     [](int n, std::string& error) { return openPackaged(n, false, showComments, error); }},
     {"editor", "the pixel-art level editor (over the home screen's own-levels tab)",
      [](int, std::string& error) { return openEditorOverHome(error); }},
     {"daily", "the daily puzzle calendar", nullptr},

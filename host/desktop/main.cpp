@@ -216,6 +216,8 @@ int main(int argc, char** argv) {
     nimbo::BuildConfig::shared() = desktop::DesktopConfig::load(
         "config.json", files.getWritablePath() + "tessaly.json", options->server, options->promoServer);
     desktop::DesktopHost host(files.getWritablePath(), nimbo::BuildConfig::shared(), options->verbose);
+    host.setVideoMode(
+        desktop::DesktopConfig::loadVideoMode("config.json", files.getWritablePath() + "tessaly.json"));
     nimbo::setHost(&host);
 
     eng::RefPtr<game::LevelData> level;

@@ -306,5 +306,5 @@ TEST_F(HomeSceneTest, TheCoinBadgeShowsTheBalanceAndLeadsToTheShop) {
     }
     host.clear();
     tapNode(runningHome()->getCoinButton());
-    EXPECT_EQ(host.events(), std::vector<std::string>{"Shop_click"});
+    EXPECT_EQ(host.events(), (std::vector<std::string>{"Shop_click", "Shop_show"})) << "the shop opened";
 }
