@@ -27,6 +27,7 @@
 #include "game/library/DraftData.h"
 #include "game/library/LevelData.h"
 #include "game/play/GameScene.h"
+#include "game/ui/ConfirmDialog.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/SceneStack.h"
 #include "game/ui/Toast.h"
@@ -381,6 +382,69 @@ TEST_F(EditorSceneTest, OpensByNameOverHomeOnceThePlayerHasANickName) {
     editor->onBack();
     app->advance(1.0);
     EXPECT_TRUE(dynamic_cast<HomeScene*>(app->runningScene()));
+}
+
+TEST_F(EditorSceneTest, FrameListPlaybackSpeedAndDeleting) {
+    EditorScene* editor = openEditor();
+    DrawTools* tools = editor->getDrawTools();
+    AnimationTools* frames = tools->getAnimationTools();
+    stroke(rows());
+    tools->onTabClick(DrawTools::kTabAnimation);
+    frames->addFrame();
+    frames->addFrame();
+    ASSERT_EQ(editor->getFrameCount(), 3);
+    // Frame 3 recoloured; then "+" with frame 1 selected adds frame 4, a copy of frame 3.
+    stroke({{2, 2}});
+    frames->setSelectedFrame(frames->getFrameButton(0));
+    app->advance(0.5);
+    testsupport::tapNode(*app, frames->getAddFrameButton());
+    EXPECT_EQ(editor->getFrameCount(), 4);
+    EXPECT_EQ(editor->getAnimationFrameIndex(), 3);
+    EXPECT_EQ(editor->getCanvas().find({2, 2})->colors, (std::vector<uint8_t>{1, 1, 1, 1}));
+    EXPECT_EQ(editor->getCanvas().find({2, 2})->colorAt(3), editor->getCanvas().find({2, 2})->colorAt(2));
+
+    // Playback steps through the frames at the speed; three presses of speed come back to 0.5 s.
+    frames->togglePlay();
+    ASSERT_TRUE(frames->isPlaying());
+    app->advance(0.51);
+    EXPECT_EQ(editor->getAnimationFrameIndex(), 0);
+    frames->adjustSpeed(); // 0.25 s
+    EXPECT_FLOAT_EQ(editor->getSpeed(), 0.25f);
+    EXPECT_TRUE(frames->isPlaying());
+    app->advance(0.26);
+    EXPECT_EQ(editor->getAnimationFrameIndex(), 1);
+    frames->adjustSpeed();
+    frames->adjustSpeed();
+    EXPECT_FLOAT_EQ(editor->getSpeed(), 0.5f);
+    // A touch on the canvas stops playback.
+    stroke({{12, 15}});
+    EXPECT_FALSE(frames->isPlaying());
+
+    // Deleting asks first; DELETE removes the frame being edited.
+    const int before = editor->getFrameCount();
+    frames->delFrame();
+    ConfirmDialog* ask = nullptr;
+    for (const auto& child : editor->getChildren())
+        if (auto* d = dynamic_cast<ConfirmDialog*>(child.get()))
+            ask = d;
+    ASSERT_TRUE(ask);
+    app->advance(0.5);
+    KPQButton* confirm = nullptr;
+    std::function<void(eng::Node*)> find = [&](eng::Node* node) {
+        if (auto* button = dynamic_cast<KPQButton*>(node); button && button->getTag() == ConfirmDialog::kLeft)
+            confirm = button;
+        for (const auto& child : node->getChildren())
+            find(child.get());
+    };
+    find(ask);
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(confirm->getText(), "DELETE");
+    testsupport::tapNode(*app, confirm);
+    EXPECT_EQ(editor->getFrameCount(), before - 1);
+    EXPECT_EQ(tools->getFrameLabel()->getString(),
+              std::to_string(editor->getAnimationFrameIndex() + 1) + "/" + std::to_string(before - 1));
+    key(eng::KeyCode::kUndo);
+    EXPECT_EQ(editor->getFrameCount(), before) << "deleting a frame is undone too";
 }
 
 } // namespace
