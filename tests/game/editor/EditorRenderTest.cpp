@@ -124,9 +124,13 @@ TEST_F(EditorRender, PanelsShowTheCanvasAndItsPieces) {
     editor->setMirror(2);
     app_->advance(0.5);
     frame = draw(editor.get(), "editor-frames");
-    EXPECT_TRUE(testsupport::nearColor(at(frame, {5, 12}) , argb(getDrawColorArgb(2)), 40) ||
-                !testsupport::nearColor(at(frame, {5, 12}), argb(getDrawColorArgb(10)), 4))
-        << "frame 2 shows the second colour";
+    // Frame 2's colour around the cell's middle, the first frame's as the onion skin's inner square.
+    const eng::Vec2 corner = IVec2(5, 12).toGL() + eng::Vec2(14.f, -14.f);
+    EXPECT_TRUE(testsupport::nearColor(OffscreenGL::pixelAt(frame, int(corner.x), int(corner.y)),
+                                       argb(getDrawColorArgb(2)), 6));
+    const eng::Color4B inner = at(frame, {5, 12});
+    EXPECT_FALSE(testsupport::nearColor(inner, argb(getDrawColorArgb(2)), 20)) << "the onion square shows";
+    EXPECT_GT(int(inner.r) - int(inner.g), 60) << "towards the first frame's red";
 
     tools->onTabClick(DrawTools::kTabMove);
     app_->advance(0.2);
