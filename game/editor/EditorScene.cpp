@@ -63,6 +63,7 @@ constexpr uint32_t kAxisColor = 0xCCFF6FA0;
 constexpr int kZBlocks = 1, kZOnion = 2, kZMasks = 3, kZOutline = 4, kZAxes = 5, kZPulse = 6;
 const float kTopButtonX[4] = {190.f, 276.f, 362.f, 448.f};
 constexpr uint8_t kDisabledOpacity = 90;
+const eng::Vec2 kExportPosition{590.f, 372.f};
 
 EditorScene::TrialPlay& trialPlay() {
     static EditorScene::TrialPlay open;
@@ -231,6 +232,11 @@ bool EditorScene::init(LevelDataSource* source, LevelData* level, const EditorCa
 
     drawTools_ = DrawTools::create(this);
     addChild(drawTools_.get(), kZTop);
+    // Export sits in the drawing panel beside its tabs, so it slides away with it in cutting mode.
+    exportButton_ = makeTopButton("e/ic_export.png");
+    exportButton_->setPosition(kExportPosition);
+    exportButton_->setCallBack([this](KPQButton*) { exportPng(); });
+    drawTools_->addChild(exportButton_.get(), 1);
     scissorTools_ = ScissorTools::create(this);
     scissorTools_->setVisible(false);
     addChild(scissorTools_.get(), kZTop);
@@ -295,18 +301,10 @@ void EditorScene::createTopBar() {
         buttons[i]->setPosition(kTopButtonX[i], y);
         addChild(buttons[i], kZTop);
     }
-    // Export sits in the drawing panel's free corner, beside the tabs; it lives on the scene so that it
-    // slides with the panel only in spirit: it hides in cutting mode.
-    exportButton_ = makeTopButton("e/ic_export.png");
-    exportButton_->setCallBack([this](KPQButton*) { exportPng(); });
 }
 
 void EditorScene::onEnter() {
     eng::Scene::onEnter();
-    if (exportButton_ && !exportButton_->getParent() && drawTools_) {
-        exportButton_->setPosition(590.f, 372.f);
-        drawTools_->addChild(exportButton_.get(), 1);
-    }
     nimbo::HostCallbacks::shared().onFileDropped = [this](const std::string& path) { importFile(path); };
 }
 
