@@ -4,15 +4,17 @@
 #include "engine/scene/TransitionScene.h"
 #include "game/base/ScreenHooks.h"
 #include "game/economy/AdManager.h"
-#include "game/editor/EditorScene.h"
 #include "game/economy/HintStore.h"
 #include "game/economy/VirtualItem.h"
+#include "game/editor/EditorScene.h"
+#include "game/gallery/GalleryEntry.h"
 #include "game/library/LevelDataSource.h"
 #include "game/library/LevelManager.h"
 #include "game/library/StateManager.h"
 #include "game/online/AccountManager.h"
 #include "game/online/User.h"
 #include "game/pet/PetData.h"
+#include "game/pethome/PetHomeEntry.h"
 #include "game/play/BasicGame.h"
 #include "game/play/GameScene.h"
 #include "game/shop/ShopEntry.h"
@@ -86,6 +88,7 @@ void installGameWiring() {
     RewardCelebration::install([](VirtualItemType type, int count) { RewardAnimation::show(type, count); });
     CoinHudButton::setShopOpener([] { openShop(true); });
     LevelOpener::install([](LevelData* level) { GameScene::open(level); });
+    installPetHomeHooks({[] { openBuiltinGallery(); }, [](LevelData* level) { GameScene::open(level); }});
     LevelDataSource::setPuzzleOnScreenTest(
         [] { return dynamic_cast<BasicGame*>(sceneComingOnScreen()) != nullptr; });
     // The editor's Play opens the generated level in the puzzle scene.
