@@ -381,7 +381,14 @@ TEST_F(EditorSceneTest, OpensByNameOverHomeOnceThePlayerHasANickName) {
     EXPECT_EQ(SceneStack::size(), 1u);
     editor->onBack();
     app->advance(1.0);
-    EXPECT_TRUE(dynamic_cast<HomeScene*>(app->runningScene()));
+    auto* home = dynamic_cast<HomeScene*>(app->runningScene());
+    ASSERT_TRUE(home);
+    // The "+" in the middle of the tab bar opens it too (the bar shows once the dog has a name).
+    home->setTabHidden(false);
+    app->tick();
+    testsupport::tapNode(*app, home->getTabItems()[2]);
+    app->advance(1.0);
+    EXPECT_TRUE(running());
 }
 
 TEST_F(EditorSceneTest, FrameListPlaybackSpeedAndDeleting) {
