@@ -23,15 +23,19 @@ constexpr int kTouchPriority = -1000;
 
 } // namespace
 
-FirstUseTips* FirstUseTips::showTips(const std::vector<eng::Node*>& anchors, const std::vector<int>& texts) {
+FirstUseTips* FirstUseTips::showTips(const std::vector<eng::Node*>& anchors, const std::vector<int>& texts,
+                                     std::function<void()> completion) {
+    eng::Scene* scene = getCurrentScene();
+    if (!scene || anchors.empty() || texts.empty())
+        return nullptr;
     auto* tips = new FirstUseTips();
     if (!tips->initWithSteps(anchors, texts)) {
         tips->release();
         return nullptr;
     }
     tips->autorelease();
-    if (eng::Scene* scene = getCurrentScene())
-        scene->addChild(tips, kZOrder);
+    tips->setCompletionCallback(std::move(completion));
+    scene->addChild(tips, kZOrder);
     tips->showStep();
     return tips;
 }

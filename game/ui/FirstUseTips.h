@@ -23,12 +23,15 @@ public:
     static constexpr float kWrapWidth = 560.f;
 
     // Shows the tour over the running scene; the lists have equal length (extra entries are ignored).
-    static FirstUseTips* showTips(const std::vector<eng::Node*>& anchors, const std::vector<int>& texts);
+    // Null when there is no running scene or no step.
+    // `completion` runs after the last step, as setCompletionCallback's does.
+    static FirstUseTips* showTips(const std::vector<eng::Node*>& anchors, const std::vector<int>& texts,
+                                  std::function<void()> completion = {});
     void setCompletionCallback(std::function<void()> callback) { done_ = std::move(callback); }
 
     int getIndex() const { return index_; }
     eng::Node* getBubble() const { return bubble_.get(); }
-    eng::Node* getBubbleArrow() const { return arrow_.get(); }
+    eng::Node* getArrow() const { return arrow_.get(); }
     // Ends the current step and shows the next (or ends the tour).
     void next();
 
