@@ -2,6 +2,8 @@
 
 #include "game/base/Sounds.h"
 #include "game/gallery/BuiltinGallery.h"
+#include "game/gallery/LevelGallery.h"
+#include "game/library/LevelManager.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/SceneStack.h"
 #include "game/ui/Screen.h"
@@ -27,6 +29,13 @@ eng::Node* createGalleryButton() {
         openBuiltinGallery();
     });
     return button;
+}
+
+eng::Node* createUserLevelGallery(User* user, float width, float height) {
+    LevelGallery* gallery = LevelGallery::create({width, height}, LevelManager::getInstance().getUserLevels(user));
+    if (gallery)
+        gallery->active();
+    return gallery;
 }
 
 } // namespace game

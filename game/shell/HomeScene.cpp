@@ -76,15 +76,22 @@ bool HomeScene::initWithJson(const nlohmann::json& json) {
     addChild(eng::LayerColor::create(eng::Color4B::fromArgb(kBackdropColor), screen.width, screen.height),
              -10);
 
-    TitledTabContent* contents[] = {FirstTabContent::create(), HotContent::create(), MineContent::create(),
-                                    FriendContent::create()};
+    FirstTabContent* petHome = FirstTabContent::create();
+    std::array<std::pair<eng::Node*, TabContent*>, 4> contents = {
+        {{petHome, petHome}, {nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr}}};
+    HotContent* hot = HotContent::create();
+    MineContent* mine = MineContent::create();
+    FriendContent* friends = FriendContent::create();
+    contents[1] = {hot, hot};
+    contents[2] = {mine, mine};
+    contents[3] = {friends, friends};
     for (size_t i = 0; i < contents_.size(); ++i) {
-        if (!contents[i])
+        if (!contents[i].first)
             return false;
-        contents_[i] = contents[i];
-        addChild(contents[i]);
+        contents_[i] = contents[i].second;
+        addChild(contents[i].first);
     }
-    contents[0]->addChild(createGalleryButton()); // the way into the levels until the pet home has its own
+    petHome->addChild(createGalleryButton()); // the way into the levels until the pet home has its own
 
     tabBar_ = HomeTabBar::create();
     if (!tabBar_)

@@ -24,7 +24,7 @@ TEST(DesktopOpenOptions, RefusalsSayWhyAndListTheScreensThatOpen) {
         {"nowhere", "unknown screen 'nowhere'"},
         {"Home", "unknown screen 'Home'"},
         {"", "unknown screen ''"},
-        {"gallery", "screen 'gallery' is not built yet"},
+        {"editor", "screen 'editor' is not built yet"},
         {"tutorial", "screen 'tutorial' is not built yet"},
         {"big:2", "screen 'big:2' is not built yet"},
         {"big", "needs a number from 1, like big:1"},
@@ -44,7 +44,7 @@ TEST(DesktopOpenOptions, RefusalsSayWhyAndListTheScreensThatOpen) {
     // An unknown name also lists the names that are coming.
     std::string error;
     ASSERT_FALSE(DesktopOptions::parse({"--open", "nowhere"}, error));
-    EXPECT_NE(error.find("not built yet: gallery, editor"), std::string::npos) << error;
+    EXPECT_NE(error.find("not built yet: editor, daily"), std::string::npos) << error;
 }
 
 TEST(DesktopOpenOptions, OneFirstScreenAtATime) {
