@@ -23,7 +23,7 @@ namespace game {
 namespace {
 
 const eng::Rect kCardInsets{36, 36, 24, 24};
-const eng::Rect kPillInsets{24, 20, 4, 4};
+const eng::Rect kPillInsets{32, 20, 4, 4};
 constexpr float kThumbSide = 240.f;
 constexpr float kThumbY = 218.f;
 constexpr float kFooterY = 52.f;
@@ -48,7 +48,7 @@ eng::Label* pill(eng::Node* parent, const char* frame, const std::string& text, 
         bg->setPosition(at);
         parent->addChild(bg, 1);
     }
-    return label(parent, text, 22.f, kTextColor, true, at + eng::Vec2(12, 0));
+    return label(parent, text, 22.f, kTextColor, true, at + eng::Vec2(14, 0));
 }
 
 } // namespace

@@ -57,10 +57,12 @@ void PopularLevelGallery::onNewRecommendation(const std::vector<eng::RefPtr<User
     users_ = users;
     if (users_.empty())
         return;
-    if (header_)
+    if (header_) {
         header_->showUserCards(users_);
-    else if (isActive())
+        getGrid()->setHeader(header_); // its height changed
+    } else if (isActive()) {
         refresh();
+    }
 }
 
 PopularHeaderView* PopularHeaderView::create(float width) {
@@ -76,13 +78,13 @@ PopularHeaderView* PopularHeaderView::create(float width) {
 bool PopularHeaderView::initHeader(float width) {
     if (!Node::init())
         return false;
-    setContentSize({width, kHeight});
-    title(this, "POPULAR ARTIST", kHeight - 28);
+    artists_ = title(this, "POPULAR ARTIST", kHeight - 28);
     row_ = eng::ScrollView::create({width, RecommendationCard::kHeight + 10}, eng::ScrollView::Direction::kHorizontal);
     row_->setPosition(0, 62);
     row_->setBounceEnabled(true);
     addChild(row_);
     title(this, "POPULAR PUZZLES", 26);
+    showUserCards({});
     return true;
 }
 
@@ -98,7 +100,12 @@ void PopularHeaderView::showUserCards(const std::vector<eng::RefPtr<User>>& user
         row_->getInnerContainer()->addChild(card);
         x += RecommendationCard::kWidth + kCardGap;
     }
-    row_->setInnerContainerSize({std::max(x + 8, getContentSize().width), RecommendationCard::kHeight + 10});
+    row_->setInnerContainerSize({std::max(x + 8, row_->getContentSize().width), RecommendationCard::kHeight + 10});
+    // Without artists to show the header is the puzzles' title alone.
+    const bool any = !users.empty();
+    artists_->setVisible(any);
+    row_->setVisible(any);
+    setContentSize({row_->getContentSize().width, any ? kHeight : kTitleOnlyHeight});
 }
 
 int PopularHeaderView::getCardCount() const {

@@ -38,6 +38,7 @@ private:
 class PopularHeaderView : public eng::Node {
 public:
     static constexpr float kHeight = 372.f;
+    static constexpr float kTitleOnlyHeight = 56.f;
     static PopularHeaderView* create(float width);
     void showUserCards(const std::vector<eng::RefPtr<User>>& users);
     int getCardCount() const;
@@ -48,6 +49,7 @@ protected:
 
 private:
     eng::ScrollView* row_ = nullptr;
+    eng::Node* artists_ = nullptr;
 };
 
 } // namespace game

@@ -18,6 +18,7 @@
 #include "game/ui/ConfirmDialog.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/SceneStack.h"
+#include "game/ui/SubTabView.h"
 
 namespace game {
 
@@ -158,8 +159,9 @@ TabContent* HomeScene::getTabContent(int tab) const {
 }
 
 void HomeScene::showHot() {
-    // The popular tab has no sub-tabs yet; selecting it shows its first view.
     setTab(1);
+    if (auto* hot = dynamic_cast<SubTabView*>(contents_[1]))
+        hot->selectPage(0);
 }
 
 void HomeScene::showPetHome() {

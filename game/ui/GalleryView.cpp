@@ -29,11 +29,13 @@ bool GalleryView::initGrid(eng::Size size, eng::Size itemSize, int columns, floa
 }
 
 void GalleryView::setHeader(eng::Node* header) {
-    if (header_)
-        header_->removeFromParent();
-    header_ = header;
-    if (header_)
-        getInnerContainer()->addChild(header_, 1);
+    if (header != header_) {
+        if (header_)
+            header_->removeFromParent();
+        header_ = header;
+        if (header_)
+            getInnerContainer()->addChild(header_, 1);
+    }
     layout();
 }
 

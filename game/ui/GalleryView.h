@@ -16,7 +16,8 @@ class GalleryView : public eng::ScrollView {
 public:
     static GalleryView* create(eng::Size size, eng::Size itemSize, int columns, float spacing);
 
-    // The header goes centred at the top of the content (replacing an earlier one; null removes it).
+    // The header goes centred at the top of the content (replacing an earlier one; null removes it). The
+    // same header again lays the grid out anew, after its size changed.
     void setHeader(eng::Node* header);
     eng::Node* getHeader() const { return header_; }
     void setMargins(float top, float bottom);

@@ -15,7 +15,7 @@ namespace game {
 namespace {
 
 const eng::Rect kTitleInsets{22, 22, 4, 4};
-constexpr float kTitleWidth = 200.f;
+constexpr float kTitleWidth = 210.f;
 constexpr float kTitleFontSize = 30.f;
 
 } // namespace
@@ -25,7 +25,8 @@ bool SubTabView::initWithTitles(const std::vector<int>& titleKeys) {
         return false;
     const eng::Size screen = getScreenSize();
     setContentSize(screen);
-    const float width = std::min(kTitleWidth, (screen.width - 300.f) / float(titleKeys.size()));
+    // The titles sit below the home's top buttons, so they may use the screen's width.
+    const float width = std::min(kTitleWidth, (screen.width - 80.f) / float(titleKeys.size()) - 12.f);
     const float y = screen.height - kTitlesTop - kTitlesHeight / 2;
     for (size_t i = 0; i < titleKeys.size(); ++i) {
         TextButton* title = TextButton::create(L_STR(titleKeys[i]), {width, 64.f}, kTitleFontSize);
