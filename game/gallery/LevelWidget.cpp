@@ -5,6 +5,7 @@
 #include "game/bridge/Nimbo.h"
 #include "game/gallery/UnlockScene.h"
 #include "game/library/LevelData.h"
+#include "game/social/SocialEntry.h"
 #include "game/ui/LevelOpener.h"
 #include "game/ui/LevelThumb2.h"
 #include "game/ui/ReportDialog.h"
@@ -137,6 +138,18 @@ void LevelWidget::setLevel(LevelData* level) {
         const float room = kWidth - 74 - 64;
         if (author_->getContentSize().width > room)
             author_->setScale(room / author_->getContentSize().width);
+        // The author's line opens the author's page.
+        if (level->user) {
+            auto* byline = KPQButton::create();
+            byline->setContentSize({kWidth - 80, 56});
+            byline->setPosition((kWidth - 80) / 2 + 16, headerY);
+            eng::RefPtr<User> author(level->user);
+            byline->setCallBack([author](KPQButton*) {
+                Sounds::playEffect(Sounds::kClick);
+                openUserProfile(author.get());
+            });
+            content_->addChild(byline, 3);
+        }
         report_ = KPQButton::create("stage/report.png");
         report_->setPosition(kWidth - 36, headerY);
         eng::RefPtr<LevelData> keep(level);

@@ -6,6 +6,7 @@
 #include "game/economy/AdManager.h"
 #include "game/economy/HintStore.h"
 #include "game/library/LevelDataSource.h"
+#include "game/library/HelpManager.h"
 #include "game/library/LevelManager.h"
 #include "game/library/StateManager.h"
 #include "game/online/AccountManager.h"
@@ -13,6 +14,8 @@
 #include "game/pet/PetData.h"
 #include "game/play/BasicGame.h"
 #include "game/play/GameScene.h"
+#include "game/base/StringTable.h"
+#include "game/ui/AlertDialog.h"
 #include "game/ui/LevelOpener.h"
 #include "game/ui/Toast.h"
 #include "game/ui/WaitingDialog.h"
@@ -77,6 +80,7 @@ void installGameWiring() {
         [](LevelData* level) { GameScene::open(level); },
     });
     LevelOpener::install([](LevelData* level) { GameScene::open(level); });
+    HelpManager::setDoneDialog([](LevelData* level, float) { AlertDialog::show(level->getDisplayName(), L_STR(39)); });
     LevelDataSource::setPuzzleOnScreenTest(
         [] { return dynamic_cast<BasicGame*>(sceneComingOnScreen()) != nullptr; });
 }

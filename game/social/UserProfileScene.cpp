@@ -50,6 +50,7 @@ bool UserProfileScene::initWithUser(User* user) {
     bar_ = NavigationBar::create();
     bar_->setPosition(0, screen.height - NavigationBar::defaultHeight());
     bar_->setBackButton("", [] { SceneStack::back(); });
+    bar_->setTitle(user->getDisplayName());
     addChild(bar_, 10);
     const float barBottom = screen.height - NavigationBar::defaultHeight();
 
