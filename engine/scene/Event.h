@@ -4,7 +4,8 @@ namespace eng {
 
 class Node;
 
-enum class KeyCode { kUnknown, kBack, kMenu, kEnter, kSpace, kLeft, kRight, kUp, kDown };
+// kUndo and kRedo are the desktop's Ctrl+Z and Ctrl+Shift+Z / Ctrl+Y.
+enum class KeyCode { kUnknown, kBack, kMenu, kEnter, kSpace, kLeft, kRight, kUp, kDown, kUndo, kRedo };
 
 // What a listener is told besides the touch or key itself. The event family (Event, EventTouch,
 // EventKeyboard) shares this header.

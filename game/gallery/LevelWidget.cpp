@@ -5,6 +5,7 @@
 #include "game/bridge/Nimbo.h"
 #include "game/gallery/UnlockScene.h"
 #include "game/library/LevelData.h"
+#include "game/play/PlayEntry.h"
 #include "game/social/SocialEntry.h"
 #include "game/ui/LevelOpener.h"
 #include "game/ui/LevelThumb2.h"
@@ -231,6 +232,10 @@ void LevelWidget::onTap() {
     default:
         break;
     }
+    if (level->isFinished() && !level->isAdmin()) {
+        showPreview(level.get());
+        return;
+    }
     if (level->isLocked()) {
         nimbo::onEvent("Folder_locked_stage_click");
         SceneStack::push<UnlockScene>(kTransitionDelay, 0.2f, level.get());
@@ -249,8 +254,7 @@ void LevelWidget::onTap() {
     default:
         break;
     }
-    // A finished level's preview and the administrator tools belong to other screens; until they exist
-    // the level opens in the puzzle.
+    // The administrator tools are not built: an administrator level opens in the puzzle.
     LevelOpener::open(level.get());
 }
 

@@ -5,6 +5,7 @@
 #include "game/base/StringTable.h"
 #include "game/gallery/MessageCell.h"
 #include "game/library/LevelData.h"
+#include "game/play/PlayEntry.h"
 #include "game/ui/LevelOpener.h"
 #include "game/ui/LoadingView.h"
 
@@ -120,8 +121,11 @@ void MessageListView::openMessage(int index) {
     ScreenHooks::showWaiting();
     level->loadData([level](bool ok) {
         ScreenHooks::dismissWaiting();
-        // The preview of a finished level comes with the results screens; until then it opens to play.
-        if (ok)
+        if (!ok)
+            return;
+        if (level->isFinished())
+            showPreview(level.get());
+        else
             LevelOpener::open(level.get());
     });
 }

@@ -6,6 +6,7 @@
 #include "game/library/StateManager.h"
 #include "game/online/NetworkUtils.h"
 
+#include "engine/base/JsonRead.h"
 #include "engine/platform/FileUtils.h"
 
 #include <vector>
@@ -36,7 +37,7 @@ std::string HelpManager::getHelpTokenCacheFile() {
 
 nlohmann::json HelpManager::loadHelpTokens() const {
     auto text = eng::FileUtils::getInstance().readText(getHelpTokenCacheFile());
-    nlohmann::json tokens = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    nlohmann::json tokens = text ? eng::readJson(*text) : nlohmann::json();
     return tokens.is_object() ? tokens : nlohmann::json::object();
 }
 
@@ -58,7 +59,7 @@ void HelpManager::genHelpUrl(LevelData* level, std::function<void(const std::str
     }
     const int id = level->id;
     NetworkUtils::GET("levels/" + std::to_string(id) + "/help", [this, id, callback](bool ok, const std::string& body) {
-        nlohmann::json reply = ok ? nlohmann::json::parse(body, nullptr, false) : nlohmann::json();
+        nlohmann::json reply = ok ? eng::readJson(body) : nlohmann::json();
         std::string url, token;
         if (reply.is_object() && opt(reply, "url", url) && opt(reply, "token", token) && !url.empty()) {
             saveHelpToken(id, token);
@@ -95,7 +96,7 @@ void HelpManager::checkHelpResult() {
 
 void HelpManager::checkHelpResult(const std::string& token) {
     NetworkUtils::GET("levels/help/" + token, [this](bool ok, const std::string& body) {
-        nlohmann::json reply = ok ? nlohmann::json::parse(body, nullptr, false) : nlohmann::json();
+        nlohmann::json reply = ok ? eng::readJson(body) : nlohmann::json();
         if (reply.is_object() && reply.contains("time"))
             showHelpDone(reply);
     });

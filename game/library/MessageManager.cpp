@@ -5,6 +5,7 @@
 #include "game/online/NetworkUtils.h"
 
 #include "engine/base/Clock.h"
+#include "engine/base/JsonRead.h"
 
 #include <memory>
 
@@ -37,7 +38,7 @@ bool MessageManager::needRefresh() const {
 void MessageManager::refresh() {
     NetworkUtils::GET("messages", [](bool ok, const std::string& body) {
         MessageManager& manager = getInstance();
-        nlohmann::json reply = ok ? nlohmann::json::parse(body, nullptr, false) : nlohmann::json();
+        nlohmann::json reply = ok ? eng::readJson(body) : nlohmann::json();
         nlohmann::json list;
         if (reply.is_object() && opt(reply, "messages", list) && list.is_array()) {
             manager.messages_.clear();

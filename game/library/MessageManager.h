@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/library/Message.h"
-#include "game/online/Obserable.h"
+#include "game/base/Obserable.h"
 
 #include "engine/base/RefPtr.h"
 

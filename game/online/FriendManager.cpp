@@ -7,6 +7,7 @@
 #include "engine/base/Clock.h"
 #include "engine/platform/AsyncTaskPool.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/base/JsonRead.h"
 
 #include <algorithm>
 #include <memory>
@@ -30,7 +31,7 @@ std::string writable(const char* name) {
 
 // The "users" of a people reply or file; nothing when it is no such object.
 std::optional<std::vector<eng::RefPtr<User>>> readUsers(const std::string& text) {
-    nlohmann::json reply = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json reply = eng::readJson(text); // a body that does not parse is no list
     if (!reply.is_object())
         return std::nullopt;
     std::vector<eng::RefPtr<User>> users;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/online/FriendListener.h"
-#include "game/online/Obserable.h"
+#include "game/base/Obserable.h"
 #include "game/online/User.h"
 
 #include "engine/base/RefPtr.h"

@@ -14,6 +14,7 @@
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/TextInput.h"
+#include "game/bridge/HostCallbacks.h"
 #include "game/bridge/Nimbo.h"
 #include "game/library/LevelData.h"
 #include "game/play/LevelLauncher.h"
@@ -139,6 +140,12 @@ int runWindowed(const desktop::DesktopOptions& options, const std::string& dataD
         director->getEventDispatcher()->keyPressed(eng::KeyCode::kBack);
         director->getEventDispatcher()->keyReleased(eng::KeyCode::kBack);
     };
+    hooks.undoKey = [director](bool redo) {
+        const eng::KeyCode key = redo ? eng::KeyCode::kRedo : eng::KeyCode::kUndo;
+        director->getEventDispatcher()->keyPressed(key);
+        director->getEventDispatcher()->keyReleased(key);
+    };
+    hooks.fileDropped = [](const std::string& path) { Java_com_kpqplay_nimbo_Nimbo_onFileDropped(path.c_str()); };
     hooks.enterBackground = [] { game::AppDelegate::applicationDidEnterBackground(); };
     hooks.enterForeground = [] { game::AppDelegate::applicationWillEnterForeground(); };
     hooks.close = [] { nimbo::exit(); };
@@ -209,6 +216,8 @@ int main(int argc, char** argv) {
     nimbo::BuildConfig::shared() = desktop::DesktopConfig::load(
         "config.json", files.getWritablePath() + "tessaly.json", options->server, options->promoServer);
     desktop::DesktopHost host(files.getWritablePath(), nimbo::BuildConfig::shared(), options->verbose);
+    host.setVideoMode(
+        desktop::DesktopConfig::loadVideoMode("config.json", files.getWritablePath() + "tessaly.json"));
     nimbo::setHost(&host);
 
     eng::RefPtr<game::LevelData> level;
