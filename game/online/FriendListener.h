@@ -15,6 +15,8 @@ public:
     virtual void onFriendsChanged() {}
     virtual void onFansChanged() {}
     virtual void onNewRecommendation(const std::vector<eng::RefPtr<User>>&) {}
+    // The fans screen acknowledged the new fans (badges counting them go).
+    virtual void onNewFansSeen() {}
 };
 
 } // namespace game

@@ -149,6 +149,7 @@ void FriendManager::clearNewFans() {
     if (newFans_.empty())
         return;
     newFans_.clear();
+    notify([](FriendListener* l) { l->onNewFansSeen(); });
     // The current list becomes the acknowledged one, off the main thread.
     const std::string fans = writable(kFansFile), acknowledged = writable(kAcknowledgedFile);
     eng::AsyncTaskPool::getInstance().enqueue([fans, acknowledged] {

@@ -6,6 +6,7 @@
 #include "engine/scene/EventListenerKeyboard.h"
 #include "game/base/Sounds.h"
 #include "game/bridge/Nimbo.h"
+#include "game/online/FriendManager.h"
 #include "game/gallery/HotContent.h"
 #include "game/gallery/MineContent.h"
 #include "game/pet/PetData.h"
@@ -147,17 +148,43 @@ bool HomeScene::initWithJson(const nlohmann::json& json) {
 
 HomeScene::~HomeScene() {
     PetData::load()->removeListener(this);
+    FriendManager::getInstance().removeListener(this);
 }
 
 void HomeScene::onEnter() {
     Scene::onEnter();
     PetData::load()->removeListener(this);
     PetData::load()->addListener(this);
+    FriendManager::getInstance().removeListener(this);
+    FriendManager::getInstance().addListener(this);
+    updateFriendBadge();
 }
 
 void HomeScene::onExit() {
     PetData::load()->removeListener(this);
+    FriendManager::getInstance().removeListener(this);
     Scene::onExit();
+}
+
+void HomeScene::onFriendsChanged() {
+    updateFriendBadge();
+}
+
+void HomeScene::onFansChanged() {
+    updateFriendBadge();
+}
+
+void HomeScene::onNewFansSeen() {
+    updateFriendBadge();
+}
+
+void HomeScene::updateFriendBadge() {
+    const FriendManager& friends = FriendManager::getInstance();
+    const int count = int(friends.getNewFans().size()) + friends.getAllNewCreateCount();
+    if (count > 0)
+        tabBar_->showRedPoint(count);
+    else
+        tabBar_->clearRedPoint();
 }
 
 void HomeScene::onPetStateChanged() {

@@ -17,6 +17,8 @@
 #include "game/social/FriendContent.h"
 #include "game/social/FriendGallery.h"
 #include "game/social/UserProfileScene.h"
+#include "game/shell/HomeScene.h"
+#include "game/shell/HomeTabBar.h"
 #include "game/storage/DbHelper.h"
 #include "game/ui/ConfirmDialog.h"
 #include "game/ui/GalleryView.h"
@@ -278,7 +280,27 @@ TEST_F(HomeTabsNetTest, FansRefreshedWhileHiddenRefillWhenShownAndAreThenSeen) {
     friends->active();
     ASSERT_EQ(fans->getGrid()->getItemCount(), 2);
     EXPECT_TRUE(fans->getCard(0)->getNewMark()); // the card was made before the fans were seen
+    EXPECT_FALSE(fans->getCard(1)->getNewMark());
     EXPECT_FALSE(FriendManager::getInstance().hasNew());
+}
+
+TEST_F(HomeTabsNetTest, TheFriendsItemCountsNewFansAndNewLevelsUntilSeen) {
+    HomeScene* home = HomeScene::create();
+    app_->runScene(home);
+    app_->tick();
+    reply("GET", "/api/user/fans", 200, people({41}));
+    FriendManager::getInstance().loadFans();
+    settle();
+    EXPECT_EQ(home->getTabBar()->getRedPointText(), ""); // the first fans are not new
+    reply("GET", "/api/user/fans", 200, people({42, 43, 41}));
+    reply("GET", "/api/user/following", 200,
+          json{{"users", {{{"id", 9}, {"name", "Ana"}, {"created_count", 3}}}}}.dump());
+    FriendManager::getInstance().loadFans();
+    FriendManager::getInstance().loadFollowing();
+    settle();
+    EXPECT_EQ(home->getTabBar()->getRedPointText(), "5"); // two fans, three levels
+    FriendManager::getInstance().clearNewFans();
+    EXPECT_EQ(home->getTabBar()->getRedPointText(), "3");
 }
 
 TEST_F(HomeTabsNetTest, TheFollowButtonFollowsAtOnceAndUnfollowsAfterAskingAndSaysWhenItFails) {
