@@ -6,7 +6,7 @@
 #include "game/ui/TabPage.h"
 #include "game/ui/TextButton.h"
 
-#include "engine/nodes/DrawNode.h"
+#include "engine/nodes/LayerColor.h"
 
 #include <algorithm>
 
@@ -25,6 +25,8 @@ bool SubTabView::initWithTitles(const std::vector<int>& titleKeys) {
         return false;
     const eng::Size screen = getScreenSize();
     setContentSize(screen);
+    // Its own backdrop: the pet's world behind the home's tabs does not show through a list.
+    addChild(eng::LayerColor::create(eng::Color4B::fromArgb(kBackdropColor), screen.width, screen.height), -1);
     // The titles sit below the home's top buttons, so they may use the screen's width.
     const float width = std::min(kTitleWidth, (screen.width - 80.f) / float(titleKeys.size()) - 12.f);
     const float y = screen.height - kTitlesTop - kTitlesHeight / 2;

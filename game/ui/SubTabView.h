@@ -20,6 +20,7 @@ public:
     static constexpr float kTitlesTop = 110.f;  // from the screen's top to the titles' top
     static constexpr float kTitlesHeight = 88.f;
     static constexpr float kTabBarHeight = 123.f;
+    static constexpr uint32_t kBackdropColor = 0xFFD5E1F3;
 
     void active() override;
     void deactive() override;
