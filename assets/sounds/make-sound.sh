@@ -96,7 +96,7 @@ case "$name" in
         sx "$work/m1.wav" "$work/m2.wav" "$work/m.wav"
         finish m.wav out.wav 0.005 0.05 gain -8 equalizer 1100 1q 6 tremolo 6 20 gain -n -4 ;;
     camera)
-        gen c1.wav synth 0.025 whitenoise gain -6 highpass 2500 fade q 0.001 0.025 0.02 gain -6
+        gen c1.wav synth 0.025 whitenoise gain -6 highpass 2500 fade q 0.003 0.025 0.02 gain -6
         gen gap.wav trim 0 0.07
         gen c2.wav synth 0.05 whitenoise gain -6 highpass 1500 lowpass 6000 fade q 0.001 0.05 0.045 gain -8
         sx "$work/c1.wav" "$work/gap.wav" "$work/c2.wav" "$work/out.wav" ;;

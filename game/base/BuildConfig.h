@@ -18,6 +18,7 @@ struct BuildConfig {
     std::string apiBaseUrl;               // "apiBaseUrl": the game server's JSON API, ending in "/api/"
     std::string webSiteUrl;               // "webSiteUrl": base of share, invitation and help links
     std::string promotionServerUrl;       // "promotionServerUrl": the house-advertisement server
+    std::string facebookPageUrl;          // "facebookPageUrl": the game's page the follow prompt opens
     std::string adminToken;               // "adminToken": session token of administrator paths; empty = none
     std::string secureSettingsKey;        // "secureSettingsKey": key of the encrypted settings file
     std::string accountKey;               // "accountKey": key of the account file

@@ -4,11 +4,11 @@
 
 namespace game {
 
-// The key of a text of the string table (0 to 244, a few numbers in between without text; the editor's
+// The key of a text of the string table (0 to 309; some numbers in between have no text; the editor's
 // own texts from 600, listed in game/editor/EditorTexts.h).
 enum kString : int {
     kStringFirst = 0,
-    kStringLast = 244,
+    kStringLast = 309,
 };
 
 // Every fixed text the screens show, in English and simplified Chinese, built on first use.

@@ -1,5 +1,6 @@
 #include "game/library/DraftData.h"
 
+#include "engine/base/JsonRead.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AsyncTaskPool.h"
 #include "engine/platform/FileUtils.h"
@@ -40,7 +41,7 @@ bool DraftData::load(nlohmann::json& draft) {
     if (!files.isFileExist(path))
         return false;
     std::optional<std::string> text = files.readText(path);
-    nlohmann::json value = nlohmann::json::parse(text ? *text : std::string(), nullptr, false);
+    nlohmann::json value = eng::readJson(text ? *text : std::string());
     if (text && !text->empty() && !value.is_discarded() && isDraft(value)) {
         draft = std::move(value);
         return true;

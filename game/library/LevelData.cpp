@@ -9,8 +9,11 @@
 #include "game/model/JsonFloat.h"
 #include "game/online/Comment.h"
 #include "game/online/NetworkUtils.h"
+#include "game/online/UrlManager.h"
 #include "game/online/User.h"
 
+#include "engine/base/Clock.h"
+#include "engine/base/JsonRead.h"
 #include "engine/base/Log.h"
 
 #include <algorithm>
@@ -146,6 +149,10 @@ bool LevelData::isAdmin() const {
            type == LevelDataSourceType::Legacy;
 }
 
+std::string LevelData::getShareUrl() const {
+    return UrlManager::getShareUrl(shareCode);
+}
+
 bool LevelData::isMine() const {
     return getSourceType() == LevelDataSourceType::Mine || (user && user->isMe());
 }
@@ -232,7 +239,7 @@ void LevelData::loadComments(std::function<void(bool)> callback) {
     eng::RefPtr<LevelData> keep(this); // until the reply is handled
     NetworkUtils::GET("levels/" + std::to_string(id) + "/comments",
                       [keep, callback](bool ok, const std::string& body) {
-                          nlohmann::json reply = ok ? nlohmann::json::parse(body, nullptr, false) : nullptr;
+                          nlohmann::json reply = ok ? eng::readJson(body) : nullptr;
                           auto list = reply.is_object() ? reply.find("comments") : reply.end();
                           ok = ok && reply.is_object() && list != reply.end() && list->is_array();
                           if (ok) {
@@ -252,11 +259,15 @@ void LevelData::addComment(const std::string& text, std::function<void(bool)> ca
     eng::RefPtr<LevelData> keep(this);
     NetworkUtils::POST("levels/" + std::to_string(id) + "/comments", nlohmann::json{{"content", text}},
                        [keep, text, callback](bool ok, const std::string& body) {
-                           nlohmann::json reply = ok ? nlohmann::json::parse(body, nullptr, false) : nullptr;
+                           nlohmann::json reply = ok ? eng::readJson(body) : nullptr;
                            int32_t commentId = 0;
                            ok = ok && reply.is_object() && opt(reply, "id", commentId);
                            if (ok) {
-                               keep->comments.emplace(keep->comments.begin(), Comment::create(commentId, text));
+                               eng::RefPtr<Comment> comment(Comment::create(commentId, text));
+                               // The new comment is the player's, written now.
+                               comment->user = User::getMe();
+                               comment->createdAt = eng::Clock::nowSeconds();
+                               keep->comments.insert(keep->comments.begin(), comment);
                                ++keep->commentCount;
                            }
                            if (callback)
@@ -286,7 +297,7 @@ void LevelData::loadWorldTime() {
     NetworkUtils::GET("levels/" + std::to_string(id) + "/avgTime", [keep](bool ok, const std::string& body) {
         if (!ok)
             return;
-        nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
+        nlohmann::json reply = eng::readJson(body);
         if (reply.is_object() && reply.contains("avg"))
             opt(reply, "avg", keep->worldTime);
     });

@@ -90,6 +90,9 @@ public:
     void loadWorldTime();
     bool beatWorldAvg() const;
 
+    // The web site's link to the level (its share code).
+    std::string getShareUrl() const;
+
     bool isLiked() const { return liked; }
     int getLikes() const { return likes; }
     // Changes the flag and the like counts of the level and its author; nothing is sent.

@@ -7,6 +7,7 @@
 #include "game/library/LevelData.h"
 #include "game/online/NetworkUtils.h"
 
+#include "engine/base/JsonRead.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AsyncTaskPool.h"
 #include "engine/platform/FileUtils.h"
@@ -96,7 +97,7 @@ std::optional<nlohmann::json> LevelDataCache::loadBuiltin(int id) {
     std::vector<uint8_t> bytes = nimbo::readZipEntry(BuiltinDataSource::kArchive, std::to_string(id));
     if (bytes.empty())
         return std::nullopt;
-    nlohmann::json object = nlohmann::json::from_msgpack(bytes, true, false);
+    nlohmann::json object = eng::readMsgpack(bytes);
     if (object.is_discarded() || !object.is_object())
         return std::nullopt;
     return object;
@@ -106,14 +107,14 @@ std::optional<nlohmann::json> LevelDataCache::loadCache(const std::string& path)
     auto text = eng::FileUtils::getInstance().readText(path);
     if (!text)
         return std::nullopt;
-    nlohmann::json object = nlohmann::json::parse(*text, nullptr, false);
+    nlohmann::json object = eng::readJson(*text);
     if (object.is_discarded() || !object.is_object())
         return std::nullopt;
     return object;
 }
 
 LevelDataInternal* LevelDataCache::parseData(int id, const std::string& text) {
-    nlohmann::json object = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json object = eng::readJson(text);
     LevelDataInternal* picture = object.is_discarded() ? nullptr : readPicture(object);
     if (picture)
         put(id, picture);

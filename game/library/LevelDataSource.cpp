@@ -12,6 +12,7 @@
 #include "game/online/UserCache.h"
 
 #include "engine/base/Clock.h"
+#include "engine/base/JsonRead.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -221,7 +222,7 @@ void LevelDataSource::readJson(const nlohmann::json& reply) {
 }
 
 bool LevelDataSource::parseJson(const std::string& text) {
-    nlohmann::json reply = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json reply = eng::readJson(text);
     if (reply.is_discarded() || !isListReply(reply))
         return false;
     readJson(reply);
@@ -291,7 +292,7 @@ void LevelDataSource::upload(LevelData* level, Callback callback) {
 }
 
 bool LevelDataSource::onUploaded(LevelData* level, const std::string& body) {
-    nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
+    nlohmann::json reply = eng::readJson(body);
     int32_t id = 0;
     if (!reply.is_object() || !opt(reply, "id", id) || id <= 0) {
         eng::logWarning("upload: reply has no level id");

@@ -1,8 +1,15 @@
 #include "game/online/UrlManager.h"
 
+#include "game/base/BuildConfig.h"
+#include "game/online/NetworkUtils.h"
+
 #include "engine/base/Log.h"
 
 namespace game {
+
+std::string UrlManager::getShareUrl(const std::string& shareCode) {
+    return nimbo::BuildConfig::shared().webSiteUrl + "share?code=" + NetworkUtils::escapePathSegment(shareCode);
+}
 
 UrlManager& UrlManager::getInstance() {
     static UrlManager manager;

@@ -20,6 +20,10 @@ public:
     bool hasPendingUrl() const { return !pendingUrl_.empty() || !pendingPushMessage_.empty(); }
     bool isReady() const { return ready_; }
 
+    // The web site's share page for a level's share code: the site address, "share?code=" and the code
+    // (escaped for a query value).
+    static std::string getShareUrl(const std::string& shareCode);
+
     // Back to the state at launch (tests).
     void reset();
 

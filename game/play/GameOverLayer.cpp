@@ -1,20 +1,129 @@
 #include "game/play/GameOverLayer.h"
 
+#include "game/base/Settings.h"
+#include "game/base/Sounds.h"
+#include "game/base/StringTable.h"
+#include "game/bridge/Nimbo.h"
+#include "game/library/LevelData.h"
+#include "game/library/LevelDataSource.h"
+#include "game/library/LevelManager.h"
+#include "game/library/StateManager.h"
+#include "game/online/AccountManager.h"
+#include "game/online/User.h"
+#include "game/play/BrickAnimation.h"
+#include "game/play/CommentsDialog.h"
 #include "game/play/GameScene.h"
+#include "game/play/LevelToolBar.h"
+#include "game/play/NavUserWidget.h"
+#include "game/play/PromptDialog.h"
+#include "game/play/ShareUtils.h"
+#include "game/ui/Align.h"
+#include "game/ui/ConfirmDialog.h"
+#include "game/ui/Fonts.h"
 #include "game/ui/KPQButton.h"
+#include "game/ui/ReportDialog.h"
+#include "game/ui/SceneStack.h"
+#include "game/ui/Screen.h"
+#include "game/ui/Toast.h"
+#include "game/ui/WaitingDialog.h"
 
+#include "engine/nodes/ClippingNode.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/LayerColor.h"
+#include "engine/nodes/ParticleSystem.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/scene/CompositeActions.h"
+#include "engine/scene/EaseActions.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/EventListenerKeyboard.h"
+#include "engine/scene/EventListenerTouchOneByOne.h"
 #include "engine/scene/InstantActions.h"
 #include "engine/scene/IntervalActions.h"
+
+#include <cmath>
+#include <cstdio>
 
 namespace game {
 namespace {
 
-const eng::Size kButtonSize{510.f, 106.f};
-const eng::Rect kButtonInsets{30.f, 30.f, 4.f, 4.f};
+// Texts of the string table.
+constexpr int kNetworkError = 121;  // "Network error!\nPlease try later."
+constexpr int kShareText = 125;     // "Share"
+constexpr int kContinueText = 192;  // "CONTINUE"
+constexpr int kLikeAuthorText = 194; // "Do you like this puzzle?\nClick ❤️ to support the author!"
+constexpr int kOwnLevelText = 195;  // "Great work!\nShare the puzzle to your friends!"
+constexpr int kDeleteTitle = 196;   // "DELETE"
+constexpr int kDeleteMessage = 197; // "Are you sure to delete this puzzle?"
+constexpr int kDeleteConfirm = 199; // "DELETE"
+constexpr int kDeleteCancel = 200;  // "CANCEL"
+constexpr int kDeleteText = 126;    // "Delete"
+constexpr int kBeatAverageText = 303; // "BREAK WORLD AVERAGE TIME"
+
+constexpr uint32_t kBgColors[4][2] = {
+    {0xFFB29BF1, 0xFF395AE4},
+    {0xFFF1A29B, 0xFFE439D7},
+    {0xFFFEDD90, 0xFFFF5324},
+    {0xFFB8E2E6, 0xFF73D0AB},
+};
+constexpr uint32_t kHomeBgColor = 0xFFD5E1F3;
+constexpr uint32_t kContinueTextColor = 0xFF394E6E;
+constexpr uint32_t kHintTextColor = 0x99FFFFFF;
+const eng::Rect kContinueInsets{70.f, 63.f, 18.f, 2.f};
+constexpr float kUserButtonWidth = 158.f;
+// The finish-count and pet conditions of the follow prompt.
+constexpr int kFollowAfterFinished = 13;
+
+// Makes `node` invisible and transparent, then after `delay` shows it and fades it in over 0.3 s.
+void enterAfter(eng::Node* node, float delay) {
+    node->setCascadeOpacityEnabled(true);
+    node->setVisible(false);
+    node->setOpacity(0);
+    node->runAction(eng::Sequence::create(eng::DelayTime::create(delay), eng::Show::create(),
+                                          eng::FadeIn::create(0.3f)));
+}
+
+eng::Label* whiteLabel(const std::string& text, bool bold, float size) {
+    eng::Label* label =
+        eng::Label::createWithSystemFont(text, bold ? defaultBoldFontName() : defaultFontName(), size);
+    label->setTextColor({255, 255, 255, 255});
+    return label;
+}
+
+// The up-then-settle move of the name and the time bar: up 123 over 0.28 s, down 97 over 0.88 s.
+eng::FiniteTimeAction* riseAndSettle() {
+    return eng::Sequence::create(eng::EaseOut::create(eng::MoveBy::create(0.28f, {0.f, 123.f}), 2.f),
+                                 eng::EaseInOut::create(eng::MoveBy::create(0.88f, {0.f, -97.f}), 2.f));
+}
 
 } // namespace
+
+// --- Helpers ---------------------------------------------------------------------------------------------
+
+std::string formatTime(int seconds) {
+    if (seconds <= 0)
+        return "--:--";
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
+    return text;
+}
+
+std::pair<eng::Color4B, eng::Color4B> getGameOverBgColor(int index) {
+    const int pair = index < 0 ? 0 : index % 4;
+    return {eng::Color4B::fromArgb(kBgColors[pair][0]), eng::Color4B::fromArgb(kBgColors[pair][1])};
+}
+
+eng::LayerColor* createGameOverBg(int index) {
+    const auto colors = getGameOverBgColor(index);
+    return eng::LayerGradient::create(colors.first, colors.second, {0.5f, -0.5f}, getScreenSize());
+}
+
+eng::LayerColor* createHomeBg() {
+    const eng::Size screen = getScreenSize();
+    return eng::LayerColor::create(eng::Color4B::fromArgb(kHomeBgColor), screen.width, screen.height);
+}
+
+// --- Building --------------------------------------------------------------------------------------------
 
 GameOverLayer* GameOverLayer::create(GameScene* scene) {
     auto* layer = new GameOverLayer();
@@ -26,42 +135,387 @@ GameOverLayer* GameOverLayer::create(GameScene* scene) {
     return layer;
 }
 
+GameOverLayer::~GameOverLayer() = default;
+
 bool GameOverLayer::init(GameScene* scene) {
-    if (!scene || !Node::init())
+    if (!scene || !scene->getLevel() || !Node::init())
         return false;
     scene_ = scene;
-    const eng::Size screen = eng::Director::getInstance()->getVisibleSize();
-    setContentSize(screen);
-
-    continueButton_ = KPQButton::create();
-    continueButton_->setBackground("btn/bg_blue.png", kButtonInsets);
-    continueButton_->setText("CONTINUE", 40.f);
-    continueButton_->enableBold();
-    continueButton_->setContentSize(kButtonSize);
-    continueButton_->setPosition(screen.width / 2, kButtonY);
-    continueButton_->setCallBack([this](KPQButton*) { onContinue(); });
-    // It appears once the picture has zoomed.
-    continueButton_->setCascadeOpacityEnabled(true);
-    continueButton_->setVisible(false);
-    continueButton_->setOpacity(0);
-    continueButton_->runAction(eng::Sequence::create(eng::DelayTime::create(kButtonDelay),
-                                                     eng::Show::create(), eng::FadeIn::create(0.3f)));
-    addChild(continueButton_.get());
-    // A solved puzzle needs no more help: the hint and preview buttons fade away.
-    for (int tag : {BasicGame::kTagHintButton, BasicGame::kTagPreviewButton})
-        if (eng::Node* button = scene->getChildByTag(tag)) {
-            button->setCascadeOpacityEnabled(true);
-            button->runAction(eng::Sequence::create(eng::FadeOut::create(0.2f), eng::Hide::create()));
-        }
+    level_ = scene->getLevel();
+    setContentSize(getScreenSize());
     scene->addChild(this, kZOrder);
+    contentNode_ = eng::Node::create();
+    addChild(contentNode_.get(), kZContent);
+
+    createBg();
+    createLight();
+    // A trial play from the editor ends on the editor's own menu, which comes with the editor.
+    if (!level_->isTestPlay) {
+        createNavBar();
+        createPuzzleName();
+        createMenu();
+    }
+    showParticle();
+    contentNode_->setCascadeOpacityEnabled(true);
+    contentNode_->setOpacity(0);
+    contentNode_->runAction(eng::Sequence::create(eng::DelayTime::create(0.8f), eng::FadeIn::create(0.4f)));
+    if (!level_->isTestPlay)
+        showPetHud();
+    // The play screen's help buttons have nothing more to do.
+    for (int tag : {BasicGame::kTagHintButton, BasicGame::kTagPreviewButton})
+        if (eng::Node* button = scene->getChildByTag(tag))
+            button->setVisible(false);
     return true;
 }
+
+void GameOverLayer::onEnter() {
+    Node::onEnter();
+    eng::EventDispatcher* events = eng::Director::getInstance()->getEventDispatcher();
+    // Every touch stops here: the play screen below is finished.
+    touchListener_ = eng::EventListenerTouchOneByOne::create();
+    touchListener_->setSwallowTouches(true);
+    touchListener_->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
+    events->addEventListenerWithSceneGraphPriority(touchListener_.get(), this);
+    // The back key does nothing here (the back button leaves).
+    keyListener_ = eng::EventListenerKeyboard::create();
+    keyListener_->onKeyPressed = [](eng::KeyCode key, eng::Event* event) {
+        if (key == eng::KeyCode::kBack)
+            event->stopPropagation();
+    };
+    keyListener_->onKeyReleased = [](eng::KeyCode key, eng::Event* event) {
+        if (key == eng::KeyCode::kBack)
+            event->stopPropagation();
+    };
+    events->addEventListenerWithSceneGraphPriority(keyListener_.get(), this);
+}
+
+void GameOverLayer::onExit() {
+    eng::EventDispatcher* events = eng::Director::getInstance()->getEventDispatcher();
+    if (touchListener_)
+        events->removeEventListener(touchListener_.get());
+    if (keyListener_)
+        events->removeEventListener(keyListener_.get());
+    touchListener_ = nullptr;
+    keyListener_ = nullptr;
+    Node::onExit();
+}
+
+void GameOverLayer::createBg() {
+    const eng::Size screen = getScreenSize();
+    eng::Sprite* mask = eng::Sprite::createWithSpriteFrameName("done/bg_mask.png");
+    eng::Node* background = createGameOverBg(level_->getIndex());
+    if (!mask) {
+        addChild(background);
+        return;
+    }
+    mask->setPosition(getCenter());
+    auto* clip = eng::ClippingNode::create(mask);
+    clip->setAlphaThreshold(0.5f);
+    clip->addChild(background);
+    addChild(clip, -1);
+    // The colour grows out of the centre until it covers the screen's diagonal.
+    const float full = std::sqrt(screen.width * screen.width + screen.height * screen.height) / 200.f + 10.f;
+    mask->setScale(1.f);
+    mask->runAction(eng::ScaleTo::create(0.28f, full));
+}
+
+void GameOverLayer::createLight() {
+    eng::Sprite* light = eng::Sprite::createWithSpriteFrameName("done/light.png");
+    if (!light)
+        return;
+    light->setPosition(getCenter() + eng::Vec2(0.f, 155.f));
+    light->setOpacity(0);
+    addChild(light);
+    light->runAction(eng::RepeatForever::create(eng::RotateBy::create(6.f, 360.f)));
+    light->runAction(eng::ScaleTo::create(0.72f, 2.65f));
+    light->runAction(eng::FadeIn::create(0.72f));
+}
+
+void GameOverLayer::createNavBar() {
+    KPQButton* back = KPQButton::create("about/btn_back.png");
+    back->setTag(kTagBack);
+    back->setCallBack([this](KPQButton*) {
+        Sounds::playEffect(Sounds::kClick);
+        scene_->back();
+    });
+    if (level_->user) {
+        if (NavUserWidget* author = NavUserWidget::create(level_->user.get(), 1)) {
+            addChild(author, kZMenu);
+            Align(author).leftMargin(72.f).top(44.f);
+        }
+    } else {
+        back->setText(scene_->getTitle(), 32.f);
+        back->setTextAlign(KPQButton::kHorizontal);
+        back->setTextMargin(-12.f);
+    }
+    back->doLayout();
+    addChild(back, kZMenu);
+    Align(back).leftMargin(0.f).top(44.f);
+}
+
+void GameOverLayer::createPuzzleName() {
+    eng::Label* name = whiteLabel(level_->getDisplayName(), true, 40.f);
+    name->setPosition(getCenter() + eng::Vec2(0.f, -120.f));
+    addChild(name);
+    name->runAction(riseAndSettle());
+}
+
+void GameOverLayer::createMenu() {
+    const float delay = scene_->isFirstClear() ? kFirstClearDelay : kRepeatClearDelay;
+    if (level_->isBuiltin())
+        createBuiltinMenu(delay);
+    else
+        createUserPuzzleMenu(delay);
+    if (level_->user && !level_->user->isMe())
+        createReportBtn();
+}
+
+void GameOverLayer::createBuiltinMenu(float delay) {
+    createClearTime();
+    if (LevelToolBar* bar = LevelToolBar::create(level_.get(), false)) {
+        bar->setTag(kTagToolBar);
+        addChild(bar);
+        bar->showEnterAnimation();
+    }
+    continueButton_ = KPQButton::create();
+    continueButton_->setBackground("done/btn_continue.png", kContinueInsets);
+    continueButton_->setContentSize({674.f, 118.f});
+    continueButton_->setText(L_STR(kContinueText), 36.f, eng::Color4B::fromArgb(kContinueTextColor));
+    continueButton_->enableBold();
+    continueButton_->setTag(kTagContinue);
+    continueButton_->setPosition(getCenter() + eng::Vec2(0.f, -470.f));
+    continueButton_->setCallBack([this](KPQButton*) { onContinue(); });
+    addChild(continueButton_.get(), kZMenu);
+    enterAfter(continueButton_.get(), delay);
+}
+
+void GameOverLayer::createUserPuzzleMenu(float delay) {
+    if (userMenu_)
+        userMenu_->removeFromParent();
+    const eng::Size screen = getScreenSize();
+    userMenu_ = eng::Node::create();
+    userMenu_->setTag(kTagUserMenu);
+    addChild(userMenu_.get(), kZMenu);
+
+    const bool mine = level_->isMine();
+    eng::Label* hint = eng::Label::createWithSystemFont(L_STR(mine ? kOwnLevelText : kLikeAuthorText),
+                                                        defaultFontName(), 28.f);
+    hint->setTextColor(eng::Color4B::fromArgb(kHintTextColor));
+    hint->setAlignment(eng::TextHAlignment::kCenter);
+    hint->setPosition(getCenter() + eng::Vec2(0.f, -178.f));
+    userMenu_->addChild(hint);
+
+    std::vector<KPQButton*> buttons;
+    KPQButton* share = KPQButton::create("done2/share.png");
+    share->setText(L_STR(kShareText), 28.f);
+    share->setCallBack([this](KPQButton*) { shareLevel(level_.get(), nimbo::kSocialShareSheet); });
+    buttons.push_back(share);
+    if (mine) {
+        KPQButton* remove = KPQButton::create("done2/delete.png");
+        remove->setText(L_STR(kDeleteText), 28.f);
+        remove->setCallBack([this](KPQButton*) { confirmDelete(); });
+        buttons.push_back(remove);
+    } else {
+        KPQButton* like = KPQButton::create();
+        like->setText("", 28.f);
+        updateLikeButton(like);
+        like->setCallBack([this](KPQButton* button) {
+            if (level_->isLiked())
+                LevelManager::getInstance().unlike(level_.get());
+            else
+                LevelManager::getInstance().like(level_.get());
+            updateLikeButton(button);
+        });
+        buttons.push_back(like);
+
+        KPQButton* comments = KPQButton::create("done2/comment.png");
+        comments->setText(std::to_string(level_->commentCount), 28.f);
+        comments->setCallBack([this](KPQButton* button) {
+            eng::RefPtr<KPQButton> keep(button);
+            if (CommentsDialog* dialog = CommentsDialog::show(level_.get()))
+                dialog->setDismissCallback([keep, level = level_] {
+                    keep->setText(std::to_string(level->commentCount));
+                    keep->doLayout();
+                });
+        });
+        buttons.push_back(comments);
+    }
+    const float n = float(buttons.size());
+    const float gap = (screen.width - kUserButtonWidth * n) / (n + 1);
+    buttons.front()->doLayout();
+    const float shareHeight = buttons.front()->getContentSize().height;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        buttons[i]->doLayout();
+        buttons[i]->setPosition(gap * float(i + 1) + kUserButtonWidth * (float(i) + 0.5f),
+                                screen.height / 2 - 240.f - shareHeight / 2);
+        userMenu_->addChild(buttons[i]);
+    }
+    enterAfter(userMenu_.get(), delay);
+    KPQButton* link = createContinueBtn();
+    enterAfter(link, delay + 0.5f);
+}
+
+void GameOverLayer::updateLikeButton(KPQButton* button) {
+    button->setIcon(level_->isLiked() ? "done2/heart_full.png" : "done2/heart_empty.png");
+    button->setText(std::to_string(level_->getLikes()));
+    button->doLayout();
+}
+
+KPQButton* GameOverLayer::createContinueBtn() {
+    if (continueButton_)
+        continueButton_->removeFromParent();
+    continueButton_ = KPQButton::create();
+    continueButton_->setText(L_STR(kContinueText), 36.f);
+    continueButton_->enableUnderline();
+    continueButton_->setTag(kTagContinue);
+    continueButton_->doLayout();
+    continueButton_->setPosition(getCenter() + eng::Vec2(0.f, -493.f));
+    continueButton_->setCallBack([this](KPQButton*) {
+        onContinue();
+        nimbo::onEvent("Stage_clear_continue");
+    });
+    addChild(continueButton_.get(), kZMenu);
+    return continueButton_.get();
+}
+
+void GameOverLayer::createReportBtn() {
+    KPQButton* report = KPQButton::create("done/btn_report.png");
+    report->setTag(kTagReport);
+    report->doLayout();
+    report->setPosition(getScreenSize().width - 50.f, getTop() - 116.f);
+    report->setCallBack([this](KPQButton*) {
+        Sounds::playEffect(Sounds::kClick);
+        ReportDialog::show(level_.get());
+    });
+    contentNode_->addChild(report);
+}
+
+void GameOverLayer::createClearTime() {
+    eng::Sprite* bar = eng::Sprite::createWithSpriteFrameName("done/time_bar.png");
+    if (!bar)
+        return;
+    const eng::Size screen = getScreenSize();
+    bar->setTag(kTagClearTime);
+    const int played = int(scene_->getFinishTime());
+    const float world = level_->getWorldTime();
+    eng::Label* mine = whiteLabel(formatTime(played), false, 32.f);
+    mine->setPosition(120.f, 30.f);
+    bar->addChild(mine);
+    eng::Label* average = whiteLabel(world < 0.f ? "--:--" : formatTime(int(world)), false, 32.f);
+    average->setPosition(336.f, 30.f);
+    bar->addChild(average);
+    bar->setPosition(screen.width / 2, screen.height / 2 - 240.f);
+    bar->setCascadeOpacityEnabled(true);
+    bar->setOpacity(0);
+    addChild(bar);
+    bar->runAction(riseAndSettle());
+    bar->runAction(eng::FadeIn::create(1.44f));
+
+    // Faster than the world's average: a badge says so.
+    if (!(world > 0.f && scene_->getFinishTime() < world))
+        return;
+    eng::Sprite* medal = eng::Sprite::createWithSpriteFrameName("done/badge.png");
+    if (!medal)
+        return;
+    eng::Node* badge = eng::Node::create();
+    badge->setTag(kTagRecordBadge);
+    const eng::Size medalSize = medal->getContentSize();
+    eng::Label* text = whiteLabel(L_STR(kBeatAverageText), true, 24.f);
+    const float textWidth = text->getContentSize().width;
+    medal->setPosition(medalSize.width / 2, medalSize.height / 2);
+    badge->addChild(medal);
+    text->setPosition(medalSize.width + 8.f + textWidth / 2, 45.f);
+    badge->addChild(text);
+    badge->setContentSize({medalSize.width + 8.f + textWidth, medalSize.height});
+    badge->setAnchorPoint({0.5f, 0.5f});
+    badge->setPosition(getCenter() + eng::Vec2(0.f, -92.f));
+    badge->setCascadeOpacityEnabled(true);
+    badge->setOpacity(0);
+    addChild(badge, kZBadge);
+    badge->runAction(eng::Sequence::create(eng::DelayTime::create(1.84f),
+                                           eng::MoveBy::create(0.44f, {0.f, -66.f})));
+    badge->runAction(eng::Sequence::create(eng::DelayTime::create(1.84f), eng::FadeIn::create(0.44f)));
+}
+
+void GameOverLayer::showParticle() {
+    scheduleOnce(
+        [this](float) {
+            if (auto* particle = eng::ParticleSystem::create("res/particle_done.plist")) {
+                particle->setAutoRemoveOnFinish(true);
+                const eng::Size screen = getScreenSize();
+                particle->setPosition(screen.width / 2, screen.height - 100.f);
+                addChild(particle, kZParticle);
+            }
+        },
+        0.4f, "p");
+}
+
+void GameOverLayer::showPetHud() {
+    BrickAnimation* bricks = BrickAnimation::create();
+    if (!bricks)
+        return;
+    scene_->addChild(bricks, 250);
+    bricks->setOpacity(0);
+    bricks->runAction(eng::Sequence::create(eng::DelayTime::create(0.8f), eng::FadeIn::create(0.4f)));
+    if (scene_->isFirstClear())
+        bricks->startDelayed(1.2f);
+}
+
+// --- Actions ---------------------------------------------------------------------------------------------
 
 void GameOverLayer::onContinue() {
     if (continued_)
         return;
+    if (RateDialog::isReadyToShow()) {
+        DialogBase::show<RateDialog>(DialogBase::kPop, 0.f, nullptr);
+        return;
+    }
+    if (DialogBase* dialog = showInterruptDialog()) {
+        continued_ = true;
+        eng::RefPtr<GameOverLayer> keep(this);
+        dialog->setDismissCallback([keep] { keep->playNextGame(); });
+        return;
+    }
     continued_ = true;
-    scene_->back();
+    playNextGame();
+}
+
+DialogBase* GameOverLayer::showInterruptDialog() {
+    // The pet has no away state yet: it is always at home.
+    if (StateManager::getInstance().getFinishCount() < kFollowAfterFinished ||
+        !AccountManager::getInstance()->isFacebookEnabled() || Settings::getBool(Settings::kFollowFb, false))
+        return nullptr;
+    Settings::set(Settings::kFollowFb, true);
+    FollowFbDialog* dialog = DialogBase::show<FollowFbDialog>(DialogBase::kPop, 0.f, nullptr);
+    if (dialog)
+        nimbo::onEvent("Like_facebook_pop");
+    return dialog;
+}
+
+void GameOverLayer::playNextGame() {
+    scene_->playNext();
+}
+
+void GameOverLayer::confirmDelete() {
+    eng::RefPtr<GameOverLayer> keep(this);
+    ConfirmDialog::show(kDeleteTitle, kDeleteMessage, kDeleteCancel, kDeleteConfirm, [keep](int result) {
+        if (result != ConfirmDialog::kRight)
+            return;
+        LevelDataSource* source = keep->level_->source;
+        if (!source) {
+            Toast::show(L_STR(kNetworkError));
+            return;
+        }
+        WaitingDialog::show(WaitingDialog::kBlockTouches);
+        source->remove(keep->level_.get(), [keep](bool ok) {
+            WaitingDialog::dismiss();
+            if (ok)
+                SceneStack::back(kTransitionNone, 0.f);
+            else
+                Toast::show(L_STR(kNetworkError));
+        });
+        nimbo::onEvent("Mine_puzzle_delete");
+    });
 }
 
 } // namespace game

@@ -1,37 +1,108 @@
 #pragma once
 
+#include "engine/base/Color.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 
+#include <string>
+#include <utility>
+
+namespace eng {
+class EventListenerKeyboard;
+class EventListenerTouchOneByOne;
+class LayerColor;
+} // namespace eng
+
 namespace game {
 
+class DialogBase;
 class GameScene;
 class KPQButton;
+class LevelData;
 
-// What follows a solved puzzle, over the play scene and under the zoomed picture. So far it offers one way
-// on: a "CONTINUE" button that fades in once the picture has zoomed and leaves the scene; the hint and
-// preview buttons fade away.
+// The result screen over a solved puzzle: a coloured background growing out of the centre behind the
+// zoomed picture, a turning light, the level's name, and the way on that fits where the level came
+// from. A packaged level shows the clear time against the world's average, the level tool bar and a
+// "CONTINUE" button to the next level; any other level its share, like (or, for the player's own level,
+// delete) and comment buttons and a "CONTINUE" link. The author's widget and the report button appear
+// when the level has an author. While it is shown nothing below it takes a touch and the back key does
+// nothing; its own back button leaves the play scene.
 class GameOverLayer : public eng::Node {
 public:
-    static constexpr int kZOrder = 121;
-    static constexpr float kButtonDelay = 0.6f;
-    static constexpr float kButtonY = 200.f;
+    static constexpr int kZOrder = 120;
+    static constexpr int kZContent = 120;
+    static constexpr int kZMenu = 100;
+    static constexpr int kZBadge = 121;
+    static constexpr int kZParticle = 122;
+    // The menus enter this long after the layer on a first clear, and on a repeated one.
+    static constexpr float kFirstClearDelay = 2.0f;
+    static constexpr float kRepeatClearDelay = 0.8f;
+    // Tags of the continue control and of the user menu's buttons.
+    static constexpr int kTagContinue = 1;
+    static constexpr int kTagUserMenu = 2;
+    static constexpr int kTagBack = 3;
+    static constexpr int kTagReport = 4;
+    static constexpr int kTagClearTime = 5;
+    static constexpr int kTagRecordBadge = 6;
+    static constexpr int kTagToolBar = 7;
 
-    // Adds the layer to the scene.
+    // Builds the whole screen and adds it to the scene.
     static GameOverLayer* create(GameScene* scene);
 
+    // The way on: the rating prompt when it is due (the player stays), otherwise the follow prompt when
+    // due (the next level opens once it is closed), otherwise the next level at once.
+    void onContinue();
+    // The follow prompt when it is due, else none.
+    DialogBase* showInterruptDialog();
+    void playNextGame();
+
+    GameScene* getScene() const { return scene_; }
+    eng::Node* getContentNode() const { return contentNode_.get(); }
     KPQButton* getContinueButton() const { return continueButton_.get(); }
+    eng::Node* getUserMenu() const { return userMenu_.get(); }
+
+    void onEnter() override;
+    void onExit() override;
 
 protected:
     GameOverLayer() = default;
+    ~GameOverLayer() override;
     bool init(GameScene* scene);
 
 private:
-    void onContinue();
+    void createBg();
+    void createLight();
+    void createNavBar();
+    void createPuzzleName();
+    void createMenu();
+    void createBuiltinMenu(float delay);
+    void createUserPuzzleMenu(float delay);
+    void createClearTime();
+    KPQButton* createContinueBtn();
+    void createReportBtn();
+    void showParticle();
+    void showPetHud();
+    void confirmDelete();
+    void updateLikeButton(KPQButton* button);
 
     GameScene* scene_ = nullptr; // the parent
+    eng::RefPtr<LevelData> level_;
+    eng::RefPtr<eng::Node> contentNode_;
     eng::RefPtr<KPQButton> continueButton_;
+    eng::RefPtr<eng::Node> userMenu_;
+    eng::RefPtr<eng::EventListenerTouchOneByOne> touchListener_;
+    eng::RefPtr<eng::EventListenerKeyboard> keyListener_;
+    bool agreed_ = true;
     bool continued_ = false;
 };
+
+// "--:--" for no time, otherwise minutes and seconds ("01:01"; minutes are not limited: "100:00").
+std::string formatTime(int seconds);
+// The results background's colours for a level at `index` in its list: (start, end).
+std::pair<eng::Color4B, eng::Color4B> getGameOverBgColor(int index);
+// A full-screen gradient of that pair from the upper left to the lower right.
+eng::LayerColor* createGameOverBg(int index);
+// The full-screen solid backdrop of the editor and profile screens.
+eng::LayerColor* createHomeBg();
 
 } // namespace game

@@ -2,8 +2,10 @@
 
 #include "game/base/Settings.h"
 #include "game/base/Sounds.h"
+#include "game/base/StringTable.h"
 #include "game/bridge/Nimbo.h"
 #include "game/economy/CoinManager.h"
+#include "game/economy/AdManager.h"
 #include "game/economy/HintStore.h"
 #include "game/library/BuiltinDataSource.h"
 #include "game/library/DailyPack.h"
@@ -12,7 +14,11 @@
 #include "game/library/StateManager.h"
 #include "game/model/LevelDataSourceType.h"
 #include "game/model/Random.h"
+#include "game/play/BrickAnimation.h"
+#include "game/play/CommentButton.h"
 #include "game/play/GameOverLayer.h"
+#include "game/play/NavUserWidget.h"
+#include "game/play/HintAdBox.h"
 #include "game/play/HintWizardLayer.h"
 #include "game/play/PreviewWizardLayer.h"
 #include "game/play/RevealDialog.h"
@@ -20,6 +26,7 @@
 #include "game/play/ShapeDrawer.h"
 #include "game/ui/Align.h"
 #include "game/ui/CellSprites.h"
+#include "game/ui/CoinHudButton.h"
 #include "game/ui/ConfirmDialog.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/LevelOutline.h"
@@ -36,10 +43,13 @@
 #include "engine/scene/EventListenerTouchOneByOne.h"
 #include "engine/scene/InstantActions.h"
 #include "engine/scene/IntervalActions.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/scene/Touch.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
+#include <utility>
 
 namespace game {
 namespace {
@@ -59,6 +69,7 @@ constexpr int kQuitTitle = 144;
 constexpr int kQuitMessage = 145;
 constexpr int kQuitConfirm = 146;
 constexpr int kQuitCancel = 147;
+constexpr int kStageTitle = 301; // "STAGE - %d"
 
 // Distribution channels on which pictures stay still until they are solved.
 bool animatesOnlyWhenSolved(const std::string& channel) {
@@ -123,8 +134,22 @@ bool GameScene::init() {
     startAnimating();
     scheduleUpdate();
     sendEnterStats();
-    showWizard();
+    if (!showWizard())
+        scheduleAdBox();
     return true;
+}
+
+void GameScene::scheduleAdBox() {
+    schedule(
+        [this](float) {
+            if (gameOver || !AdManager::getInstance().isReady(HintAdBox::kAdUnit))
+                return;
+            nimbo::onEvent("Stage_pet_show");
+            // It comes from either side, at random.
+            if (HintAdBox* box = HintAdBox::create(randomBelow(sharedRandom(), 101) > 50))
+                addChild(box, kZMenu, kTagAdBox);
+        },
+        kAdBoxInterval, eng::Scheduler::kRepeatForever, kAdBoxDelay, "adbox");
 }
 
 bool GameScene::showWizard() {
@@ -200,6 +225,33 @@ void GameScene::createMenu() {
     backButton->doLayout();
     addChild(backButton, kZMenu);
     Align(backButton).leftMargin(0.f).top(44.f);
+    if (level_->user) {
+        if (NavUserWidget* author = NavUserWidget::create(level_->user.get(), 0)) {
+            addChild(author, kZMenu);
+            Align(author).leftMargin(72.f).top(44.f);
+        }
+    }
+    // Players' levels can be discussed while playing them.
+    if (!level_->isBuiltin() && !level_->isTestPlay) {
+        if (CommentButton* comments = CommentButton::createInGame(level_.get())) {
+            comments->setPosition(screenSize().width / 2, kHelpButtonY);
+            addChild(comments, kZMenu, kTagCommentButton);
+        }
+    }
+    createHud();
+}
+
+void GameScene::createHud() {
+    // The pet badge's place in the corner (the badge itself comes with the pet's care screens).
+    auto* petSlot = eng::Node::create();
+    petSlot->setAnchorPoint({0.5f, 0.5f});
+    petSlot->setContentSize({BrickAnimation::kSlotWidth, BrickAnimation::kSlotHeight});
+    addChild(petSlot, kZMenu, kTagPetSlot);
+    Align(petSlot).rightMargin(8.f).topMargin(12.f);
+    if (CoinHudButton* coins = CoinHudButton::create()) {
+        addChild(coins, kZMenu, kTagCoins);
+        Align(coins).rightMargin(220.f).topMargin(16.f);
+    }
 }
 
 void GameScene::sendEnterStats() {
@@ -212,9 +264,7 @@ void GameScene::sendEnterStats() {
 std::string GameScene::getTitle() const {
     if (!level_->isBuiltin())
         return {};
-    char text[32];
-    std::snprintf(text, sizeof text, "STAGE - %d", level_->getIndex() + 1);
-    return text;
+    return L_STR2(kStageTitle, level_->getIndex() + 1);
 }
 
 // --- Scene life --------------------------------------------------------------------------------------------
@@ -228,15 +278,14 @@ void GameScene::onEnter() {
     touchListener_->onTouchCancelled = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
         touchListener_.get(), this);
-    // The back key asks like the back button; once solved it just leaves.
+    // The back key asks like the back button.
     keyListener_ = eng::EventListenerKeyboard::create();
     keyListener_->onKeyReleased = [this](eng::KeyCode key, eng::Event* event) {
         if (key != eng::KeyCode::kBack)
             return;
         event->stopPropagation();
-        if (gameOver)
-            back();
-        else
+        // Once solved the results screen has the say (it keeps the key to itself).
+        if (!gameOver)
             confirmBack();
     };
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
@@ -346,7 +395,43 @@ void GameScene::checkResult() {
         if (shape && !shape->isInContainer(level_.get()))
             return;
     }
+    if (!coversPictureOnce())
+        return;
     showGameOver();
+}
+
+bool GameScene::coversPictureOnce() const {
+    std::set<std::pair<int, int>> covered;
+    for (const auto& child : piecesLayer_->getChildren()) {
+        auto* shape = dynamic_cast<const Shape*>(child.get());
+        if (!shape)
+            continue;
+        for (const BlockData& block : shape->getData()->blocks) {
+            const IVec2 cell = shape->getLocation() + block.position();
+            if (!covered.emplace(cell.x, cell.y).second)
+                return false;
+        }
+    }
+    size_t cells = 0;
+    level_->visit([&cells](IVec2) { ++cells; });
+    return covered.size() == cells;
+}
+
+void GameScene::solveNow() {
+    if (gameOver)
+        return;
+    clearHint();
+    for (const auto& shape : allShapes_) {
+        if (shape->isInDrawer()) {
+            drawer_->removeShape(shape.get());
+            piecesLayer_->addChild(shape.get(), Shape::kZNormal);
+            shape->setScale(1.f);
+        }
+        shape->setDest(shape->getData()->offset);
+        shape->setSelected(false);
+    }
+    drawer_->updateContentSize();
+    checkResult();
 }
 
 // --- Hints ----------------------------------------------------------------------------------------------
@@ -468,6 +553,7 @@ void GameScene::nextAnimationFrame() {
 void GameScene::showGameOver() {
     Sounds::playEffect(Sounds::kWin);
     gameOver = true;
+    removeWizard();
     // A piece still in the player's hand goes back to where it lay.
     if (eng::RefPtr<Shape> held = std::move(selectedShape_)) {
         held->setDest(held->getLocation());
@@ -547,6 +633,11 @@ void GameScene::showGameOverContentAnimation() {
 // --- Leaving -----------------------------------------------------------------------------------------------
 
 void GameScene::confirmBack() {
+    // A solved level has no progress to lose.
+    if (gameOver) {
+        back();
+        return;
+    }
     eng::RefPtr<GameScene> keep(this);
     ConfirmDialog::show(kQuitTitle, kQuitMessage, kQuitCancel, kQuitConfirm, [keep](int result) {
         if (result == ConfirmDialog::kRight)

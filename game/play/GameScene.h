@@ -38,6 +38,13 @@ public:
     static constexpr int kZMenu = 100;
     static constexpr int kZBoardZoomed = 122;
     static constexpr int kZWizard = 200;
+    static constexpr int kTagCommentButton = 103;
+    static constexpr int kTagPetSlot = 104;
+    static constexpr int kTagCoins = 105;
+    static constexpr int kTagAdBox = 106;
+    // The pet's video offer comes first after this many seconds, then at this interval.
+    static constexpr float kAdBoxDelay = 20.f;
+    static constexpr float kAdBoxInterval = 30.f;
     // The packaged levels (by index) that introduce the hint and the preview buttons.
     static constexpr int kHintWizardLevel = 1;
     static constexpr int kPreviewWizardLevel = 2;
@@ -73,8 +80,14 @@ public:
     bool checkCollision(const Shape* shape) const;
     // Whether the piece lies at its own place in the picture.
     bool isShapeInPlace(const Shape* shape) const;
-    // Ends the game when the tray is empty and every board piece lies on the picture.
+    // Ends the game when the tray is empty and the board pieces cover every cell of the picture, each
+    // exactly once (pieces of equal outline may sit in each other's places).
     void checkResult();
+    bool coversPictureOnce() const;
+
+    // Puts every piece on its own place at once and ends the game as a finished play would (the screen
+    // directory opens result screens this way).
+    void solveNow();
 
     bool canShowHint() override;
     // Shows where one piece belongs: a translucent copy at its place, a finger moving from the piece to
@@ -124,6 +137,10 @@ private:
     void createBoard();
     void createShapes();
     void createMenu();
+    // The pet's video offer, now and then while the video is ready.
+    void scheduleAdBox();
+    // The coin badge and the pet badge's place at the top right.
+    void createHud();
     void sendEnterStats();
     // Cycles the picture's frames every `speed` seconds (on some distribution channels only once solved).
     void startAnimating();

@@ -1,3 +1,4 @@
+#include "game/base/StringTable.h"
 #include "game/play/HintButton.h"
 
 #include "game/bridge/Nimbo.h"
@@ -9,6 +10,11 @@
 #include "engine/nodes/Sprite.h"
 
 namespace game {
+namespace {
+
+constexpr int kFreeText = 302; // "FREE"
+
+} // namespace
 
 HintButton* HintButton::create() {
     auto* button = new HintButton();
@@ -66,7 +72,7 @@ void HintButton::updateContent() {
         setTextMargin(-38.f);
         break;
     case kCostVideo:
-        setText("FREE", 18.f);
+        setText(L_STR(kFreeText), 18.f);
         setTextMargin(-34.f);
         break;
     }

@@ -21,6 +21,8 @@ namespace {
 
 constexpr const char* kBuiltinPrefix = "builtin:";
 constexpr const char* kCellSheet = "res/v2.plist";
+// The result screen's and the play screen's other frames.
+constexpr const char* kResultSheet = "res/done.plist";
 
 // The packaged list stays loaded while its levels are played: each level's `source` points at it.
 eng::RefPtr<BuiltinDataSource>& builtinSource() {
@@ -107,6 +109,8 @@ LevelData* LevelLauncher::loadLevel(const std::string& name, std::string& error)
 eng::Scene* LevelLauncher::createScene(LevelData* level) {
     if (!eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kCellSheet))
         eng::logWarning("WARNING: cannot load %s", kCellSheet);
+    if (!eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kResultSheet))
+        eng::logWarning("WARNING: cannot load %s", kResultSheet);
     // With no screen to go back to, leaving the puzzle ends the game.
     SceneStack::setHomeFactory([]() -> eng::Scene* {
         nimbo::exit();

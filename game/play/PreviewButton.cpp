@@ -1,3 +1,4 @@
+#include "game/base/StringTable.h"
 #include "game/play/PreviewButton.h"
 
 #include "game/base/Settings.h"
@@ -7,6 +8,12 @@
 #include "engine/nodes/Sprite.h"
 
 namespace game {
+namespace {
+
+constexpr int kFreeText = 302;    // "FREE"
+constexpr int kPreviewText = 159; // "PREVIEW"
+
+} // namespace
 
 PreviewButton* PreviewButton::create() {
     auto* button = new PreviewButton();
@@ -32,7 +39,7 @@ bool PreviewButton::init() {
 void PreviewButton::updateText(bool needAd) {
     eng::Node* icon = getChildByTag(kTagVideoIcon);
     if (needAd) {
-        setText("FREE", 18.f);
+        setText(L_STR(kFreeText), 18.f);
         if (!icon) {
             if (eng::Sprite* video = eng::Sprite::createWithSpriteFrameName("g/ic_ad_preview.png")) {
                 video->setPosition(36.f, 54.f);
@@ -40,7 +47,7 @@ void PreviewButton::updateText(bool needAd) {
             }
         }
     } else {
-        setText("PREVIEW", 14.f);
+        setText(L_STR(kPreviewText), 14.f);
         if (icon)
             icon->removeFromParent();
     }

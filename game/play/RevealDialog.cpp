@@ -20,6 +20,7 @@ constexpr int kReviewText = 161; // "You can review it unlimited in this stage"
 constexpr int kGotItText = 162;  // "Got it!"
 constexpr uint32_t kBlueText = 0xFF0755BF;
 constexpr uint32_t kButtonText = 0xFF71200B;
+constexpr float kNameBandHeight = 64.f;
 // The card sits a little above the screen's centre.
 constexpr float kRaise = 50.f;
 
@@ -87,9 +88,16 @@ void RevealDialog::addTexts() {
         content->addChild(thumb);
         thumb->startAnimating();
     }
+    // The card is white: the white name stands on a band of the header's blue.
+    if (eng::Scale9Sprite* band =
+            eng::Scale9Sprite::createWithSpriteFrameName("reveal/name_band.png", eng::Rect(30, 30, 4, 4))) {
+        band->setContentSize({width - 48.f, kNameBandHeight});
+        band->setPosition(width / 2, 322.f);
+        content->addChild(band);
+    }
     eng::Label* name =
         addLabel(content, level_->getDisplayName(), true, 48.f, 0xFFFFFFFF, {width / 2, 320.f});
-    name->setDimensions(width - 48.f, 48.f);
+    name->setDimensions(width - 96.f, 48.f);
     name->setAlignment(eng::TextHAlignment::kCenter, eng::TextVAlignment::kCenter);
     name->setOverflow(eng::Label::Overflow::kShrink);
     name->setTextColor(white);
@@ -97,7 +105,7 @@ void RevealDialog::addTexts() {
     addLabel(content, L_STR(kReviewText), false, 24.f, kBlueText, {width / 2, 224.f});
 
     KPQButton* gotIt = KPQButton::create();
-    gotIt->setBackground("btn/bg_yellow.png", eng::Rect(30, 30, 4, 4));
+    gotIt->setBackground("btn/yellow128.png", eng::Rect(50, 50, 40, 8));
     gotIt->setText(L_STR(kGotItText), 40.f, eng::Color4B::fromArgb(kButtonText));
     gotIt->enableBold();
     gotIt->setContentSize({440.f, 128.f});

@@ -75,6 +75,12 @@ bool Shape::init(ShapeData* data) {
     return true;
 }
 
+void Shape::setInDrawer(bool inDrawer) {
+    inDrawer_ = inDrawer;
+    if (inDrawer)
+        setAnimationFrame(0, true);
+}
+
 // --- Selection ---------------------------------------------------------------------------------------------
 
 void Shape::setSelected(bool selected) {
@@ -207,6 +213,10 @@ bool Shape::findNearestDest() {
 }
 
 void Shape::alignToGrid() {
+    // A landing cell that another piece has taken since it was chosen (a hint sets it without looking)
+    // is refused: the piece goes back to where it lay.
+    if (checkCollsion())
+        dest_ = location_;
     location_ = dest_;
     eng::Vec2 target = boardPosition(location_);
     stopAllActions();

@@ -50,7 +50,8 @@ public:
     // snaps it to its landing cell (alignToGrid).
     void setSelected(bool selected);
     bool isSelected() const { return selected_; }
-    void setInDrawer(bool inDrawer) { inDrawer_ = inDrawer; }
+    // A piece in the tray shows the picture's first frame.
+    void setInDrawer(bool inDrawer);
     bool isInDrawer() const { return inDrawer_; }
 
     // Shows each animated cell's colour in `frame`. Pieces in the tray or being dragged stay as they are

@@ -195,9 +195,10 @@ void ShapeDrawer::releaseDraggedShape() {
     } else {
         removeShape(shape.get());
         game->addShape(shape.get());
+        // The others close the gap at once, also when the tray now fits the screen: a piece left
+        // beyond the right edge of a tray that no longer scrolls could never be reached.
+        moveShapesToDest(true);
         updateContentSize();
-        if (getInnerContainerSize().width > getContentSize().width)
-            moveShapesToDest(true);
     }
     shape->setSelected(false);
 }

@@ -4,16 +4,18 @@
 #include "engine/scene/TransitionScene.h"
 #include "game/base/ScreenHooks.h"
 #include "game/economy/AdManager.h"
-#include "game/editor/EditorScene.h"
 #include "game/economy/HintStore.h"
 #include "game/economy/KPQAd.h"
 #include "game/economy/VirtualItem.h"
+#include "game/editor/EditorScene.h"
+#include "game/gallery/GalleryEntry.h"
 #include "game/library/LevelDataSource.h"
 #include "game/library/LevelManager.h"
 #include "game/library/StateManager.h"
 #include "game/online/AccountManager.h"
 #include "game/online/User.h"
 #include "game/pet/PetData.h"
+#include "game/pethome/PetHomeEntry.h"
 #include "game/play/BasicGame.h"
 #include "game/play/GameScene.h"
 #include "game/shop/ShopEntry.h"
@@ -82,8 +84,7 @@ void installGameWiring() {
                 puzzle->revealResult();
         },
         [](LevelData* level) { GameScene::open(level); },
-        // The pet's early return from a trip: installed with the pet's trips.
-        nullptr,
+        [] { PetData::load()->boostBack(); },
     });
     RewardCelebration::install([](VirtualItemType type, int count) { RewardAnimation::show(type, count); });
     CoinHudButton::setShopOpener([] { openShop(true); });
@@ -94,6 +95,7 @@ void installGameWiring() {
         [](const KPQAdInfo& info) { showHouseAd(info); },
     });
     LevelOpener::install([](LevelData* level) { GameScene::open(level); });
+    installPetHomeHooks({[] { openBuiltinGallery(); }, [](LevelData* level) { GameScene::open(level); }});
     LevelDataSource::setPuzzleOnScreenTest(
         [] { return dynamic_cast<BasicGame*>(sceneComingOnScreen()) != nullptr; });
     // The editor's Play opens the generated level in the puzzle scene.

@@ -4,6 +4,8 @@
 #include "engine/scene/Director.h"
 #include "game/base/Sounds.h"
 #include "game/gallery/GalleryEntry.h"
+#include "game/pethome/PetHomeEntry.h"
+#include "game/play/PlayEntry.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/HomeScene.h"
 #include "game/shell/LaunchManager.h"
@@ -46,6 +48,13 @@ bool openHomeTab(int tab, std::string& error) {
     return openHome(tab, error) != nullptr;
 }
 
+bool openPackaged(int number, bool solved, void (*then)(LevelData*), std::string& error) {
+    if (openPackagedLevel(number, solved, then))
+        return true;
+    error = "there is no packaged level " + std::to_string(number);
+    return false;
+}
+
 // One row per screen. A later screen adds its row here with the function that opens it; a row whose
 // opener is null is listed as not built yet.
 const std::vector<ScreenDirectory::Screen> kScreens = {
@@ -54,12 +63,39 @@ const std::vector<ScreenDirectory::Screen> kScreens = {
     {"hot", "the home screen's popular tab", [](int, std::string& error) { return openHomeTab(1, error); }},
     {"mine", "the home screen's tab of the player's own levels",
      [](int, std::string& error) { return openHomeTab(2, error); }},
-    {"friends", "the home screen's friends tab", [](int, std::string& error) { return openHomeTab(3, error); }},
+    {"friends", "the home screen's friends tab",
+     [](int, std::string& error) { return openHomeTab(3, error); }},
     {"gallery", "the packaged levels' gallery",
      [](int, std::string& error) {
          if (!openHome(0, error))
              return false;
          openBuiltinGallery(); // over the home scene, as its play button does
+         return true;
+     }},
+    {"play:N", "the puzzle screen of packaged level N (from 1)",
+     [](int n, std::string& error) { return openPackaged(n, false, nullptr, error); }},
+    {"result:N", "the result screen of packaged level N, solved",
+     [](int n, std::string& error) { return openPackaged(n, true, nullptr, error); }},
+    {"preview:N", "packaged level N shown large in the preview layer",
+     [](int n, std::string& error) { return openPackaged(n, false, showPreview, error); }},
+    {"reveal:N", "the finished picture of packaged level N in its dialog over the puzzle screen",
+     [](int n, std::string& error) { return openPackaged(n, false, showReveal, error); }},
+    {"comments:N", "the comments of packaged level N over its puzzle screen",
+     [](int n, std::string& error) { return openPackaged(n, false, showComments, error); }},
+    {"skins", "the dog's skin shop over its home",
+     [](int, std::string& error) {
+         HomeScene* home = openHome(0, error);
+         if (!home)
+             return false;
+         home->scheduleOnce([](float) { openSkinShop(); }, 0.1f, "open");
+         return true;
+     }},
+    {"petname", "the dog's name dialog over its home",
+     [](int, std::string& error) {
+         HomeScene* home = openHome(0, error);
+         if (!home)
+             return false;
+         home->scheduleOnce([](float) { showPetNameDialog(); }, 0.1f, "open");
          return true;
      }},
     {"editor", "the pixel-art level editor", nullptr},
@@ -124,9 +160,9 @@ std::optional<ScreenDirectory::Request> ScreenDirectory::find(const std::string&
                 continue;
             const char* begin = name.data() + prefix.size() + 1;
             const char* end = name.data() + name.size();
-            auto [ptr, ec] =
-                name.size() > prefix.size() + 1 ? std::from_chars(begin, end, request.number) :
-                                                  std::from_chars_result{begin, std::errc::invalid_argument};
+            auto [ptr, ec] = name.size() > prefix.size() + 1
+                                 ? std::from_chars(begin, end, request.number)
+                                 : std::from_chars_result{begin, std::errc::invalid_argument};
             if (ec != std::errc() || ptr != end || request.number < 1) {
                 error = "screen '" + name + "' needs a number from 1, like " + prefix + ":1; " + known;
                 return std::nullopt;

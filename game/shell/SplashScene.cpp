@@ -44,7 +44,8 @@ const struct {
                                                            {"res/pet2.png", "res/pet2.plist"},
                                                            {"res/flags.png", "res/flags.plist"},
                                                            {"res/shop.png", "res/shop.plist"},
-                                                           {"res/gallery.png", "res/gallery.plist"}};
+                                                           {"res/gallery.png", "res/gallery.plist"},
+                                                           {"res/done.png", "res/done.plist"}};
 
 constexpr float kRippleOffsetY = -272.f;
 constexpr float kRippleStagger = 0.5f;

@@ -2,7 +2,10 @@
 
 #include "game/model/Palette.h"
 
+#include "engine/render/Renderer.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace game {
 namespace {
@@ -31,8 +34,32 @@ bool LevelOutline::init(LevelData* level, kStyle style, eng::Size size) {
     style_ = style;
     if (size.width > 0.f)
         setContentSize(size);
-    drawLevel();
+    drawLevel(gridWidth_);
     return true;
+}
+
+float LevelOutline::gridLineWidth(float pixelsPerPoint) {
+    if (!(pixelsPerPoint > 0.f))
+        return 1.f;
+    // One point, rounded to whole pixels and never less than one: a line of a fractional pixel width
+    // covers one pixel here and none or two there.
+    const float pixels = std::max(1.f, std::round(pixelsPerPoint));
+    return pixels / pixelsPerPoint;
+}
+
+void LevelOutline::draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToWorld, uint32_t flags) {
+    if (style_ == kStyleBoard) {
+        const eng::RenderTargetInfo& screen = renderer.screenTarget();
+        const float screenScale =
+            screen.world.size.width > 0.f ? float(screen.viewportWidth) / screen.world.size.width : 1.f;
+        const float nodeScale = std::sqrt(nodeToWorld.a * nodeToWorld.a + nodeToWorld.b * nodeToWorld.b);
+        const float width = gridLineWidth(screenScale * nodeScale);
+        if (std::fabs(width - gridWidth_) > 1e-4f) {
+            gridWidth_ = width;
+            drawLevel(gridWidth_);
+        }
+    }
+    DrawNode::draw(renderer, nodeToWorld, flags);
 }
 
 float LevelOutline::computeScale() const {
@@ -56,7 +83,7 @@ eng::Vec2 LevelOutline::computeOrigin() const {
             size.height / 2 - (bounds.y + bounds.h / 2.f - 0.5f) * e};
 }
 
-void LevelOutline::drawLevel() {
+void LevelOutline::drawLevel(float gridWidth) {
     clear();
     const float scale = computeScale();
     const eng::Vec2 origin = computeOrigin();
@@ -67,16 +94,30 @@ void LevelOutline::drawLevel() {
 
     // The empty picture: a grid of pale cells.
     const float e = kGridWidth * scale;
+    const float h = e / 2;
+    auto centre = [&](IVec2 cell) {
+        return style_ == kStyleBoard ? cell.toGL() : origin + eng::Vec2(cell.x * e, cell.y * e);
+    };
     level_->visit([&](IVec2 cell) {
-        const eng::Vec2 c = style_ == kStyleBoard ? cell.toGL() : origin + eng::Vec2(cell.x * e, cell.y * e);
-        const float h = e / 2;
-        const eng::Vec2 corners[4] = {
-            {c.x - h, c.y - h}, {c.x + h, c.y - h}, {c.x + h, c.y + h}, {c.x - h, c.y + h}};
-        if (style_ == kStyleBoard)
-            drawPolygon(corners, 4, argbf(kBoardCellFill), 1.f, argbf(kBoardCellBorder));
-        else
-            drawPolygon(corners, 4, argbf(kFittedCellFill), 0.f, {});
+        const eng::Vec2 c = centre(cell);
+        drawSolidRect({c.x - h, c.y - h}, {c.x + h, c.y + h},
+                      argbf(style_ == kStyleBoard ? kBoardCellFill : kFittedCellFill));
     });
+    if (style_ == kStyleBoard) {
+        // Each cell edge once: every cell's left and bottom edges, and its right and top edges where the
+        // picture ends. The outline covers the picture's own edges.
+        const float w = gridWidth / 2;
+        const eng::Color4F line = argbf(kBoardCellBorder);
+        level_->visit([&](IVec2 cell) {
+            const eng::Vec2 c = centre(cell);
+            drawSolidRect({c.x - h - w, c.y - h - w}, {c.x - h + w, c.y + h + w}, line);
+            drawSolidRect({c.x - h - w, c.y - h - w}, {c.x + h + w, c.y - h + w}, line);
+            if (level_->isEmptyAt({cell.x + 1, cell.y}))
+                drawSolidRect({c.x + h - w, c.y - h - w}, {c.x + h + w, c.y + h + w}, line);
+            if (level_->isEmptyAt({cell.x, cell.y + 1}))
+                drawSolidRect({c.x - h - w, c.y + h - w}, {c.x + h + w, c.y + h + w}, line);
+        });
+    }
 
     for (const eng::Rect& line : rects.lines)
         drawSolidRect(line.origin, {line.maxX(), line.maxY()}, getOutterColor());

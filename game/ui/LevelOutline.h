@@ -8,7 +8,9 @@
 namespace game {
 
 // A level's silhouette as a draw node: pale cells inside a white outline of constant width, with a
-// translucent drop shadow under bottom edges. Drawn once when created; it never changes.
+// translucent drop shadow under bottom edges. On the board the cells are parted by grid lines a whole
+// number of screen pixels wide (at least one), so they stay visible and even at every window and zoom
+// scale: the drawing is redone when the pixels per point change.
 class LevelOutline : public eng::DrawNode {
 public:
     enum kStyle {
@@ -30,16 +32,21 @@ public:
 
     LevelData* getLevel() const { return level_.get(); }
     kStyle getStyle() const { return style_; }
+    // The board's grid line width, in points, for a screen showing `pixelsPerPoint` pixels per point.
+    static float gridLineWidth(float pixelsPerPoint);
+
+    void draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToWorld, uint32_t flags) override;
 
 protected:
     LevelOutline() = default;
     bool init(LevelData* level, kStyle style, eng::Size size);
 
 private:
-    void drawLevel();
+    void drawLevel(float gridWidth);
 
     eng::RefPtr<LevelData> level_;
     kStyle style_ = kStyleBoard;
+    float gridWidth_ = 1.f;
 };
 
 } // namespace game

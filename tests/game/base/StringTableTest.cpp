@@ -87,7 +87,7 @@ TEST_F(StringTableTest, EveryTextHasATranslationWithTheSameConversions) {
         EXPECT_EQ(conversions(chinese), conversions(english)) << key;
         EXPECT_EQ(english.find("%%"), std::string::npos) << key;
     }
-    EXPECT_EQ(texts, 220) << "every key of the table has its English text";
+    EXPECT_EQ(texts, 230) << "every key of the table has its English text";
 }
 
 TEST_F(StringTableTest, FormattedTextsAreCutAtAWholeCharacter) {

@@ -10,14 +10,25 @@
 #include "engine/scene/Director.h"
 #include "engine/testing/HeadlessApp.h"
 #include "game/base/BuildConfig.h"
+#include "game/base/Language.h"
 #include "game/base/Settings.h"
 #include "game/bridge/HostCallbacks.h"
 #include "game/economy/CoinManager.h"
 #include "game/economy/HintStore.h"
 #include "game/library/BuiltinDataSource.h"
 #include "game/library/DailyPack.h"
+#include "game/library/LevelDataSource.h"
+#include "game/model/LevelDataSourceType.h"
+#include "game/online/User.h"
 #include "game/library/StateManager.h"
+#include "game/play/GameOverLayer.h"
+#include "game/play/CommentButton.h"
+#include "game/play/HintAdBox.h"
 #include "game/play/HintButton.h"
+#include "game/play/LevelToolBar.h"
+#include "game/play/LikeButton.h"
+#include "game/play/NavUserWidget.h"
+#include "game/play/PromptDialog.h"
 #include "game/play/HintWizardLayer.h"
 #include "game/play/PreviewButton.h"
 #include "game/play/PreviewWizardLayer.h"
@@ -26,6 +37,7 @@
 #include "game/play/ShapeDrawer.h"
 #include "game/storage/SecureSettings.h"
 #include "game/ui/CellSprites.h"
+#include "game/ui/CoinHudButton.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/SceneStack.h"
 #include "game/ui/WaitingDialog.h"
@@ -57,6 +69,7 @@ protected:
         savedPaths_ = files.getSearchPaths();
         files.setSearchPaths({TESSALY_RES_DIR});
         ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/v2.plist"));
+        ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/done.plist"));
         SceneStack::clear();
     }
     void TearDown() override {
@@ -558,20 +571,23 @@ TEST_F(PuzzleScene, BackAsksFirstAndQuitLeaves) {
     EXPECT_EQ(host_.events(), std::vector<std::string>{"Game_Cancel"});
 }
 
-TEST_F(PuzzleScene, ContinueAfterASolveLeavesWithoutReportingACancel) {
+TEST_F(PuzzleScene, ContinueAfterASolveGoesBackWhereThereIsNoNextLevel) {
     bool homeShown = false;
     SceneStack::setHomeFactory([&homeShown] {
         homeShown = true;
         return eng::Scene::create();
     });
+    // A level of no packaged list: continue goes back.
     play(threePieceLevel());
     solve();
     host_.clear();
-    // "CONTINUE" appears under the zoomed picture.
-    KPQButton* next = findButton(scene_.get(), "CONTINUE");
+    GameOverLayer* results = scene_->getGameOverLayer();
+    ASSERT_TRUE(results);
+    KPQButton* next = results->getContinueButton();
     ASSERT_TRUE(next);
+    EXPECT_EQ(next->getText(), "CONTINUE");
     EXPECT_FALSE(next->isVisible());
-    app_->advance(1.0);
+    app_->advance(3.0);
     ASSERT_TRUE(next->isVisible());
     // The help buttons are gone from the solved screen.
     EXPECT_FALSE(scene_->getChildByTag(BasicGame::kTagHintButton)->isVisible());
@@ -579,7 +595,7 @@ TEST_F(PuzzleScene, ContinueAfterASolveLeavesWithoutReportingACancel) {
     app_->tap(centreOf(next));
     app_->advance(0.5);
     EXPECT_TRUE(homeShown);
-    EXPECT_TRUE(host_.events().empty());
+    EXPECT_EQ(host_.events(), std::vector<std::string>{"Stage_clear_continue"});
     EXPECT_NE(app_->runningScene(), scene_.get());
 }
 
@@ -861,3 +877,463 @@ TEST_F(PuzzleScene, DailyClearReportsTheMonthsMilestones) {
 }
 
 } // namespace
+
+// Every board cell held by more than one piece.
+std::vector<IVec2> overlaps(GameScene* scene) {
+    std::vector<IVec2> seen, twice;
+    for (const auto& shape : scene->getAllShapes()) {
+        if (shape->getParent() != scene->getPiecesLayer())
+            continue;
+        for (const BlockData& block : shape->getData()->blocks) {
+            IVec2 cell = shape->getLocation() + block.position();
+            if (std::find(seen.begin(), seen.end(), cell) != seen.end())
+                twice.push_back(cell);
+            seen.push_back(cell);
+        }
+    }
+    return twice;
+}
+
+TEST_F(PuzzleScene, HintedPieceHeldInPlaceNeverLandsOnAPieceDroppedThere) {
+    // Two dominoes of one outline; the hint is about the first, which lies off the picture.
+    play(makeLevel({rectPiece(4, 6, 2, 1, 10), rectPiece(4, 8, 2, 1, 4), rectPiece(8, 6, 1, 1, 9)}));
+    dragToCell(piece(0), {4, 11});
+    dragToCell(piece(1), {4, 6});
+    dragToCell(piece(2), {8, 6});
+    ASSERT_FALSE(scene_->isGameOver());
+    scene_->showHint();
+    ASSERT_EQ(scene_->getHintShape(), piece(0));
+    ASSERT_TRUE(piece(1)->isInDrawer()) << "in the way of the hint";
+
+    // The player puts the other domino back on the hinted place, then holds the hinted piece and lets go
+    // without moving it.
+    dragToCell(piece(1), {4, 6});
+    ASSERT_EQ(piece(1)->getLocation(), IVec2(4, 6));
+    const eng::Vec2 at = grabPoint(piece(0));
+    app_->touchDown(at);
+    app_->advance(0.3);
+    app_->touchUp(at);
+    app_->advance(0.5);
+
+    EXPECT_TRUE(overlaps(scene_.get()).empty());
+    EXPECT_EQ(piece(0)->getLocation(), IVec2(4, 11));
+    EXPECT_FALSE(scene_->isGameOver()) << "cells (4, 8) and (5, 8) are still empty";
+}
+
+TEST_F(PuzzleScene, EveryTrayPieceStaysReachableAfterPlacements) {
+    // Fourteen 3-cell bars overflow the tray; pieces are placed from its scrolled-to right end until it fits
+    // the screen.
+    std::vector<testsupport::TestPiece> bars;
+    for (int i = 0; i < 14; ++i)
+        bars.push_back(rectPiece(0, i, 3, 1, 4));
+    play(makeLevel(bars));
+    ShapeDrawer* drawer = scene_->getDrawer();
+    for (int placed = 0; placed < 10; ++placed) {
+        drawer->jumpToRight();
+        app_->tick();
+        // The leftmost piece on screen, with pieces right of it.
+        Shape* taken = nullptr;
+        for (Shape* shape : drawer->getShapes())
+            if (!taken && shape->getWorldPosition().x > 0.f)
+                taken = shape;
+        ASSERT_TRUE(taken);
+        dragToCell(taken, taken->getData()->offset);
+        ASSERT_TRUE(onBoard(taken)) << placed;
+        app_->advance(0.3);
+        // Each piece left in the tray is on screen, or the tray scrolls far enough to show it.
+        const float reach = drawer->getInnerContainerSize().width;
+        for (Shape* shape : drawer->getShapes()) {
+            const float x = shape->getParent()->convertToNodeSpace(shape->getWorldPosition()).x;
+            EXPECT_LE(x + shape->getContentSize().width * Shape::kScaleInDrawer / 2, reach + 0.01f)
+                << "after " << placed + 1 << " placements";
+        }
+    }
+    ASSERT_LE(drawer->computeContentWidth(), 750.f);
+    for (Shape* shape : drawer->getShapes())
+        EXPECT_LE(shape->getWorldPosition().x, 750.f);
+}
+
+TEST_F(PuzzleScene, PieceSentBackByAHintShowsFrameZero) {
+    // One-cell pieces blinking 3 -> 10; the second is put on the first one's place.
+    play(makeLevel({{{5, 5, {3, 10}}}, {{7, 5, {3, 10}}}, rectPiece(9, 9, 1, 1, 4)}, 0.5f));
+    dragToCell(piece(1), {5, 5});
+    for (int i = 0; i < 120 && scene_->getAnimationFrame() != 1; ++i)
+        app_->tick();
+    ASSERT_EQ(shownFrame(piece(1), 0), colorFrame(10));
+    scene_->showHint();
+    ASSERT_EQ(scene_->getHintShape(), piece(0));
+    ASSERT_TRUE(piece(1)->isInDrawer());
+    EXPECT_EQ(shownFrame(piece(1), 0), colorFrame(3));
+}
+
+TEST_F(PuzzleScene, AfterASolveTheBackKeyWaitsAndTheBackButtonLeavesWithoutAsking) {
+    bool homeShown = false;
+    SceneStack::setHomeFactory([&homeShown] {
+        homeShown = true;
+        return eng::Scene::create();
+    });
+    play(threePieceLevel());
+    solve();
+    app_->advance(3.0);
+    host_.clear();
+    app_->pressBack();
+    app_->advance(0.5);
+    EXPECT_EQ(app_->runningScene(), scene_.get());
+    EXPECT_FALSE(findButton(scene_.get(), "QUIT")) << "nothing to give up";
+    EXPECT_FALSE(homeShown);
+
+    // The back button in the top-left corner leaves at once.
+    app_->tap({30.f, 1334.f - 44.f});
+    app_->advance(0.5);
+    EXPECT_FALSE(findButton(scene_.get(), "QUIT"));
+    EXPECT_TRUE(homeShown);
+    EXPECT_TRUE(host_.callsNamed("failLevel").empty());
+    EXPECT_TRUE(host_.events().empty());
+}
+
+TEST_F(PuzzleScene, ResultTextsFollowTheLanguage) {
+    Settings::setLang(kLanguageChinese);
+    play(threePieceLevel());
+    solve();
+    app_->advance(3.0);
+    EXPECT_TRUE(findButton(scene_.get(), "继续"));
+    EXPECT_FALSE(findButton(scene_.get(), "CONTINUE"));
+}
+
+// --- The result screen ---------------------------------------------------------------------------------------
+
+// The buttons right under `node`, in child order.
+std::vector<KPQButton*> buttonsIn(eng::Node* node) {
+    std::vector<KPQButton*> buttons;
+    for (const auto& child : node->getChildren())
+        if (auto* button = dynamic_cast<KPQButton*>(child.get()))
+            buttons.push_back(button);
+    return buttons;
+}
+
+TEST_F(PuzzleScene, ResultMenusFollowTheLevelsOrigin) {
+    eng::RefPtr<LevelData> picture(threePieceLevel());
+    eng::RefPtr<BuiltinDataSource> builtin(makeBuiltinSource({1, 2, 3}, *picture));
+    eng::RefPtr<LevelDataSource> mine(LevelDataSource::create(LevelDataSourceType::Mine));
+    eng::RefPtr<LevelDataSource> trending(LevelDataSource::create(LevelDataSourceType::Trending));
+    Settings::set(Settings::kHintWizard, true);
+
+    eng::RefPtr<LevelData> own(threePieceLevel());
+    own->id = 501;
+    own->user = User::getMe();
+    mine->append(own.get());
+    eng::RefPtr<LevelData> others(threePieceLevel());
+    others->id = 502;
+    others->likes = 150;
+    others->commentCount = 4;
+    others->user = User::create(77);
+    others->user->name = "Ann";
+    trending->append(others.get());
+
+    const struct {
+        const char* origin;
+        LevelData* level;
+        bool toolBar, clearTime, report, author;
+        std::vector<std::string> menu; // the user menu's button texts
+        std::vector<float> menuX;
+    } cases[] = {
+        {"packaged", builtin->getLevels()[1].get(), true, true, false, false, {}, {}},
+        {"own", mine->getLevels()[0].get(), false, false, false, true, {"Share", "Delete"}, {223.67f, 526.33f}},
+        {"another player's", trending->getLevels()[0].get(), false, false, true, true, {"Share", "150", "4"},
+         {148.f, 375.f, 602.f}},
+    };
+    for (const auto& c : cases) {
+        app_->runScene(eng::Scene::create());
+        play(c.level);
+        solve();
+        app_->advance(3.0);
+        GameOverLayer* results = scene_->getGameOverLayer();
+        ASSERT_TRUE(results) << c.origin;
+        EXPECT_EQ(results->getChildByTag(GameOverLayer::kTagToolBar) != nullptr, c.toolBar) << c.origin;
+        EXPECT_EQ(results->getChildByTag(GameOverLayer::kTagClearTime) != nullptr, c.clearTime) << c.origin;
+        EXPECT_EQ(results->getContentNode()->getChildByTag(GameOverLayer::kTagReport) != nullptr, c.report)
+            << c.origin;
+        EXPECT_EQ(findChild<NavUserWidget>(results) != nullptr, c.author) << c.origin;
+        // A packaged level's back button carries the stage title instead of an author.
+        auto* back = dynamic_cast<KPQButton*>(results->getChildByTag(GameOverLayer::kTagBack));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->getText(), c.author ? "" : "STAGE - 2") << c.origin;
+        // The continue button on a packaged level, the underlined link on the others.
+        ASSERT_TRUE(results->getContinueButton()) << c.origin;
+        EXPECT_EQ(results->getContinueButton()->getBackground() != nullptr, c.toolBar) << c.origin;
+        EXPECT_TRUE(results->getContinueButton()->isVisible()) << c.origin;
+
+        eng::Node* menu = results->getUserMenu();
+        ASSERT_EQ(menu != nullptr, !c.menu.empty()) << c.origin;
+        if (!menu)
+            continue;
+        std::vector<std::string> texts;
+        std::vector<KPQButton*> buttons = buttonsIn(menu);
+        for (KPQButton* button : buttons)
+            texts.push_back(button->getText());
+        EXPECT_EQ(texts, c.menu) << c.origin;
+        for (size_t i = 0; i < buttons.size() && i < c.menuX.size(); ++i)
+            EXPECT_NEAR(buttons[i]->getPositionX(), c.menuX[i], 0.01f) << c.origin << " button " << i;
+    }
+}
+
+TEST_F(PuzzleScene, ToolBarItemsFollowTheLevelAndTheScreen) {
+    eng::RefPtr<LevelData> picture(threePieceLevel());
+    eng::RefPtr<BuiltinDataSource> builtin(makeBuiltinSource({1, 2}, *picture));
+    eng::RefPtr<LevelDataSource> mine(LevelDataSource::create(LevelDataSourceType::Mine));
+    eng::RefPtr<LevelDataSource> recent(LevelDataSource::create(LevelDataSourceType::Recent));
+    eng::RefPtr<LevelData> own(threePieceLevel());
+    mine->append(own.get());
+    eng::RefPtr<LevelData> other(threePieceLevel());
+    recent->append(other.get());
+    using Bar = LevelToolBar;
+    const struct {
+        LevelData* level;
+        bool preview, qq;
+        std::vector<int> items;
+    } cases[] = {
+        {mine->getLevels()[0].get(), false, false, {Bar::kItemDelete, Bar::kItemShare, Bar::kItemComments}},
+        {mine->getLevels()[0].get(), true, true, {Bar::kItemDelete, Bar::kItemShare, Bar::kItemComments}},
+        {builtin->getLevels()[0].get(), false, false,
+         {Bar::kItemReplay, Bar::kItemFacebook, Bar::kItemShare, Bar::kItemLike}},
+        {builtin->getLevels()[0].get(), true, true, {Bar::kItemQQ, Bar::kItemShare, Bar::kItemLike}},
+        {recent->getLevels()[0].get(), false, true,
+         {Bar::kItemQQ, Bar::kItemShare, Bar::kItemLike, Bar::kItemComments}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Bar::itemsFor(c.level, c.preview, c.qq), c.items) << c.preview << c.qq;
+
+    // Four items on a 750-point screen: a 718-point row, gaps of 66.8, the first item at x = 130.8.
+    eng::RefPtr<Bar> bar(Bar::create(builtin->getLevels()[0].get(), false));
+    ASSERT_TRUE(bar);
+    EXPECT_NEAR(bar->getChildByTag(Bar::kItemReplay)->getPositionX(), 130.8f, 0.01f);
+    EXPECT_NEAR(bar->getChildByTag(Bar::kItemLike)->getPositionX(), 750.f - 130.8f, 0.01f);
+    EXPECT_FLOAT_EQ(bar->getChildByTag(Bar::kItemLike)->getPositionY(), 667.f - 314.f);
+}
+
+TEST_F(PuzzleScene, LikingFromTheToolBarIsReportedEachTimeAndLargeCountsAreShortened) {
+    eng::RefPtr<LevelData> picture(threePieceLevel());
+    eng::RefPtr<BuiltinDataSource> builtin(makeBuiltinSource({1, 2}, *picture));
+    eng::RefPtr<LikeButton> like(LikeButton::create(builtin->getLevels()[0].get()));
+    EXPECT_EQ(like->getText(), "Like");
+    host_.clear();
+    app_->runScene(eng::Scene::create());
+    app_->tick();
+    app_->runningScene()->addChild(like.get());
+    like->setPosition(375.f, 400.f);
+    app_->tap({375.f, 400.f});
+    EXPECT_EQ(like->getText(), "Liked");
+    app_->tap({375.f, 400.f});
+    EXPECT_EQ(like->getText(), "Like");
+    EXPECT_EQ(host_.events(), (std::vector<std::string>{"Stage_clear_like", "Stage_clear_like"}));
+
+    eng::RefPtr<LevelDataSource> trending(LevelDataSource::create(LevelDataSourceType::Trending));
+    eng::RefPtr<LevelData> other(threePieceLevel());
+    other->likes = 150;
+    trending->append(other.get());
+    EXPECT_EQ(LikeButton::create(trending->getLevels()[0].get())->getText(), "99+");
+}
+
+TEST_F(PuzzleScene, ContinueOpensTheNextPackagedLevelAndGoesBackAfterTheLast) {
+    bool homeShown = false;
+    SceneStack::setHomeFactory([&homeShown] {
+        homeShown = true;
+        return eng::Scene::create();
+    });
+    Settings::set(Settings::kHintWizard, true);
+    Settings::set(Settings::kPreviewWizard, true);
+    eng::RefPtr<LevelData> picture(threePieceLevel());
+    eng::RefPtr<BuiltinDataSource> source(makeBuiltinSource({1, 2, 3}, *picture));
+    play(source->getLevels()[1].get());
+    solve();
+    app_->advance(3.0);
+    app_->tap(centreOf(scene_->getGameOverLayer()->getContinueButton()));
+    app_->advance(1.5);
+    auto* next = dynamic_cast<GameScene*>(app_->runningScene());
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->getLevel(), source->getLevels()[2].get());
+    EXPECT_FALSE(homeShown);
+
+    // The last level has no next one.
+    scene_ = next;
+    solve();
+    app_->advance(3.0);
+    app_->tap(centreOf(scene_->getGameOverLayer()->getContinueButton()));
+    app_->advance(1.5);
+    EXPECT_TRUE(homeShown);
+    EXPECT_FALSE(dynamic_cast<GameScene*>(app_->runningScene()));
+}
+
+TEST_F(PuzzleScene, RatingPromptTakesTheFirstContinueFromTheNinthStage) {
+    Settings::set(Settings::kHintWizard, true);
+    Settings::set(Settings::kPreviewWizard, true);
+    eng::RefPtr<LevelData> picture(threePieceLevel());
+    eng::RefPtr<BuiltinDataSource> source(makeBuiltinSource({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, *picture));
+    const struct {
+        int index;
+        bool prompt;
+    } cases[] = {{7, false}, {8, true}, {8, false}}; // once shown it never comes again
+    for (const auto& c : cases) {
+        app_->runScene(eng::Scene::create());
+        play(source->getLevels()[size_t(c.index)].get());
+        solve();
+        app_->advance(3.0);
+        host_.clear();
+        app_->tap(centreOf(scene_->getGameOverLayer()->getContinueButton()));
+        app_->advance(1.0);
+        if (c.prompt) {
+            RateDialog* rate = findChild<RateDialog>(scene_.get());
+            ASSERT_TRUE(rate) << c.index;
+            EXPECT_EQ(app_->runningScene(), scene_.get()) << "the player stays";
+            app_->tap(centreOf(rate->getActionButton()));
+            app_->advance(1.0);
+            EXPECT_EQ(host_.callsNamed("rateApp").size(), 1u);
+            EXPECT_EQ(app_->runningScene(), scene_.get());
+            app_->tap(centreOf(scene_->getGameOverLayer()->getContinueButton()));
+            app_->advance(1.5);
+        }
+        auto* next = dynamic_cast<GameScene*>(app_->runningScene());
+        ASSERT_TRUE(next) << c.index;
+        EXPECT_EQ(next->getLevel(), source->getLevels()[size_t(c.index + 1)].get()) << c.index;
+    }
+}
+
+TEST_F(PuzzleScene, FollowPromptShowsOnceFromTheThirteenthFinishedLevel) {
+    Settings::set(Settings::kHintWizard, true);
+    Settings::set(Settings::kPreviewWizard, true);
+    host_.setFacebookEnabled(true);
+    eng::RefPtr<LevelData> picture(threePieceLevel());
+    eng::RefPtr<BuiltinDataSource> source(makeBuiltinSource({1, 2, 3, 4, 5}, *picture));
+    for (int id = 900; id < 911; ++id)
+        StateManager::getInstance().setFinishTime(id, 30);
+    const struct {
+        int index;
+        bool prompt; // finished levels after the clear: 12, 13, 13
+    } cases[] = {{1, false}, {2, true}, {2, false}};
+    for (const auto& c : cases) {
+        app_->runScene(eng::Scene::create());
+        play(source->getLevels()[size_t(c.index)].get());
+        solve();
+        app_->advance(3.0);
+        host_.clear();
+        app_->tap(centreOf(scene_->getGameOverLayer()->getContinueButton()));
+        app_->advance(1.0);
+        FollowFbDialog* follow = findChild<FollowFbDialog>(scene_.get());
+        EXPECT_EQ(follow != nullptr, c.prompt) << c.index;
+        if (follow) {
+            EXPECT_EQ(host_.events(), std::vector<std::string>{"Like_facebook_pop"});
+            EXPECT_EQ(app_->runningScene(), scene_.get());
+            app_->tap(centreOf(follow->getCloseButton()));
+            app_->advance(1.5);
+        }
+        auto* next = dynamic_cast<GameScene*>(app_->runningScene());
+        ASSERT_TRUE(next) << c.index;
+        EXPECT_EQ(next->getLevel(), source->getLevels()[size_t(c.index + 1)].get()) << c.index;
+    }
+}
+
+TEST_F(PuzzleScene, ClearTimeBeatsTheWorldAverageOnlyWhenStrictlyFaster) {
+    eng::RefPtr<LevelData> picture(threePieceLevel());
+    eng::RefPtr<BuiltinDataSource> source(makeBuiltinSource({1, 2}, *picture));
+    LevelData* level = source->getLevels()[1].get();
+    Settings::set(Settings::kHintWizard, true);
+    const struct {
+        float world;
+        bool badge;
+        const char* average;
+    } cases[] = {{100.f, true, "01:40"}, {20.f, false, "00:20"}, {-1.f, false, "--:--"}};
+    for (const auto& c : cases) {
+        level->worldTime = c.world;
+        app_->runScene(eng::Scene::create());
+        play(level);
+        app_->advance(60.0);
+        solve();
+        app_->advance(3.0);
+        GameOverLayer* results = scene_->getGameOverLayer();
+        EXPECT_EQ(results->getChildByTag(GameOverLayer::kTagRecordBadge) != nullptr, c.badge) << c.world;
+        eng::Node* bar = results->getChildByTag(GameOverLayer::kTagClearTime);
+        ASSERT_TRUE(bar);
+        auto* mine = dynamic_cast<eng::Label*>(bar->getChildren().at(0).get());
+        auto* average = dynamic_cast<eng::Label*>(bar->getChildren().at(1).get());
+        ASSERT_TRUE(mine && average);
+        EXPECT_EQ(mine->getString(), formatTime(int(scene_->getFinishTime()))) << c.world;
+        EXPECT_EQ(average->getString(), c.average) << c.world;
+    }
+}
+
+TEST_F(PuzzleScene, ResultScreenTakesEveryTouch) {
+    play(threePieceLevel());
+    solve();
+    app_->advance(3.0);
+    // The play screen's back button lies under the result screen's; a tap elsewhere reaches nothing.
+    host_.clear();
+    app_->tap({375.f, 1100.f});
+    app_->tap({60.f, 60.f}); // where the preview button was
+    app_->advance(0.5);
+    EXPECT_EQ(app_->runningScene(), scene_.get());
+    EXPECT_FALSE(findChild<RevealDialog>(scene_.get()));
+}
+
+TEST_F(PuzzleScene, PlayScreenShowsTheCoinBalanceAndKeepsThePetBadgesPlace) {
+    SecureSettings::setInt(SecureSettings::kCoinsV2, 120);
+    play(threePieceLevel());
+    auto* coins = dynamic_cast<CoinHudButton*>(scene_->getChildByTag(GameScene::kTagCoins));
+    ASSERT_TRUE(coins);
+    EXPECT_EQ(coins->getBalanceText(), "120");
+    eng::Node* slot = scene_->getChildByTag(GameScene::kTagPetSlot);
+    ASSERT_TRUE(slot);
+    const eng::Rect box = slot->getBoundingBox();
+    EXPECT_FLOAT_EQ(box.maxX(), 750.f - 8.f);
+    EXPECT_FLOAT_EQ(box.maxY(), 1334.f - 12.f);
+    EXPECT_TRUE(slot->getChildren().empty()) << "the badge itself is the pet screens'";
+    EXPECT_FLOAT_EQ(coins->getBoundingBox().maxX(), 750.f - 220.f);
+    // A player's level has its comment button in the middle of the bottom row; a packaged one has none.
+    eng::RefPtr<LevelData> picture(threePieceLevel());
+    eng::RefPtr<BuiltinDataSource> builtin(makeBuiltinSource({1, 2}, *picture));
+    Settings::set(Settings::kHintWizard, true);
+    app_->runScene(eng::Scene::create());
+    play(builtin->getLevels()[1].get());
+    EXPECT_FALSE(scene_->getChildByTag(GameScene::kTagCommentButton));
+    eng::RefPtr<LevelDataSource> recent(LevelDataSource::create(LevelDataSourceType::Recent));
+    eng::RefPtr<LevelData> other(threePieceLevel());
+    other->commentCount = 12;
+    recent->append(other.get());
+    app_->runScene(eng::Scene::create());
+    play(recent->getLevels()[0].get());
+    auto* comments = dynamic_cast<CommentButton*>(scene_->getChildByTag(GameScene::kTagCommentButton));
+    ASSERT_TRUE(comments);
+    EXPECT_EQ(comments->getText(), "12");
+    EXPECT_FLOAT_EQ(comments->getPositionX(), 375.f);
+}
+
+TEST_F(PuzzleScene, PetAdBoxVisitsWhileTheVideoIsReadyAndLeavesAfterTenSeconds) {
+    host_.setAdReady(HintAdBox::kAdUnit, true);
+    play(threePieceLevel());
+    app_->advance(19.9);
+    EXPECT_FALSE(scene_->getChildByTag(GameScene::kTagAdBox));
+    host_.clear();
+    app_->advance(0.2);
+    auto* box = dynamic_cast<HintAdBox*>(scene_->getChildByTag(GameScene::kTagAdBox));
+    ASSERT_TRUE(box);
+    eng::RefPtr<HintAdBox> keep(box);
+    EXPECT_EQ(host_.events(), std::vector<std::string>{"Stage_pet_show"});
+    // In beside the board's first column (or its mirror), a little below the first row.
+    app_->advance(0.4);
+    EXPECT_FLOAT_EQ(box->getPositionX(), box->getRestX());
+    EXPECT_FLOAT_EQ(box->getRestX(), box->isFromRight() ? 750.f - IVec2(0, 0).toGL().x : IVec2(0, 0).toGL().x);
+    EXPECT_FLOAT_EQ(box->getPositionY(), IVec2(0, 0).toGL().y - 20.f);
+    app_->advance(4.8);
+    // Ten points a second since it came, the ring filling with it.
+    EXPECT_NEAR(box->getProgress(), 53.f, 1.5f);
+    // A press plays the video.
+    app_->tap(box->getParent()->convertToWorldSpace(box->getPosition()));
+    EXPECT_EQ(host_.callsNamed("showAd").size(), 1u);
+    app_->advance(5.5);
+    EXPECT_FLOAT_EQ(box->getProgress(), 100.f);
+    EXPECT_FALSE(box->getParent()) << "gone after sliding out";
+
+    // No video, no visit.
+    host_.setAdReady(HintAdBox::kAdUnit, false);
+    app_->advance(30.0);
+    EXPECT_FALSE(scene_->getChildByTag(GameScene::kTagAdBox));
+}

@@ -61,7 +61,7 @@ TEST_F(SplashSceneTest, LoadsEverySheetBeforeSigningIn) {
     finishLoading();
     EXPECT_EQ(splash->getLoadedCount(), SplashScene::kBackgroundSheetCount);
     for (const char* sheet :
-         {"res/v2.plist", "res/pet2.plist", "res/flags.plist", "res/shop.plist", "res/gallery.plist"})
+         {"res/v2.plist", "res/pet2.plist", "res/flags.plist", "res/shop.plist", "res/gallery.plist", "res/done.plist"})
         EXPECT_TRUE(frames.isSpriteFramesWithFileLoaded(sheet)) << sheet;
     EXPECT_EQ(account.signInCalls, 1);
     EXPECT_TRUE(splash->isSigningIn());

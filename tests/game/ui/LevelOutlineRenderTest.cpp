@@ -65,3 +65,53 @@ TEST(LevelOutlineRender, CellsBarsAndShadowOfAnLShape) {
     }
     eng::AutoreleasePool::main().drain();
 }
+
+TEST(LevelOutlineRender, BoardGridLinesStayOnePixelAtEveryWindowScale) {
+    eng::Application* app = OffscreenGL::open(256, 256);
+    ASSERT_TRUE(app);
+    {
+        eng::AutoreleasePool pool;
+        // A 5 x 3 picture; its lower-left corner 20 points from the frame's corner.
+        eng::RefPtr<LevelData> level(LevelData::create(0));
+        ShapeData& shape = level->addShape();
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x)
+                shape.blocks.push_back({int8_t(x), int8_t(y), {1}});
+        eng::RefPtr<eng::Node> root(eng::Node::create());
+        LevelOutline* outline = LevelOutline::create(level.get(), LevelOutline::kStyleBoard, {});
+        ASSERT_TRUE(outline);
+        const eng::Vec2 corner = IVec2(0, 0).toGL() - eng::Vec2(kGridWidth / 2, kGridWidth / 2);
+        outline->setPosition(eng::Vec2(20.f, 20.f) - corner);
+        root->addChild(outline);
+
+        // A grid line's pixel: the pale blue-grey of the cell borders, neither the fill nor the white outline.
+        auto isLine = [](eng::Color4B c) { return c.b > 180 && c.r < 215; };
+        for (float scale : {0.5f, 0.6f, 0.75f, 0.9f, 1.f}) {
+            // The window shows 256 / scale design points in its 256 pixels.
+            app->renderer().setSurface(256, 256, eng::Size(256.f / scale, 256.f / scale));
+            eng::Image frame = OffscreenGL::render(*app, *root);
+            // Runs of line pixels along the middle of the second cell row and of the third cell column,
+            // inside the outline.
+            auto runs = [&](bool horizontal) {
+                std::vector<int> widths;
+                const float across = 20.f + kGridWidth * (horizontal ? 1.5f : 2.5f);
+                const float from = 20.f + 8.f, to = 20.f + kGridWidth * (horizontal ? 5 : 3) - 8.f;
+                int run = 0;
+                for (int p = int(from * scale); p <= int(to * scale); ++p) {
+                    const int a = int(across * scale);
+                    if (isLine(OffscreenGL::pixelAt(frame, horizontal ? p : a, horizontal ? a : p))) {
+                        ++run;
+                    } else if (run) {
+                        widths.push_back(run);
+                        run = 0;
+                    }
+                }
+                return widths;
+            };
+            EXPECT_EQ(runs(true), (std::vector<int>{1, 1, 1, 1})) << "scale " << scale;
+            EXPECT_EQ(runs(false), (std::vector<int>{1, 1})) << "scale " << scale;
+        }
+        app->renderer().setSurface(256, 256, eng::Size(256.f, 256.f));
+    }
+    eng::AutoreleasePool::main().drain();
+}

@@ -1,0 +1,62 @@
+#include "game/play/LikeButton.h"
+
+#include "game/base/Sounds.h"
+#include "game/base/StringTable.h"
+#include "game/base/TextFormat.h"
+#include "game/bridge/Nimbo.h"
+#include "game/library/LevelData.h"
+#include "game/library/LevelManager.h"
+#include "game/model/LevelDataSourceType.h"
+
+namespace game {
+namespace {
+
+constexpr int kLikeText = 127;  // "Like"
+constexpr int kLikedText = 128; // "Liked"
+constexpr float kTextSize = 24.f;
+
+} // namespace
+
+LikeButton* LikeButton::create(LevelData* level) {
+    auto* button = new LikeButton();
+    if (!button->init(level)) {
+        button->release();
+        return nullptr;
+    }
+    button->autorelease();
+    return button;
+}
+
+bool LikeButton::init(LevelData* level) {
+    if (!level || !KPQButton::init(""))
+        return false;
+    level_ = level;
+    setCallBack([this](KPQButton*) { onPress(); });
+    updateContent();
+    return true;
+}
+
+void LikeButton::updateContent() {
+    const bool liked = level_->isLiked();
+    setIcon(liked ? "done/btn_liked.png" : "done/btn_like.png");
+    const std::string text =
+        level_->isBuiltin() ? L_STR(liked ? kLikedText : kLikeText) : formatNumber(level_->getLikes());
+    setText(text, kTextSize);
+    doLayout();
+}
+
+void LikeButton::onPress() {
+    Sounds::playEffect(Sounds::kClick);
+    if (level_->isLiked())
+        LevelManager::getInstance().unlike(level_.get());
+    else
+        LevelManager::getInstance().like(level_.get());
+    const LevelDataSourceType type = level_->getSourceType();
+    if (type == LevelDataSourceType::Builtin)
+        nimbo::onEvent("Stage_clear_like");
+    else if (type == LevelDataSourceType::Trending || type == LevelDataSourceType::Recent)
+        nimbo::onEvent("Hot_like");
+    updateContent();
+}
+
+} // namespace game

@@ -1,0 +1,63 @@
+#include "game/play/NavUserWidget.h"
+
+#include "game/online/User.h"
+#include "game/ui/Fonts.h"
+
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Sprite.h"
+
+#include <algorithm>
+
+namespace game {
+namespace {
+
+constexpr uint32_t kDarkName = 0xFF333333;
+constexpr float kGap = 14.f;
+constexpr float kNameSize = 28.f;
+
+} // namespace
+
+NavUserWidget* NavUserWidget::create(User* user, int style) {
+    auto* widget = new NavUserWidget();
+    if (!widget->init(user, style)) {
+        widget->release();
+        return nullptr;
+    }
+    widget->autorelease();
+    return widget;
+}
+
+bool NavUserWidget::init(User* user, int style) {
+    if (!user || !Node::init())
+        return false;
+    user_ = user;
+    setCascadeOpacityEnabled(true);
+    setAnchorPoint({0.f, 0.5f});
+
+    // The avatar: the game's placeholder face until remote pictures are shown, under the round frame.
+    const float half = kAvatarSide / 2;
+    if (eng::Sprite* face = eng::Sprite::createWithSpriteFrameName("avatar/kpq.png")) {
+        face->setScale(kAvatarSide / std::max(1.f, face->getContentSize().width));
+        face->setPosition(half, half);
+        addChild(face);
+    }
+    if (eng::Sprite* frame = eng::Sprite::createWithSpriteFrameName("avatar/comment.png")) {
+        frame->setScale(kAvatarSide / std::max(1.f, frame->getContentSize().width));
+        frame->setPosition(half, half);
+        addChild(frame, 1);
+    }
+    name_ = eng::Label::createWithSystemFont(user->getDisplayName(), defaultBoldFontName(), kNameSize);
+    name_->setTextColor(style == 1 ? eng::Color4B(255, 255, 255, 255) : eng::Color4B::fromArgb(kDarkName));
+    name_->setAnchorPoint({0.f, 0.5f});
+    name_->setDimensions(0.f, 0.f);
+    if (name_->getContentSize().width > kMaxNameWidth) {
+        name_->setDimensions(kMaxNameWidth, kNameSize * 1.4f);
+        name_->setOverflow(eng::Label::Overflow::kShrink);
+    }
+    name_->setPosition(kAvatarSide + kGap, half);
+    addChild(name_.get());
+    setContentSize({kAvatarSide + kGap + name_->getContentSize().width, kAvatarSide});
+    return true;
+}
+
+} // namespace game
