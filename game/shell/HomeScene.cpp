@@ -14,6 +14,7 @@
 #include "game/pethome/PetHomeBg.h"
 #include "game/shell/HomeTabBar.h"
 #include "game/shell/SettingDrawer.h"
+#include "game/shop/ShopEntry.h"
 #include "game/social/FriendContent.h"
 #include "game/ui/Align.h"
 #include "game/ui/CoinHudButton.h"
@@ -161,6 +162,10 @@ void HomeScene::showEntryDialog() {
     }
     if (pet->getState() == PetData::kBack || pet->isBack()) {
         scheduleOnce([](float) { FirstTabContent::showReturn(); }, 0.2f, "entryDialog");
+        return;
+    }
+    if (isCheckInReady()) {
+        scheduleOnce([](float) { showCheckIn(); }, 0.2f, "entryDialog");
         return;
     }
 }
