@@ -40,14 +40,18 @@ protected:
     void TearDown() override {
         AdManager::getInstance().onRewardAdFailed();
         CheckInDialog::resetCreationTime();
+        kept_.clear();
         ShellSceneFixture::TearDown();
     }
+    // The calendar on screen, kept alive by the fixture so the test can look at it after it closed.
     CheckInDialog* open() {
         showCheckIn();
         app->advance(0.5);
         for (const auto& child : app->runningScene()->getChildren())
-            if (auto* dialog = dynamic_cast<CheckInDialog*>(child.get()); dialog && !dialog->isDismissed())
+            if (auto* dialog = dynamic_cast<CheckInDialog*>(child.get()); dialog && !dialog->isDismissed()) {
+                kept_.emplace_back(dialog);
                 return dialog;
+            }
         ADD_FAILURE() << "no calendar";
         return nullptr;
     }
@@ -72,6 +76,9 @@ protected:
         return calls.empty() ? "" : calls.back().args.at(0);
     }
     CheckInManager& checkIn = CheckInManager::shared();
+
+private:
+    std::vector<eng::RefPtr<eng::Node>> kept_;
 };
 
 } // namespace
@@ -88,9 +95,10 @@ TEST_F(CheckInSceneTest, OkClaimsTodaysGiftAndTheCalendarMovesOn) {
     ASSERT_NE(dialog->getDoubleButton(), nullptr);
     EXPECT_EQ(dialog->getNextDayButton(), nullptr);
 
-    KPQButton* ok = dialog->getOkButton();
-    tapNode(ok);
-    tapNode(ok); // the second tap of a double tap lands on the new footer's button and does nothing
+    const eng::Vec2 okAt = dialog->getOkButton()->convertToWorldSpace(
+        {dialog->getOkButton()->getContentSize().width / 2, dialog->getOkButton()->getContentSize().height / 2});
+    app->tap(okAt);
+    app->tap(okAt); // the second tap of a double tap lands on the new footer's button and does nothing
     app->advance(0.5);
     EXPECT_EQ(CoinManager::shared().getHints(), 4) << "day 1: a hint";
     EXPECT_EQ(checkIn.getTodayIndex(), 1);
@@ -203,11 +211,11 @@ TEST_F(CheckInSceneTest, TheFloatingGiftBoxOpensTheCalendarUntilTheDaysClaimsAre
     tapNode(box.get());
     app->advance(0.5);
     EXPECT_EQ(countEvents("Daily_gift_click"), 1);
-    CheckInDialog* dialog = nullptr;
+    eng::RefPtr<CheckInDialog> dialog;
     for (const auto& child : app->runningScene()->getChildren())
         if (auto* calendar = dynamic_cast<CheckInDialog*>(child.get()))
             dialog = calendar;
-    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog);
     press(dialog->getOkButton());
     EXPECT_EQ(box->getParent(), app->runningScene()) << "one claim is left today";
     press(dialog->getNextDayButton());
