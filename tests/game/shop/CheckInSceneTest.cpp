@@ -1,6 +1,7 @@
 #include "game/shop/CheckInDialog.h"
 
 #include "engine/base/Clock.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
 #include "game/base/Settings.h"
@@ -40,18 +41,14 @@ protected:
     void TearDown() override {
         AdManager::getInstance().onRewardAdFailed();
         CheckInDialog::resetCreationTime();
-        kept_.clear();
         ShellSceneFixture::TearDown();
     }
-    // The calendar on screen, kept alive by the fixture so the test can look at it after it closed.
     CheckInDialog* open() {
         showCheckIn();
         app->advance(0.5);
         for (const auto& child : app->runningScene()->getChildren())
-            if (auto* dialog = dynamic_cast<CheckInDialog*>(child.get()); dialog && !dialog->isDismissed()) {
-                kept_.emplace_back(dialog);
+            if (auto* dialog = dynamic_cast<CheckInDialog*>(child.get()); dialog && !dialog->isDismissed())
                 return dialog;
-            }
         ADD_FAILURE() << "no calendar";
         return nullptr;
     }
@@ -76,16 +73,13 @@ protected:
         return calls.empty() ? "" : calls.back().args.at(0);
     }
     CheckInManager& checkIn = CheckInManager::shared();
-
-private:
-    std::vector<eng::RefPtr<eng::Node>> kept_;
 };
 
 } // namespace
 
 TEST_F(CheckInSceneTest, OkClaimsTodaysGiftAndTheCalendarMovesOn) {
-    CheckInDialog* dialog = open();
-    ASSERT_NE(dialog, nullptr);
+    eng::RefPtr<CheckInDialog> dialog(open());
+    ASSERT_TRUE(dialog);
     EXPECT_EQ(countEvents("Daily_gift_show"), 1);
     EXPECT_EQ(dialog->getCellText(0), "Today");
     EXPECT_EQ(dialog->getCellText(1), "Day 2");
@@ -95,9 +89,10 @@ TEST_F(CheckInSceneTest, OkClaimsTodaysGiftAndTheCalendarMovesOn) {
     ASSERT_NE(dialog->getDoubleButton(), nullptr);
     EXPECT_EQ(dialog->getNextDayButton(), nullptr);
 
-    const eng::Vec2 okAt = dialog->getOkButton()->convertToWorldSpace(
-        {dialog->getOkButton()->getContentSize().width / 2, dialog->getOkButton()->getContentSize().height / 2});
-    app->tap(okAt);
+    KPQButton* ok = dialog->getOkButton();
+    const eng::Vec2 okAt =
+        ok->convertToWorldSpace({ok->getContentSize().width / 2, ok->getContentSize().height / 2});
+    app->tap(okAt); // the claim rebuilds the footer: `ok` is gone after this tap
     app->tap(okAt); // the second tap of a double tap lands on the new footer's button and does nothing
     app->advance(0.5);
     EXPECT_EQ(CoinManager::shared().getHints(), 4) << "day 1: a hint";
@@ -113,8 +108,8 @@ TEST_F(CheckInSceneTest, OkClaimsTodaysGiftAndTheCalendarMovesOn) {
 
 TEST_F(CheckInSceneTest, TheDoubleVideoDoublesOnlyWhenWatchedToTheEnd) {
     SecureSettings::setInt(SecureSettings::kCheckInCount, 1); // day 2: 5 coins
-    CheckInDialog* dialog = open();
-    ASSERT_NE(dialog, nullptr);
+    eng::RefPtr<CheckInDialog> dialog(open());
+    ASSERT_TRUE(dialog);
     press(dialog->getDoubleButton());
     EXPECT_EQ(lastAd(), "11");
     EXPECT_EQ(countEvents("Daily_gift_double_watch"), 1);
@@ -133,8 +128,8 @@ TEST_F(CheckInSceneTest, TheDoubleVideoDoublesOnlyWhenWatchedToTheEnd) {
 
 TEST_F(CheckInSceneTest, TheNextDayVideoClaimsTomorrowsGiftAndClosesTheCalendar) {
     ASSERT_TRUE(checkIn.checkIn(false));
-    CheckInDialog* dialog = open();
-    ASSERT_NE(dialog, nullptr);
+    eng::RefPtr<CheckInDialog> dialog(open());
+    ASSERT_TRUE(dialog);
     press(dialog->getNextDayButton());
     EXPECT_EQ(lastAd(), "12");
     watchVideo(true);
@@ -145,7 +140,7 @@ TEST_F(CheckInSceneTest, TheNextDayVideoClaimsTomorrowsGiftAndClosesTheCalendar)
 
     // A calendar opened again today offers nothing more.
     dialog = open();
-    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->getOkButton(), nullptr);
     EXPECT_EQ(dialog->getDoubleButton(), nullptr);
     EXPECT_EQ(dialog->getNextDayButton(), nullptr);
@@ -153,8 +148,8 @@ TEST_F(CheckInSceneTest, TheNextDayVideoClaimsTomorrowsGiftAndClosesTheCalendar)
 
 TEST_F(CheckInSceneTest, TheFifteenthGiftStartsTheCalendarAgain) {
     SecureSettings::setInt(SecureSettings::kCheckInCount, 14);
-    CheckInDialog* dialog = open();
-    ASSERT_NE(dialog, nullptr);
+    eng::RefPtr<CheckInDialog> dialog(open());
+    ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->getCellText(13), "Claimed");
     EXPECT_EQ(dialog->getCellText(14), "Today");
     press(dialog->getOkButton());
@@ -187,8 +182,8 @@ TEST_F(CheckInSceneTest, TheCalendarOpensByItselfOnlyWhenEveryRuleAllows) {
 }
 
 TEST_F(CheckInSceneTest, TheBalanceOpensTheShopAndBackCloses) {
-    CheckInDialog* dialog = open();
-    ASSERT_NE(dialog, nullptr);
+    eng::RefPtr<CheckInDialog> dialog(open());
+    ASSERT_TRUE(dialog);
     press(dialog->getCounter());
     bool shopOpen = false;
     for (const auto& child : app->runningScene()->getChildren())
@@ -211,7 +206,7 @@ TEST_F(CheckInSceneTest, TheFloatingGiftBoxOpensTheCalendarUntilTheDaysClaimsAre
     tapNode(box.get());
     app->advance(0.5);
     EXPECT_EQ(countEvents("Daily_gift_click"), 1);
-    eng::RefPtr<CheckInDialog> dialog;
+    eng::RefPtr<CheckInDialog> dialog(nullptr);
     for (const auto& child : app->runningScene()->getChildren())
         if (auto* calendar = dynamic_cast<CheckInDialog*>(child.get()))
             dialog = calendar;
