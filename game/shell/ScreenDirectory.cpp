@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "game/base/Sounds.h"
+#include "game/editor/EditorEntry.h"
 #include "game/gallery/GalleryEntry.h"
 #include "game/pethome/PetHomeEntry.h"
 #include "game/play/PlayEntry.h"
@@ -10,6 +11,7 @@
 #include "game/shell/HomeScene.h"
 #include "game/shell/LaunchManager.h"
 #include "game/shell/SplashScene.h"
+#include "game/shop/ShopEntry.h"
 
 #include <charconv>
 #include <cstring>
@@ -45,6 +47,15 @@ HomeScene* openHome(int tab, std::string& error) {
 
 bool openHomeTab(int tab, std::string& error) {
     return openHome(tab, error) != nullptr;
+}
+
+// The editor pushed over home once home runs, so that leaving it lands on the player's own levels.
+bool openEditorOverHome(std::string& error) {
+    HomeScene* home = openHome(2, error);
+    if (!home)
+        return false;
+    home->scheduleOnce([](float) { openEditor(); }, 0.f, "open-editor");
+    return true;
 }
 
 bool openPackaged(int number, bool solved, void (*then)(LevelData*), std::string& error) {
@@ -97,10 +108,23 @@ const std::vector<ScreenDirectory::Screen> kScreens = {
          home->scheduleOnce([](float) { showPetNameDialog(); }, 0.1f, "open");
          return true;
      }},
-    {"editor", "the pixel-art level editor", nullptr},
+    {"editor", "the pixel-art level editor (over the home screen's own-levels tab)",
+     [](int, std::string& error) { return openEditorOverHome(error); }},
     {"daily", "the daily puzzle calendar", nullptr},
-    {"shop", "the coin and hint shop", nullptr},
-    {"checkin", "the daily check-in", nullptr},
+    {"shop", "the coin and hint shop",
+     [](int, std::string& error) {
+         if (!openHome(0, error))
+             return false;
+         openShop(); // over the home scene, as its coin badge does
+         return true;
+     }},
+    {"checkin", "the daily check-in",
+     [](int, std::string& error) {
+         if (!openHome(0, error))
+             return false;
+         showCheckIn(); // over the home scene, as its gift box does
+         return true;
+     }},
     {"kitchen", "the dog's kitchen", nullptr},
     {"bus", "the dog's bus trip", nullptr},
     {"photos", "the dog's photo album", nullptr},
