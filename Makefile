@@ -51,10 +51,11 @@ test-asan: deps $(ASAN_BUILD)/build.ninja
 $(TSAN_BUILD)/build.ninja: | deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSALY_TSAN=ON $(CMAKE_FLAGS)
 
+TSAN_ENV = TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp"
+
 test-tsan: deps $(TSAN_BUILD)/build.ninja
-	cmake --build $(TSAN_BUILD) --parallel $(JOBS) --target tessaly_tsan_suites
-	cd $(TSAN_BUILD) && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-		TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" \
+	$(TSAN_ENV) cmake --build $(TSAN_BUILD) --parallel $(JOBS) --target tessaly_tsan_suites
+	cd $(TSAN_BUILD) && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy $(TSAN_ENV) \
 		ctest --output-on-failure --parallel $(JOBS) -L '^(unit|scene|net)$$' $(CTEST_ARGS)
 
 # libFuzzer harnesses (clang, ASan + UBSan), each run for FUZZ_SECONDS from its seed corpus (scripts/fuzz).
