@@ -17,6 +17,8 @@
 
 #include "tests/support/ShellSceneFixture.h"
 
+#include "engine/base/RefPtr.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -76,7 +78,7 @@ protected:
 } // namespace
 
 TEST_F(CheckInSceneTest, OkClaimsTodaysGiftAndTheCalendarMovesOn) {
-    CheckInDialog* dialog = open();
+    eng::RefPtr<CheckInDialog> dialog(open()); // read after it closes: kept alive
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(countEvents("Daily_gift_show"), 1);
     EXPECT_EQ(dialog->getCellText(0), "Today");
@@ -87,9 +89,12 @@ TEST_F(CheckInSceneTest, OkClaimsTodaysGiftAndTheCalendarMovesOn) {
     ASSERT_NE(dialog->getDoubleButton(), nullptr);
     EXPECT_EQ(dialog->getNextDayButton(), nullptr);
 
+    // The first tap replaces the footer: the second tap of a double tap lands where the button was, on
+    // the new footer's button, and does nothing.
     KPQButton* ok = dialog->getOkButton();
-    tapNode(ok);
-    tapNode(ok); // the second tap of a double tap lands on the new footer's button and does nothing
+    const eng::Vec2 at = ok->convertToWorldSpace({ok->getContentSize().width / 2, ok->getContentSize().height / 2});
+    app->tap(at);
+    app->tap(at);
     app->advance(0.5);
     EXPECT_EQ(CoinManager::shared().getHints(), 4) << "day 1: a hint";
     EXPECT_EQ(checkIn.getTodayIndex(), 1);
@@ -104,7 +109,7 @@ TEST_F(CheckInSceneTest, OkClaimsTodaysGiftAndTheCalendarMovesOn) {
 
 TEST_F(CheckInSceneTest, TheDoubleVideoDoublesOnlyWhenWatchedToTheEnd) {
     SecureSettings::setInt(SecureSettings::kCheckInCount, 1); // day 2: 5 coins
-    CheckInDialog* dialog = open();
+    eng::RefPtr<CheckInDialog> dialog(open()); // read after it closes: kept alive
     ASSERT_NE(dialog, nullptr);
     press(dialog->getDoubleButton());
     EXPECT_EQ(lastAd(), "11");
@@ -124,7 +129,7 @@ TEST_F(CheckInSceneTest, TheDoubleVideoDoublesOnlyWhenWatchedToTheEnd) {
 
 TEST_F(CheckInSceneTest, TheNextDayVideoClaimsTomorrowsGiftAndClosesTheCalendar) {
     ASSERT_TRUE(checkIn.checkIn(false));
-    CheckInDialog* dialog = open();
+    eng::RefPtr<CheckInDialog> dialog(open()); // read after it closes: kept alive
     ASSERT_NE(dialog, nullptr);
     press(dialog->getNextDayButton());
     EXPECT_EQ(lastAd(), "12");
@@ -144,7 +149,7 @@ TEST_F(CheckInSceneTest, TheNextDayVideoClaimsTomorrowsGiftAndClosesTheCalendar)
 
 TEST_F(CheckInSceneTest, TheFifteenthGiftStartsTheCalendarAgain) {
     SecureSettings::setInt(SecureSettings::kCheckInCount, 14);
-    CheckInDialog* dialog = open();
+    eng::RefPtr<CheckInDialog> dialog(open()); // read after it closes: kept alive
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getCellText(13), "Claimed");
     EXPECT_EQ(dialog->getCellText(14), "Today");
@@ -178,7 +183,7 @@ TEST_F(CheckInSceneTest, TheCalendarOpensByItselfOnlyWhenEveryRuleAllows) {
 }
 
 TEST_F(CheckInSceneTest, TheBalanceOpensTheShopAndBackCloses) {
-    CheckInDialog* dialog = open();
+    eng::RefPtr<CheckInDialog> dialog(open()); // read after it closes: kept alive
     ASSERT_NE(dialog, nullptr);
     press(dialog->getCounter());
     bool shopOpen = false;
@@ -202,7 +207,7 @@ TEST_F(CheckInSceneTest, TheFloatingGiftBoxOpensTheCalendarUntilTheDaysClaimsAre
     tapNode(box.get());
     app->advance(0.5);
     EXPECT_EQ(countEvents("Daily_gift_click"), 1);
-    CheckInDialog* dialog = nullptr;
+    eng::RefPtr<CheckInDialog> dialog;
     for (const auto& child : app->runningScene()->getChildren())
         if (auto* calendar = dynamic_cast<CheckInDialog*>(child.get()))
             dialog = calendar;
