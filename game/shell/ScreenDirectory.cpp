@@ -3,7 +3,9 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "game/base/Sounds.h"
+#include "game/editor/EditorEntry.h"
 #include "game/gallery/GalleryEntry.h"
+#include "game/pethome/PetHomeEntry.h"
 #include "game/play/PlayEntry.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/HomeScene.h"
@@ -46,6 +48,15 @@ bool openHomeTab(int tab, std::string& error) {
     return openHome(tab, error) != nullptr;
 }
 
+// The editor pushed over home once home runs, so that leaving it lands on the player's own levels.
+bool openEditorOverHome(std::string& error) {
+    HomeScene* home = openHome(2, error);
+    if (!home)
+        return false;
+    home->scheduleOnce([](float) { openEditor(); }, 0.f, "open-editor");
+    return true;
+}
+
 bool openPackaged(int number, bool solved, void (*then)(LevelData*), std::string& error) {
     if (openPackagedLevel(number, solved, then))
         return true;
@@ -61,7 +72,8 @@ const std::vector<ScreenDirectory::Screen> kScreens = {
     {"hot", "the home screen's popular tab", [](int, std::string& error) { return openHomeTab(1, error); }},
     {"mine", "the home screen's tab of the player's own levels",
      [](int, std::string& error) { return openHomeTab(2, error); }},
-    {"friends", "the home screen's friends tab", [](int, std::string& error) { return openHomeTab(3, error); }},
+    {"friends", "the home screen's friends tab",
+     [](int, std::string& error) { return openHomeTab(3, error); }},
     {"gallery", "the packaged levels' gallery",
      [](int, std::string& error) {
          if (!openHome(0, error))
@@ -79,7 +91,24 @@ const std::vector<ScreenDirectory::Screen> kScreens = {
      [](int n, std::string& error) { return openPackaged(n, false, showReveal, error); }},
     {"comments:N", "the comments of packaged level N over its puzzle screen",
      [](int n, std::string& error) { return openPackaged(n, false, showComments, error); }},
-    {"editor", "the pixel-art level editor", nullptr},
+    {"skins", "the dog's skin shop over its home",
+     [](int, std::string& error) {
+         HomeScene* home = openHome(0, error);
+         if (!home)
+             return false;
+         home->scheduleOnce([](float) { openSkinShop(); }, 0.1f, "open");
+         return true;
+     }},
+    {"petname", "the dog's name dialog over its home",
+     [](int, std::string& error) {
+         HomeScene* home = openHome(0, error);
+         if (!home)
+             return false;
+         home->scheduleOnce([](float) { showPetNameDialog(); }, 0.1f, "open");
+         return true;
+     }},
+    {"editor", "the pixel-art level editor (over the home screen's own-levels tab)",
+     [](int, std::string& error) { return openEditorOverHome(error); }},
     {"daily", "the daily puzzle calendar", nullptr},
     {"shop", "the coin and hint shop", nullptr},
     {"checkin", "the daily check-in", nullptr},
@@ -129,9 +158,9 @@ std::optional<ScreenDirectory::Request> ScreenDirectory::find(const std::string&
                 continue;
             const char* begin = name.data() + prefix.size() + 1;
             const char* end = name.data() + name.size();
-            auto [ptr, ec] =
-                name.size() > prefix.size() + 1 ? std::from_chars(begin, end, request.number) :
-                                                  std::from_chars_result{begin, std::errc::invalid_argument};
+            auto [ptr, ec] = name.size() > prefix.size() + 1
+                                 ? std::from_chars(begin, end, request.number)
+                                 : std::from_chars_result{begin, std::errc::invalid_argument};
             if (ec != std::errc() || ptr != end || request.number < 1) {
                 error = "screen '" + name + "' needs a number from 1, like " + prefix + ":1; " + known;
                 return std::nullopt;
