@@ -118,6 +118,21 @@ GameScene* GameScene::create(LevelData* level) {
     return scene;
 }
 
+GameScene* GameScene::createResumed(const PlayProgress::State& state) {
+    if (!state.level || !state.level->data || !PlayProgress::isValid(state))
+        return nullptr;
+    auto* scene = new GameScene(state.level.get());
+    scene->resume_ = &state;
+    const bool ok = scene->init();
+    scene->resume_ = nullptr;
+    if (!ok) {
+        scene->release();
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
 GameScene::GameScene(LevelData* level) : level_(level) {}
 
 GameScene::~GameScene() = default;
@@ -136,6 +151,8 @@ bool GameScene::init() {
     sendEnterStats();
     if (!showWizard())
         scheduleAdBox();
+    schedule([this](float) { PlayProgress::save(this); }, kSaveInterval, "save");
+    PlayProgress::save(this);
     return true;
 }
 
@@ -208,6 +225,21 @@ void GameScene::createShapes() {
         shape->setTag(int(i));
         allShapes_.emplace_back(shape);
         shuffled.push_back(shape);
+    }
+    if (resume_) {
+        // Taken up again: the tray in its order, the board as it was, the time so far.
+        std::vector<Shape*> tray;
+        for (int piece : resume_->tray)
+            tray.push_back(allShapes_[size_t(piece)].get());
+        drawer_->setShapes(tray);
+        for (const PlayProgress::PlacedPiece& placed : resume_->board) {
+            Shape* shape = allShapes_[size_t(placed.piece)].get();
+            shape->setInDrawer(false);
+            piecesLayer_->addChild(shape, Shape::kZNormal);
+            shape->placeAt({placed.x, placed.y});
+        }
+        finishTime_ = resume_->time;
+        return;
     }
     // Every play starts with the pieces in a new order.
     shuffle(shuffled, sharedRandom());
@@ -305,6 +337,9 @@ bool GameScene::needWizard() const {
 }
 
 void GameScene::onExit() {
+    // Closing the game takes the scene down without leaving it: keep the puzzle to take up again.
+    if (!gameOver && !left_)
+        PlayProgress::save(this);
     eng::EventDispatcher* events = eng::Director::getInstance()->getEventDispatcher();
     if (touchListener_)
         events->removeEventListener(touchListener_.get());
@@ -388,15 +423,21 @@ void GameScene::checkResult() {
         if (needWizard())
             showHint();
     }
-    if (!drawer_->isEmpty())
+    if (!drawer_->isEmpty()) {
+        PlayProgress::save(this);
         return;
+    }
     for (const auto& child : piecesLayer_->getChildren()) {
         auto* shape = dynamic_cast<Shape*>(child.get());
-        if (shape && !shape->isInContainer(level_.get()))
+        if (shape && !shape->isInContainer(level_.get())) {
+            PlayProgress::save(this);
             return;
+        }
     }
-    if (!coversPictureOnce())
+    if (!coversPictureOnce()) {
+        PlayProgress::save(this);
         return;
+    }
     showGameOver();
 }
 
@@ -457,6 +498,7 @@ void GameScene::showHint() {
         drawer_->insertShape(other.get());
     drawer_->jumpToLeft();
     updateHintFinger();
+    PlayProgress::save(this);
     if (!needWizard()) {
         nimbo::onEvent("hint");
         nimbo::useItem("hint", 1, kHintPrice);
@@ -554,6 +596,8 @@ void GameScene::showGameOver() {
     Sounds::playEffect(Sounds::kWin);
     gameOver = true;
     removeWizard();
+    unschedule("save");
+    PlayProgress::clear();
     // A piece still in the player's hand goes back to where it lay.
     if (eng::RefPtr<Shape> held = std::move(selectedShape_)) {
         held->setDest(held->getLocation());
@@ -655,6 +699,10 @@ void GameScene::back() {
         if (level_->isBuiltin())
             nimbo::failLevel(level_->getIndex());
     }
+    // Left on purpose: nothing to take up again.
+    left_ = true;
+    unschedule("save");
+    PlayProgress::clear();
     Sounds::playBackgroundMusic(false);
     SceneStack::back(kTransitionPopOut, kBackSeconds);
 }

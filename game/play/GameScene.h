@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/play/BasicGame.h"
+#include "game/play/PlayProgress.h"
 
 #include "engine/base/RefPtr.h"
 
@@ -63,6 +64,11 @@ public:
     // fails to load is not opened).
     static void open(LevelData* level);
     static GameScene* create(LevelData* level);
+    // The saved puzzle taken up again: its pieces where they were, its time; null when the level has no
+    // picture or the arrangement does not fit it.
+    static GameScene* createResumed(const PlayProgress::State& state);
+    // Every few seconds the puzzle in progress is saved, besides after each change.
+    static constexpr float kSaveInterval = 5.f;
 
     // Asks before leaving a game in progress.
     void confirmBack();
@@ -172,6 +178,8 @@ private:
     int animationFrame_ = 0;
     int frameCount_ = 0;
     eng::RefPtr<GameOverLayer> gameOverLayer_;
+    const PlayProgress::State* resume_ = nullptr; // during init only
+    bool left_ = false;                           // back() ran
 };
 
 } // namespace game

@@ -5,11 +5,18 @@
 #include "game/library/BuiltinDataSource.h"
 #include "game/library/LevelData.h"
 #include "game/library/LevelManager.h"
+#include "game/play/PlayProgress.h"
 #include "game/play/PreviewLayer.h"
 #include "game/play/RevealDialog.h"
 
+#include "game/ui/ConfirmDialog.h"
+#include "game/ui/SceneStack.h"
+
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Director.h"
+
+#include <memory>
+#include <optional>
 
 namespace game {
 
@@ -23,6 +30,43 @@ void showPreview(LevelData* level) {
 
 void showComments(LevelData* level) {
     CommentsDialog::show(level);
+}
+
+namespace {
+
+// "UNFINISHED PUZZLE", "You left a puzzle unfinished. Go on where you stopped?", "NO, THANKS",
+// "CONTINUE".
+constexpr int kResumeTitle = 307;
+constexpr int kResumeMessage = 308;
+constexpr int kResumeNo = 309;
+constexpr int kResumeYes = 192;
+
+} // namespace
+
+bool offerResume() {
+    if (!PlayProgress::hasSaved())
+        return false;
+    std::optional<PlayProgress::State> state = PlayProgress::load();
+    if (!state) {
+        PlayProgress::clear();
+        return false;
+    }
+    auto saved = std::make_shared<PlayProgress::State>(std::move(*state));
+    ConfirmDialog::show(kResumeTitle, kResumeMessage, kResumeNo, kResumeYes, [saved](int result) {
+        if (result != ConfirmDialog::kRight) {
+            PlayProgress::clear();
+            return;
+        }
+        eng::RefPtr<LevelData> level = saved->level;
+        level->loadData([saved](bool ok) {
+            GameScene* scene = ok ? GameScene::createResumed(*saved) : nullptr;
+            if (scene)
+                SceneStack::push(scene, kTransitionFade, GameScene::kOpenFadeSeconds);
+            else
+                PlayProgress::clear(); // it no longer fits its level
+        });
+    });
+    return true;
 }
 
 void showReveal(LevelData* level) {

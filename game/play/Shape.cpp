@@ -212,6 +212,12 @@ bool Shape::findNearestDest() {
     return false;
 }
 
+void Shape::placeAt(IVec2 cell) {
+    location_ = dest_ = cell;
+    stopAllActions();
+    setPosition(boardPosition(cell));
+}
+
 void Shape::alignToGrid() {
     // A landing cell that another piece has taken since it was chosen (a hint sets it without looking)
     // is refused: the piece goes back to where it lay.
