@@ -4,7 +4,8 @@ namespace eng {
 
 class Node;
 
-enum class KeyCode { kUnknown, kBack, kMenu, kEnter, kSpace, kLeft, kRight, kUp, kDown };
+// The keys the game hears: the back key (Escape on a desktop), the menu key, and the keys of keyboard play.
+enum class KeyCode { kUnknown, kBack, kMenu, kEnter, kSpace, kLeft, kRight, kUp, kDown, kTab, kBackspace, kH, kP };
 
 // What a listener is told besides the touch or key itself. The event family (Event, EventTouch,
 // EventKeyboard) shares this header.

@@ -20,6 +20,7 @@
 #include "game/play/NavUserWidget.h"
 #include "game/play/HintAdBox.h"
 #include "game/play/HintWizardLayer.h"
+#include "game/play/KeyboardPlay.h"
 #include "game/play/PreviewWizardLayer.h"
 #include "game/play/RevealDialog.h"
 #include "game/play/Shape.h"
@@ -133,7 +134,7 @@ GameScene* GameScene::createResumed(const PlayProgress::State& state) {
     return scene;
 }
 
-GameScene::GameScene(LevelData* level) : level_(level) {}
+GameScene::GameScene(LevelData* level) : level_(level), keyboard_(std::make_unique<KeyboardPlay>(this)) {}
 
 GameScene::~GameScene() = default;
 
@@ -312,12 +313,17 @@ void GameScene::onEnter() {
         touchListener_.get(), this);
     // The back key asks like the back button.
     keyListener_ = eng::EventListenerKeyboard::create();
+    keyListener_->onKeyPressed = [this](eng::KeyCode key, eng::Event* event) {
+        if (key != eng::KeyCode::kBack && keyboard_->onKey(key))
+            event->stopPropagation();
+    };
     keyListener_->onKeyReleased = [this](eng::KeyCode key, eng::Event* event) {
         if (key != eng::KeyCode::kBack)
             return;
         event->stopPropagation();
-        // Once solved the results screen has the say (it keeps the key to itself).
-        if (!gameOver)
+        // A piece in the keyboard's hand goes back first; once solved the results screen has the say (it
+        // keeps the key to itself).
+        if (!keyboard_->cancel() && !gameOver)
             confirmBack();
     };
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(

@@ -6,6 +6,7 @@
 #include "engine/base/RefPtr.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ class Touch;
 namespace game {
 
 class GameOverLayer;
+class KeyboardPlay;
 class LevelData;
 class Shape;
 class ShapeDrawer;
@@ -120,6 +122,8 @@ public:
     int getFrameCount() const { return frameCount_; }
     bool isFirstClear() const { return isFirstClear_; }
     GameOverLayer* getGameOverLayer() const { return gameOverLayer_.get(); }
+    // The puzzle played from the keyboard.
+    KeyboardPlay* getKeyboard() const { return keyboard_.get(); }
 
     void update(float dt) override;
     void onEnter() override;
@@ -178,6 +182,7 @@ private:
     int animationFrame_ = 0;
     int frameCount_ = 0;
     eng::RefPtr<GameOverLayer> gameOverLayer_;
+    std::unique_ptr<KeyboardPlay> keyboard_;
     const PlayProgress::State* resume_ = nullptr; // during init only
     bool left_ = false;                           // back() ran
 };

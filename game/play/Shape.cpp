@@ -126,6 +126,10 @@ void Shape::showSelection() {
     selectionLayer_->setVisible(true);
 }
 
+bool Shape::isSelectionShown() const {
+    return selectionLayer_->isVisible();
+}
+
 void Shape::hideSelection() {
     selectionLayer_->setVisible(false);
 }

@@ -92,6 +92,8 @@ public:
     // first selection, into the game's board.
     eng::Node* createDestHint();
     eng::Node* getDestHint() const { return destHint_.get(); }
+    // Whether the glow around the piece shows (selected, hinted or focused by the keyboard).
+    bool isSelectionShown() const;
 
     IVec2 getLocation() const { return location_; }
     void setLocation(IVec2 cell) { location_ = cell; }

@@ -139,6 +139,12 @@ int runWindowed(const desktop::DesktopOptions& options, const std::string& dataD
         director->getEventDispatcher()->keyPressed(eng::KeyCode::kBack);
         director->getEventDispatcher()->keyReleased(eng::KeyCode::kBack);
     };
+    hooks.key = [director](eng::KeyCode key, bool pressed) {
+        if (pressed)
+            director->getEventDispatcher()->keyPressed(key);
+        else
+            director->getEventDispatcher()->keyReleased(key);
+    };
     hooks.enterBackground = [] { game::AppDelegate::applicationDidEnterBackground(); };
     hooks.enterForeground = [] { game::AppDelegate::applicationWillEnterForeground(); };
     hooks.close = [] { nimbo::exit(); };

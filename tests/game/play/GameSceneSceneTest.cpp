@@ -32,6 +32,7 @@
 #include "game/play/PlayProgress.h"
 #include "game/play/PromptDialog.h"
 #include "game/play/HintWizardLayer.h"
+#include "game/play/KeyboardPlay.h"
 #include "game/play/PreviewButton.h"
 #include "game/play/PreviewWizardLayer.h"
 #include "game/play/RevealDialog.h"
@@ -1443,4 +1444,107 @@ TEST_F(PuzzleScene, SavedArrangementThatDoesNotFitItsLevelIsRefused) {
         eng::FileUtils::getInstance().getWritablePath() + PlayProgress::kFileName, "{not json");
     EXPECT_FALSE(offerResume());
     EXPECT_FALSE(PlayProgress::hasSaved());
+}
+
+// --- Keyboard play -------------------------------------------------------------------------------------------
+
+TEST_F(PuzzleScene, KeyboardAloneSolvesALevelAndContinues) {
+    bool homeShown = false;
+    SceneStack::setHomeFactory([&homeShown] {
+        homeShown = true;
+        return eng::Scene::create();
+    });
+    play(threePieceLevel());
+    KeyboardPlay* keys = scene_->getKeyboard();
+    using K = eng::KeyCode;
+    // The first key gives the tray's first piece the focus, shown by its glow.
+    app_->pressKey(K::kTab);
+    ASSERT_EQ(keys->getFocused(), scene_->getDrawer()->getShapes().front());
+    EXPECT_TRUE(keys->getFocused()->isSelectionShown());
+
+    // A piece dropped where another lies stays in hand; Backspace sends a held piece back to the tray.
+    int placed = 0;
+    while (!scene_->getDrawer()->getShapes().empty()) {
+        app_->pressKey(K::kDown);
+        Shape* shape = scene_->getDrawer()->getShapes().front();
+        ASSERT_EQ(keys->getFocused(), shape);
+        app_->pressKey(K::kEnter);
+        ASSERT_EQ(keys->getHeld(), shape);
+        EXPECT_TRUE(onBoard(shape));
+        if (placed == 0) {
+            app_->pressKey(K::kBackspace);
+            EXPECT_TRUE(shape->isInDrawer());
+            EXPECT_EQ(keys->getHeld(), nullptr);
+            EXPECT_EQ(keys->getFocused(), shape) << "the focus stays with it";
+            app_->pressKey(K::kEnter);
+            ASSERT_EQ(keys->getHeld(), shape);
+        }
+        // Walk it to its place a cell at a time.
+        const IVec2 target = shape->getData()->offset;
+        while (keys->getHeldCell().x != target.x)
+            app_->pressKey(keys->getHeldCell().x < target.x ? K::kRight : K::kLeft);
+        while (keys->getHeldCell().y != target.y)
+            app_->pressKey(keys->getHeldCell().y < target.y ? K::kUp : K::kDown);
+        EXPECT_TRUE(shape->getDestHint()->isVisible()) << "the landing shadow shows a free place";
+        app_->pressKey(K::kEnter);
+        app_->advance(0.3);
+        EXPECT_EQ(keys->getHeld(), nullptr);
+        EXPECT_EQ(shape->getLocation(), target);
+        ++placed;
+    }
+    EXPECT_EQ(placed, 3);
+    ASSERT_TRUE(scene_->isGameOver());
+
+    // Return on the result screen continues (here: back, there is no next level).
+    app_->advance(3.0);
+    app_->pressKey(K::kEnter);
+    app_->advance(0.5);
+    EXPECT_TRUE(homeShown);
+}
+
+TEST_F(PuzzleScene, KeyboardDropOnATakenCellWaitsAndEscapePutsThePieceBack) {
+    play(makeLevel({rectPiece(4, 6, 2, 1, 10), rectPiece(4, 8, 2, 1, 4), rectPiece(8, 6, 1, 1, 9)}));
+    dragToCell(piece(0), {4, 6});
+    KeyboardPlay* keys = scene_->getKeyboard();
+    using K = eng::KeyCode;
+    // Up focuses the board's first piece; picked up, it goes back to its cell on Escape.
+    app_->pressKey(K::kUp);
+    ASSERT_EQ(keys->getFocused(), piece(0));
+    app_->pressKey(K::kEnter);
+    ASSERT_EQ(keys->getHeld(), piece(0));
+    app_->pressKey(K::kUp);
+    app_->pressBack();
+    app_->advance(0.3);
+    EXPECT_EQ(keys->getHeld(), nullptr);
+    EXPECT_EQ(piece(0)->getLocation(), IVec2(4, 6));
+    EXPECT_FALSE(findButton(scene_.get(), "QUIT")) << "Escape with a piece in hand does not ask to quit";
+
+    // A tray piece held over the placed one cannot be dropped there.
+    Shape* other = piece(1);
+    keys->setFocus(other);
+    app_->pressKey(K::kEnter);
+    ASSERT_EQ(keys->getHeld(), other);
+    while (keys->getHeldCell().x != 4)
+        app_->pressKey(keys->getHeldCell().x < 4 ? K::kRight : K::kLeft);
+    while (keys->getHeldCell().y != 6)
+        app_->pressKey(keys->getHeldCell().y < 6 ? K::kUp : K::kDown);
+    EXPECT_FALSE(other->getDestHint()->isVisible());
+    app_->pressKey(K::kEnter);
+    EXPECT_EQ(keys->getHeld(), other);
+    EXPECT_EQ(piece(0)->getLocation(), IVec2(4, 6));
+    app_->pressBack();
+    EXPECT_TRUE(other->isInDrawer());
+
+    // H asks for a hint and puts the focus on its piece.
+    SecureSettings::setInt(SecureSettings::kHints, 1);
+    app_->pressKey(K::kH);
+    ASSERT_TRUE(scene_->getHintShape());
+    EXPECT_EQ(keys->getFocused(), scene_->getHintShape());
+    // P asks for the preview (free here: the preview tip was never shown).
+    app_->pressKey(K::kP);
+    app_->advance(0.5);
+    EXPECT_TRUE(findChild<RevealDialog>(scene_.get()));
+    // While the dialog is open the keys are not the board's.
+    app_->pressKey(K::kRight);
+    EXPECT_EQ(keys->getFocused(), scene_->getHintShape());
 }
