@@ -2,13 +2,16 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PLAY_ARGS  ?=
 SERVER_ARGS ?=
 CTEST_ARGS ?=
 
-.PHONY: all deps configure build play server test test-asan bench format clean
+.PHONY: all deps configure build play server test test-asan test-tsan fuzz bench bench-server format clean
 
 all: build
 
@@ -44,12 +47,35 @@ test-asan: deps $(ASAN_BUILD)/build.ninja
 		ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure --parallel $(JOBS) -L '^(unit|scene)$$' $(CTEST_ARGS)
 
+# ThreadSanitizer build of the unit, scene and net suites.
+$(TSAN_BUILD)/build.ninja: | deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSALY_TSAN=ON $(CMAKE_FLAGS)
+
+test-tsan: deps $(TSAN_BUILD)/build.ninja
+	cmake --build $(TSAN_BUILD) --parallel $(JOBS) --target tessaly_tsan_suites
+	cd $(TSAN_BUILD) && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+		TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" \
+		ctest --output-on-failure --parallel $(JOBS) -L '^(unit|scene|net)$$' $(CTEST_ARGS)
+
+# libFuzzer harnesses (clang, ASan + UBSan), each run for FUZZ_SECONDS from its seed corpus (scripts/fuzz).
+$(FUZZ_BUILD)/build.ninja: | deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSALY_FUZZ=ON $(CMAKE_FLAGS)
+
+fuzz: deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) --parallel $(JOBS) --target fuzzers
+	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz $(FUZZ_BUILD)
+
 bench: build
 	cmake --build $(BUILD) --parallel $(JOBS) --target benchmarks
 	$(BUILD)/bin/tessaly_bench
+
+# The game server under 50 clients, on SQLite and PostgreSQL (bench/server).
+bench-server: build
+	cmake --build $(BUILD) --parallel $(JOBS) --target tessaly_server_bench
+	$(BUILD)/bin/tessaly_server_bench
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -96,7 +96,7 @@ case "$name" in
         sx "$work/m1.wav" "$work/m2.wav" "$work/m.wav"
         finish m.wav out.wav 0.005 0.05 gain -8 equalizer 1100 1q 6 tremolo 6 20 gain -n -4 ;;
     camera)
-        gen c1.wav synth 0.025 whitenoise gain -6 highpass 2500 fade q 0.001 0.025 0.02 gain -6
+        gen c1.wav synth 0.025 whitenoise gain -6 highpass 2500 fade q 0.003 0.025 0.02 gain -6
         gen gap.wav trim 0 0.07
         gen c2.wav synth 0.05 whitenoise gain -6 highpass 1500 lowpass 6000 fade q 0.001 0.05 0.045 gain -8
         sx "$work/c1.wav" "$work/gap.wav" "$work/c2.wav" "$work/out.wav" ;;
@@ -114,41 +114,65 @@ case "$name" in
         sx -m "$work/mel.wav" "$work/sw.wav" "$work/out0.wav"
         finish out0.wav out.wav 0.002 0.1 gain -n -3 ;;
     bg)
-        # Home: a gentle major-key lullaby at 92 beats a minute, 8 bars.
+        # Home: a gentle major-key lullaby at 92 beats a minute, 24 bars (about 63 s): the tune (A),
+        # a second strain in the relative minor (B), the tune again with a new close, and a two-bar
+        # turnaround that lands on the dominant so the loop falls back into the first bar.
         b=0.652
-        voice mel "$b" pluck -4 \
-            E5:1 G5:1 A5:2 G5:1 E5:1 D5:2 C5:1 D5:1 E5:1 G5:1 E5:2 -:2 \
-            E5:1 G5:1 A5:2 C6:1 A5:1 G5:2 E5:1 D5:1 C5:1 D5:1 C5:2 -:2
+        a_mel=(E5:1 G5:1 A5:2 G5:1 E5:1 D5:2 C5:1 D5:1 E5:1 G5:1 E5:2 -:2
+               E5:1 G5:1 A5:2 C6:1 A5:1 G5:2 E5:1 D5:1 C5:1 D5:1 C5:2 -:2)
+        b_mel=(A5:1 C6:1 B5:1 A5:1 G5:2 E5:2 F5:1 A5:1 G5:1 F5:1 E5:3 -:1
+               D5:1 F5:1 E5:1 D5:1 C5:2 A4:2 B4:1 D5:1 G5:1 F5:1 E5:2 D5:2)
+        end_mel=(E5:1 G5:1 A5:2 G5:1 E5:1 D5:2 C5:1 D5:1 E5:1 G5:1 E5:2 -:2
+                 C5:1 D5:1 E5:1 G5:1 A5:2 G5:2 F5:1 E5:1 D5:1 C5:1 D5:2 -:2)
+        voice mel "$b" pluck -4 "${a_mel[@]}" "${b_mel[@]}" "${end_mel[@]}"
         voice bass "$b" bass -6 \
-            C3:4 A2:4 F2:4 G2:4 C3:4 A2:4 F2:2 G2:2 C3:2 -:2
+            C3:4 A2:4 F2:4 G2:4 C3:4 A2:4 F2:2 G2:2 C3:2 -:2 \
+            F2:4 C3:4 D3:4 A2:4 D3:4 A2:4 G2:4 G2:4 \
+            C3:4 A2:4 F2:4 G2:4 C3:4 A2:4 F2:4 G2:2 -:2
         voice pad "$b" bell -20 \
-            E4:4 C4:4 A3:4 B3:4 E4:4 C4:4 A3:2 B3:2 C4:2 -:2
+            E4:4 C4:4 A3:4 B3:4 E4:4 C4:4 A3:2 B3:2 C4:2 -:2 \
+            C4:4 E4:4 F4:4 E4:4 F4:4 E4:4 D4:4 B3:4 \
+            E4:4 C4:4 A3:4 B3:4 E4:4 C4:4 A3:4 B3:2 -:2
         music "$b" ;;
     game)
-        # In game: lighter and a little quicker, 104 beats a minute, 8 bars.
+        # In game: lighter and a little quicker, 104 beats a minute, 28 bars (about 65 s): the tune (A),
+        # a brighter strain over F (B), the tune again and a four-bar turnaround back to the top.
         b=0.577
-        voice mel "$b" pluck -5 \
-            G5:0.5 A5:0.5 G5:0.5 E5:0.5 D5:1 E5:1 G5:1 A5:1 C6:2 \
-            A5:0.5 G5:0.5 E5:0.5 D5:0.5 C5:1 D5:1 E5:2 -:2 \
-            G5:0.5 A5:0.5 G5:0.5 E5:0.5 D5:1 E5:1 G5:1 C6:1 A5:2 \
-            G5:0.5 E5:0.5 D5:0.5 E5:0.5 C5:2 -:4
-        voice bass "$b" bass -7 \
-            C3:2 G2:2 A2:2 E2:2 F2:2 C3:2 G2:2 G2:2 C3:2 G2:2 A2:2 E2:2 F2:2 G2:2 C3:2 -:2
-        voice pad "$b" bell -22 \
-            E4:4 C4:4 A3:4 B3:4 E4:4 C4:4 A3:4 -:4
+        a_mel=(G5:0.5 A5:0.5 G5:0.5 E5:0.5 D5:1 E5:1 G5:1 A5:1 C6:2
+               A5:0.5 G5:0.5 E5:0.5 D5:0.5 C5:1 D5:1 E5:2 -:2
+               G5:0.5 A5:0.5 G5:0.5 E5:0.5 D5:1 E5:1 G5:1 C6:1 A5:2
+               G5:0.5 E5:0.5 D5:0.5 E5:0.5 C5:2 -:4)
+        a_bass=(C3:2 G2:2 A2:2 E2:2 F2:2 C3:2 G2:2 G2:2 C3:2 G2:2 A2:2 E2:2 F2:2 G2:2 C3:2 -:2)
+        a_pad=(E4:4 C4:4 A3:4 B3:4 E4:4 C4:4 A3:4 -:4)
+        b_mel=(C6:0.5 A5:0.5 F5:0.5 A5:0.5 C6:1 D6:1 C6:1 A5:1 G5:2
+               A5:0.5 G5:0.5 F5:0.5 E5:0.5 D5:1 F5:1 E5:2 C5:2
+               C6:0.5 A5:0.5 F5:0.5 A5:0.5 C6:1 D6:1 E6:1 D6:1 C6:2
+               B5:0.5 A5:0.5 G5:0.5 F5:0.5 E5:1 D5:1 G5:2 -:2)
+        b_bass=(F2:2 C3:2 F2:2 C3:2 D3:2 A2:2 A2:2 E2:2 F2:2 C3:2 C3:2 G2:2 G2:2 D3:2 G2:2 -:2)
+        b_pad=(F4:4 F4:4 D4:4 C4:4 F4:4 E4:4 D4:4 B3:4)
+        turn_mel=(E5:1 G5:1 C6:2 A5:1 F5:1 D5:2 E5:0.5 F5:0.5 G5:0.5 A5:0.5 B5:1 G5:1 D5:2 -:2)
+        turn_bass=(C3:2 A2:2 F2:2 D3:2 C3:2 E2:2 G2:2 -:2)
+        turn_pad=(E4:4 F4:4 E4:4 B3:2 -:2)
+        voice mel "$b" pluck -5 "${a_mel[@]}" "${b_mel[@]}" "${a_mel[@]}" "${turn_mel[@]}"
+        voice bass "$b" bass -7 "${a_bass[@]}" "${b_bass[@]}" "${a_bass[@]}" "${turn_bass[@]}"
+        voice pad "$b" bell -22 "${a_pad[@]}" "${b_pad[@]}" "${a_pad[@]}" "${turn_pad[@]}"
         music "$b" ;;
     *)
         echo "make-sound.sh: unknown sound $name" >&2
         exit 2 ;;
 esac
 
-# Loudness: every sound is normalised to its peak level, soft ones lower.
+# Loudness: every sound is brought to one RMS level, so effects and music sound equally loud (the
+# click a little softer), with the peak kept below -1 dBFS; a short sound whose peak would clip stays
+# as loud as its peak allows.
 case "$name" in
-    click) peak=-10 ;;
-    brick | camera) peak=-8 ;;
-    *) peak=-5 ;;
+    click) rms=-22 ;;
+    *) rms=-20 ;;
 esac
-sx "$work/out.wav" "$work/level.wav" gain -n "$peak"
+read -r level peak < <(sx "$work/out.wav" -n stats 2>&1 |
+    awk '/^RMS lev dB/ { r = $4 } /^Pk lev dB/ { p = $4 } END { print r, p }')
+gain=$(awk -v t="$rms" -v r="$level" -v p="$peak" 'BEGIN { g = t - r; if (p + g > -1) g = -1 - p; printf "%.2f", g }')
+sx "$work/out.wav" "$work/level.wav" gain "$gain"
 mv "$work/level.wav" "$work/out.wav"
 
 mkdir -p "$(dirname "$out")"

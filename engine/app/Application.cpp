@@ -348,6 +348,17 @@ bool Application::pumpEvents() {
                 setStatsOverlayVisible(!overlayVisible_);
             } else if (event.key.keysym.sym == SDLK_F12) {
                 screenshotRequested_ = true;
+            } else if ((event.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) && hooks_.undoKey &&
+                       (event.key.keysym.sym == SDLK_z || event.key.keysym.sym == SDLK_y)) {
+                hooks_.undoKey(event.key.keysym.sym == SDLK_y || (event.key.keysym.mod & KMOD_SHIFT));
+            }
+            break;
+        case SDL_DROPFILE:
+            if (event.drop.file) {
+                const std::string path = event.drop.file;
+                SDL_free(event.drop.file);
+                if (hooks_.fileDropped)
+                    hooks_.fileDropped(path);
             }
             break;
         case SDL_WINDOWEVENT:

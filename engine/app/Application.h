@@ -56,6 +56,10 @@ public:
         std::function<void(const std::string& utf8)> textInput;
         std::function<void(const std::string& utf8)> textEditing;
         std::function<void(TextKey)> textKey;
+        // Ctrl+Z (undo), Ctrl+Shift+Z and Ctrl+Y (redo), outside text input.
+        std::function<void(bool redo)> undoKey;
+        // A file dropped on the window, by its path.
+        std::function<void(const std::string& path)> fileDropped;
     };
 
     Application();

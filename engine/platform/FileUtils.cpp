@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,6 +72,30 @@ bool writeAll(int fd, const char* data, size_t size, const FileUtils::WriteInter
 std::string temporaryNameFor(const std::string& path) {
     static std::atomic<unsigned> counter{0};
     return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+}
+
+// The writer's process id of a temporary name "NAME.tmp-PID-N", or 0 when the name is not one.
+long temporaryFileOwner(const std::string& name) {
+    size_t mark = name.rfind(".tmp-");
+    if (mark == std::string::npos || mark == 0)
+        return 0;
+    const char* p = name.c_str() + mark + 5;
+    char* end = nullptr;
+    errno = 0;
+    long pid = std::strtol(p, &end, 10);
+    if (errno != 0 || end == p || *end != '-' || pid <= 0)
+        return 0;
+    const char* counter = end + 1;
+    if (*counter == '\0')
+        return 0;
+    for (const char* c = counter; *c; ++c)
+        if (*c < '0' || *c > '9')
+            return 0;
+    return pid;
+}
+
+bool processIsRunning(long pid) {
+    return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH; // EPERM: running, as another user
 }
 
 void syncDirectory(const std::string& directory) {
@@ -180,6 +206,27 @@ bool FileUtils::replaceFile(const std::string& path, const void* data, size_t si
     }
     syncDirectory(fs::path(target).parent_path().string());
     return true;
+}
+
+int FileUtils::removeStaleTemporaryFiles(const std::string& directory) const {
+    std::error_code error;
+    int removed = 0;
+    const long self = long(::getpid());
+    fs::recursive_directory_iterator it(directory, fs::directory_options::skip_permission_denied, error);
+    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        if (!it->is_regular_file(error) || it->is_symlink(error))
+            continue;
+        const std::string name = it->path().filename().string();
+        long pid = temporaryFileOwner(name);
+        if (pid == 0 || pid == self || processIsRunning(pid))
+            continue;
+        std::error_code removeError;
+        if (fs::remove(it->path(), removeError)) {
+            ++removed;
+            log("removed %s, left by a write that did not finish", it->path().string().c_str());
+        }
+    }
+    return removed;
 }
 
 bool FileUtils::isFileExist(const std::string& path) const {

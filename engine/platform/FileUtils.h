@@ -70,6 +70,11 @@ public:
     // Renames a file or directory, replacing a file of the new name; both paths in the same file system.
     bool renameFile(const std::string& from, const std::string& to) const;
 
+    // Removes the temporary files ("NAME.tmp-PID-N") that writes of processes no longer running left in
+    // `directory` and the folders below it, as a killed write does. Files of this process and of running
+    // ones stay. Returns how many were removed (each logged).
+    int removeStaleTemporaryFiles(const std::string& directory) const;
+
     // Where a relative path lands when written: the writable directory + path.
     std::string writablePathFor(const std::string& path) const;
 

@@ -1,8 +1,10 @@
 #include "engine/platform/UserDefault.h"
 
+#include "engine/base/JsonRead.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -50,7 +52,7 @@ UserDefault::UserDefault(std::string filePath)
     auto text = FileUtils::getInstance().readText(filePath_);
     if (!text)
         return;
-    auto parsed = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    auto parsed = readJson(*text);
     if (parsed.is_object())
         values_->object = std::move(parsed);
     else
@@ -84,7 +86,12 @@ int UserDefault::getInt(const std::string& key, int defaultValue) const {
 float UserDefault::getFloat(const std::string& key, float defaultValue) const {
     std::lock_guard lock(mutex_);
     auto it = values_->object.find(key);
-    return it != values_->object.end() && it->is_number() ? it->get<float>() : defaultValue;
+    if (it == values_->object.end() || !it->is_number())
+        return defaultValue;
+    // A number beyond a float's range (an edited file) gives its ends rather than an undefined conversion.
+    double value = it->get<double>();
+    return float(std::clamp(value, -double(std::numeric_limits<float>::max()),
+                            double(std::numeric_limits<float>::max())));
 }
 
 std::string UserDefault::getString(const std::string& key, const std::string& defaultValue) const {

@@ -134,7 +134,10 @@ private:
         return closeTag(tag);
     }
 
-    bool parseValue(PlistValue& value) {
+    // Arrays and dictionaries nest at most this deep: a value is built, copied and destroyed recursively.
+    static constexpr int kMaxDepth = 64;
+
+    bool parseValue(PlistValue& value, int depth = 0) {
         std::string name;
         bool selfClosing = false, closing = false;
         if (!readTag(name, selfClosing, closing) || closing)
@@ -144,6 +147,8 @@ private:
             value.bool_ = name == "true";
             return selfClosing || closeTag(name);
         }
+        if ((name == "dict" || name == "array") && depth >= kMaxDepth)
+            return false;
         if (name == "dict") {
             value.type_ = PlistValue::Type::kDict;
             if (selfClosing)
@@ -153,7 +158,7 @@ private:
                 if (!openTag("key") || !readText("key", key))
                     return false;
                 PlistValue member;
-                if (!parseValue(member))
+                if (!parseValue(member, depth + 1))
                     return false;
                 value.dict_[key] = std::move(member);
             }
@@ -165,7 +170,7 @@ private:
                 return true;
             while (!peekClose()) {
                 PlistValue element;
-                if (!parseValue(element))
+                if (!parseValue(element, depth + 1))
                     return false;
                 value.array_.push_back(std::move(element));
             }

@@ -17,7 +17,8 @@ public:
 
     PlistValue() = default;
 
-    // Parses an XML plist; a kNone value when the text is not one.
+    // Parses an XML plist; a kNone value when the text is not one or nests arrays and dictionaries more
+    // than 64 deep.
     static PlistValue parse(const std::string& xml);
     // Reads and parses a resource file (found through the resource search paths).
     static PlistValue load(const std::string& name);

@@ -124,6 +124,10 @@ std::string getAbbrMonthName(int month) {
 std::string getDatePostfix(int n) {
     if (isChinese())
         return "日";
+    return getOrdinalSuffix(n);
+}
+
+std::string getOrdinalSuffix(int n) {
     // 11, 12 and 13 take "th"; otherwise the last digit decides (21st, 22nd, 23rd).
     if (n % 100 >= 11 && n % 100 <= 13)
         return "th";

@@ -32,5 +32,8 @@ std::string getAbbrMonthName(int month);
 // The ordinal suffix of a day number ("st" for 1 and 21, "nd", "rd", "th" for 11 to 13 and the rest);
 // "日" in Chinese.
 std::string getDatePostfix(int n);
+// The English ordinal suffix of a number in any language: "st" (1, 21), "nd" (2, 22), "rd" (3, 23), "th"
+// for 11 to 13 and the rest.
+std::string getOrdinalSuffix(int n);
 
 } // namespace game

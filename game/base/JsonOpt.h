@@ -27,6 +27,49 @@ bool opt(const nlohmann::json& object, const char* key, T& out);
 
 namespace jsonopt {
 
+// A JSON number as T: values beyond T's range give its ends, NaN and non-numbers give 0, and a fraction is
+// cut toward zero for an integer type. Packaged files go through it so that no conversion is undefined.
+template <typename T>
+T clampedNumber(const nlohmann::json& v) {
+    static_assert(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>);
+    if (v.is_number_unsigned()) {
+        auto u = v.get<uint64_t>();
+        if constexpr (std::is_integral_v<T>)
+            return u > uint64_t(std::numeric_limits<T>::max()) ? std::numeric_limits<T>::max() : T(u);
+        else
+            return T(u);
+    }
+    if (v.is_number_integer()) {
+        auto i = v.get<int64_t>();
+        if constexpr (std::is_integral_v<T>) {
+            if (i < 0 && !std::is_signed_v<T>)
+                return 0;
+            if constexpr (std::is_signed_v<T>)
+                if (i < int64_t(std::numeric_limits<T>::min()))
+                    return std::numeric_limits<T>::min();
+            if (i > 0 && uint64_t(i) > uint64_t(std::numeric_limits<T>::max()))
+                return std::numeric_limits<T>::max();
+            return T(i);
+        } else {
+            return T(i);
+        }
+    }
+    if (!v.is_number_float())
+        return 0;
+    double d = v.get<double>();
+    if (d != d)
+        return 0;
+    // Every integer type's ends are exact in a double except the 64-bit maxima, which round up: compare
+    // with >= so that those never convert.
+    const double low = double(std::numeric_limits<T>::lowest());
+    const double high = double(std::numeric_limits<T>::max());
+    if (d <= low)
+        return std::numeric_limits<T>::lowest();
+    if (d >= high)
+        return std::numeric_limits<T>::max();
+    return T(d);
+}
+
 template <typename T>
 struct IsIntegerSet : std::false_type {};
 template <typename I>
@@ -69,7 +112,7 @@ bool convert(const nlohmann::json& v, T& out) {
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!v.is_number())
             return false;
-        out = v.get<T>();
+        out = clampedNumber<T>(v);
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!v.is_string())
             return false;

@@ -4,7 +4,8 @@
 
 namespace game {
 
-// The key of a text of the string table (0 to 309; some numbers in between have no text).
+// The key of a text of the string table (0 to 309; some numbers in between have no text; the editor's
+// own texts from 600, listed in game/editor/EditorTexts.h).
 enum kString : int {
     kStringFirst = 0,
     kStringLast = 309,

@@ -57,6 +57,10 @@ void Java_com_kpqplay_nimbo_Nimbo_openUrl(const char* url) {
     deliver("openUrl", callbacks().openUrl, text(url));
 }
 
+void Java_com_kpqplay_nimbo_Nimbo_onFileDropped(const char* path) {
+    deliver("onFileDropped", callbacks().onFileDropped, text(path));
+}
+
 void Java_com_kpqplay_nimbo_Nimbo_onQRScanResult(const char* url) {
     deliver("onQRScanResult", callbacks().openUrl, text(url));
 }

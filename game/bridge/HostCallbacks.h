@@ -26,6 +26,8 @@ struct HostCallbacks {
     std::function<void(int kind)> onRewardAdCompleted;
     std::function<void(int kind)> onRewardAdClosed;
     std::function<void(int kind)> onRewardAdFailed;
+    // A file the player dropped on the game's window (the editor imports a PNG from it).
+    std::function<void(const std::string& path)> onFileDropped;
 
     static HostCallbacks& shared();
 };
@@ -52,4 +54,6 @@ void Java_com_kpqplay_ad_AdProvider_onRewardAdStarted(int kind);
 void Java_com_kpqplay_ad_AdProvider_onRewardAdCompleted(int kind);
 void Java_com_kpqplay_ad_AdProvider_onRewardAdClosed(int kind);
 void Java_com_kpqplay_ad_AdProvider_onRewardAdFailed(int kind);
+// The path of a file dropped on the window (desktop hosts).
+void Java_com_kpqplay_nimbo_Nimbo_onFileDropped(const char* path);
 }

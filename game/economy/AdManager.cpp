@@ -6,6 +6,7 @@
 #include "game/bridge/HostCallbacks.h"
 #include "game/bridge/Nimbo.h"
 #include "game/economy/AdListener.h"
+#include "game/economy/CoinManager.h"
 #include "game/economy/HintStore.h"
 #include "game/library/LevelData.h"
 #include "game/library/StateManager.h"
@@ -80,6 +81,10 @@ AdManager& AdManager::getInstance() {
 }
 
 AdManager::AdManager() {
+    connectHost();
+}
+
+void AdManager::connectHost() {
     nimbo::HostCallbacks& host = nimbo::HostCallbacks::shared();
     host.onRewardAdStarted = [](int) { getInstance().onRewardAdStarted(); };
     host.onRewardAdCompleted = [](int) { getInstance().onRewardAdCompleted(); };
@@ -91,9 +96,15 @@ bool AdManager::isReady(int unit) const {
     return unit > kAdAirship && nimbo::isAdReady(unit);
 }
 
+void AdManager::hideBanner() {
+    nimbo::hideBannerAd();
+}
+
 void AdManager::show(int unit) {
     unit_ = unit;
     completed_ = false;
+    playing_ = true;
+    connectHost(); // the answers of this video reach this manager, whatever was installed meanwhile
     Sounds::pauseMusic();
     ScreenHooks::showWaiting();
     nimbo::showAd(unit);
@@ -114,15 +125,21 @@ std::string AdManager::statsType() const {
 }
 
 void AdManager::onRewardAdStarted() {
+    if (!playing_)
+        return;
     if (const UnitEvents* events = unitEvents(unit_, waitingLevel_.get()))
         nimbo::onEvent(events->started);
 }
 
 void AdManager::onRewardAdCompleted() {
-    completed_ = true;
+    if (playing_)
+        completed_ = true;
 }
 
 void AdManager::onRewardAdClosed() {
+    if (!playing_)
+        return; // a second close, or one after a failure: this video was settled already
+    playing_ = false;
     ScreenHooks::dismissWaiting();
     Sounds::resumeMusic();
     const std::string type = statsType();
@@ -143,6 +160,10 @@ void AdManager::onRewardAdClosed() {
 }
 
 void AdManager::onRewardAdFailed() {
+    if (!playing_)
+        return;
+    playing_ = false;
+    completed_ = false;
     ScreenHooks::dismissWaiting();
     Sounds::resumeMusic();
     ScreenHooks::toast(L_STR(kVideoFailedText));
@@ -155,8 +176,9 @@ AdManager::Hooks& AdManager::hooks() {
     return installed;
 }
 
-void AdManager::installHooks(Hooks hooks) {
-    AdManager::hooks() = std::move(hooks);
+AdManager::Hooks AdManager::installHooks(Hooks hooks) {
+    std::swap(AdManager::hooks(), hooks);
+    return hooks;
 }
 
 void AdManager::grantReward() {
@@ -173,6 +195,14 @@ void AdManager::grantReward() {
     case kAdFolderGift:
     case kAdHintBox:
         HintStore::getInstance().addHints(1);
+        break;
+    case kAdCoins:
+    case kAdGameCoin:
+        CoinManager::shared().addCoins(kVideoCoins);
+        break;
+    case kAdBoostPetBack:
+        if (hooks().boostPetBack)
+            hooks().boostPetBack();
         break;
     case kAdUnlock:
         if (waitingLevel_) {

@@ -37,8 +37,14 @@ const char* getAdUnitName(int unit);
 
 // Rewarded videos: starts the host's video for a unit, follows the host's callbacks, grants the rewards
 // it owns (a hint on the current puzzle, a revealed picture, an unlocked level, a hint for the folder gift
-// and the ad box) and then tells its listeners, who grant the others. One video at a time: a new show
-// overwrites the unit and the waiting level. Single instance, main thread.
+// and the ad box, 50 coins for the shop's and the game's coin videos, the pet's early return) and then
+// tells its listeners, who grant the others. One video at a time: a new show overwrites the unit and the
+// waiting level.
+//
+// A video is granted exactly once, and only when the host reported it watched to the end before closing
+// it: callbacks that arrive when no video is playing (a second close, a completion after the close or
+// after a failure) are ignored. The game shows no interstitial or banner advertising. Single instance,
+// main thread.
 class AdManager {
 public:
     // What a completed video has the screens above do; start-up installs the play screen's
@@ -49,10 +55,26 @@ public:
         std::function<void()> revealPuzzle;
         // Opens a level's puzzle (after a video unlocked it).
         std::function<void(LevelData* level)> openLevel;
+        // The pet comes back from its trip at once.
+        std::function<void()> boostPetBack;
     };
-    static void installHooks(Hooks hooks);
+    // Installs `hooks` and returns the ones they replace.
+    static Hooks installHooks(Hooks hooks);
 
     static AdManager& getInstance();
+
+    // What a completed coin video ('coins', 'gameCoin') gives.
+    static constexpr int kVideoCoins = 50;
+
+    // Interstitials and banners: the game has none.
+    bool isEnabled() const { return false; }
+    bool isBannerEnabled() const { return false; }
+    bool showBanner() { return false; }
+    // Asks the host to take down any banner it shows.
+    void hideBanner();
+    // The interstitials before a puzzle and a big puzzle: none is shown.
+    void showGameEnterAdIfReady() {}
+    void showBigEnterAdIfReady() {}
 
     // Units 0-2 are never offered; any other unit asks the host.
     bool isReady(int unit) const;
@@ -73,9 +95,13 @@ public:
     void onRewardAdFailed();
 
     int getCurrentUnit() const { return unit_; }
+    // A video was asked for and has neither closed nor failed yet.
+    bool isPlaying() const { return playing_; }
 
 private:
     AdManager();
+    // Points the host's video callbacks at this manager.
+    static void connectHost();
     // The unit's "type" for the analytics: unlocks tell packaged levels from others.
     std::string statsType() const;
     void grantReward();
@@ -84,6 +110,7 @@ private:
     int unit_ = -1;
     eng::RefPtr<LevelData> waitingLevel_;
     bool completed_ = false;
+    bool playing_ = false;
     std::vector<AdListener*> listeners_;
 };
 

@@ -1,6 +1,7 @@
 #include "game/economy/HintStore.h"
 
 #include "game/economy/HintListener.h"
+#include "game/economy/VirtualItem.h"
 #include "game/storage/SecureSettings.h"
 
 #include <algorithm>
@@ -26,7 +27,10 @@ bool HintStore::useHint() {
 }
 
 void HintStore::addHints(int count) {
+    if (count < 1)
+        return;
     SecureSettings::setInt(SecureSettings::kHints, getHints() + count);
+    RewardCelebration::celebrate(kItemHint, count);
     notifyListeners();
 }
 

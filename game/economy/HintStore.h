@@ -7,8 +7,8 @@ namespace game {
 class HintListener;
 
 // The player's hints, kept as the secure settings integer "hs" (3 for a new player). No copy is held:
-// every read goes to the store. So far counting and the listeners; the reward animation that celebrates
-// a gain comes with the reward screens. Single instance, main thread.
+// every read goes to the store. A gain is celebrated with the reward animation. Single instance, main
+// thread.
 class HintStore {
 public:
     static constexpr int kDefaultHints = 3;
@@ -18,7 +18,7 @@ public:
     int getHints() const;
     // One hint fewer when there is one (listeners told); false when there is none.
     bool useHint();
-    // `count` more hints; listeners told.
+    // `count` more hints (a count below 1 changes nothing): the reward animation, then the listeners.
     void addHints(int count);
 
     // Appends; removeListener removes every equal entry. Listeners are told in list order.

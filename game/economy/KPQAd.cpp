@@ -1,5 +1,6 @@
 #include "game/economy/KPQAd.h"
 
+#include "engine/base/JsonRead.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
@@ -8,6 +9,7 @@
 #include "game/base/Language.h"
 #include "game/base/Settings.h"
 #include "game/bridge/Nimbo.h"
+#include "game/online/NetworkUtils.h"
 
 namespace game {
 
@@ -101,7 +103,7 @@ void KPQAd::sendRequest(const std::string& name, const std::string& body, Callba
         }
         if (!response.received() || response.status != 200)
             return fail();
-        nlohmann::json reply = nlohmann::json::parse(response.body, nullptr, false);
+        nlohmann::json reply = eng::readJson(response.body);
         if (reply.is_discarded()) {
             eng::logWarning("failed to parse rsp");
             return fail();
@@ -112,7 +114,7 @@ void KPQAd::sendRequest(const std::string& name, const std::string& body, Callba
         if (callback)
             callback(true, reply);
     };
-    eng::HttpClient::getInstance().send(std::move(request));
+    NetworkUtils::promotionClient().send(std::move(request));
 }
 
 void KPQAd::load() {

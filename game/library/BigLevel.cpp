@@ -1,8 +1,34 @@
 #include "game/library/BigLevel.h"
 
+#include "game/base/JsonOpt.h"
+
+#include "engine/base/JsonRead.h"
 #include "engine/base/Log.h"
 
 namespace game {
+namespace {
+
+// A number of the file, clamped to T's range (the file is packaged, but a damaged one must not make a
+// conversion undefined); a value that is no number throws like nlohmann's own get<T>().
+template <typename T>
+T number(const nlohmann::json& v) {
+    if (!v.is_number())
+        throw nlohmann::json::type_error::create(302, "number expected", &v);
+    return jsonopt::clampedNumber<T>(v);
+}
+
+template <typename T>
+std::vector<T> numbers(const nlohmann::json& v) {
+    if (!v.is_array())
+        throw nlohmann::json::type_error::create(302, "array expected", &v);
+    std::vector<T> out;
+    out.reserve(v.size());
+    for (const nlohmann::json& element : v)
+        out.push_back(number<T>(element));
+    return out;
+}
+
+} // namespace
 
 BigLevel* BigLevel::create(int id) {
     auto* level = new BigLevel(id);
@@ -11,24 +37,21 @@ BigLevel* BigLevel::create(int id) {
 }
 
 BigLevel* BigLevel::fromMsgPack(int id, const std::vector<uint8_t>& bytes, bool chinese) {
-    nlohmann::json object;
-    try {
-        object = nlohmann::json::from_msgpack(bytes);
-    } catch (const nlohmann::json::exception&) {
+    nlohmann::json object = eng::readMsgpack(bytes);
+    if (!object.is_object())
         return nullptr;
-    }
     BigLevel* level = create(id);
     return level->readJson(object, chinese) ? level : nullptr;
 }
 
 bool BigLevel::readJson(const nlohmann::json& object, bool chinese) {
     try {
-        const int width = object.at("w").get<int>();
-        const int height = object.at("h").get<int>();
-        const int frames = object.at("frames").get<int>();
-        const float seconds = object.at("speed").get<float>();
-        std::vector<uint32_t> colors = object.at("palette").get<std::vector<uint32_t>>();
-        std::vector<uint8_t> cells = object.at("bitmap").get<std::vector<uint8_t>>();
+        const int width = number<int>(object.at("w"));
+        const int height = number<int>(object.at("h"));
+        const int frames = number<int>(object.at("frames"));
+        const float seconds = number<float>(object.at("speed"));
+        std::vector<uint32_t> colors = numbers<uint32_t>(object.at("palette"));
+        std::vector<uint8_t> cells = numbers<uint8_t>(object.at("bitmap"));
         if (width <= 0 || height <= 0 || frames <= 0 || width > 127 || height > 127 ||
             cells.size() != size_t(width) * size_t(height) * size_t(frames))
             return false;
@@ -38,10 +61,10 @@ bool BigLevel::readJson(const nlohmann::json& object, bool chinese) {
         std::vector<BigSlice> parts;
         for (const nlohmann::json& part : object.at("slices")) {
             BigSlice slice;
-            slice.color = part.at("color").get<uint32_t>();
+            slice.color = number<uint32_t>(part.at("color"));
             for (const nlohmann::json& small : part.at("slices")) {
                 SmallSlice piece;
-                const std::vector<int> flat = small.get<std::vector<int>>();
+                const std::vector<int> flat = numbers<int>(small);
                 // One pair per cell; a trailing unpaired value is ignored.
                 for (size_t i = 0; i + 1 < flat.size(); i += 2)
                     piece.addCell({flat[i], flat[i + 1]});

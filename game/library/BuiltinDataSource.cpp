@@ -4,6 +4,7 @@
 #include "game/library/LevelData.h"
 #include "game/library/StateManager.h"
 
+#include "engine/base/JsonRead.h"
 #include "engine/base/Log.h"
 
 namespace game {
@@ -16,7 +17,7 @@ BuiltinDataSource* BuiltinDataSource::create() {
 
 bool BuiltinDataSource::loadCache() {
     std::vector<uint8_t> bytes = nimbo::readZipEntry(kArchive, "index");
-    nlohmann::json index = nlohmann::json::from_msgpack(bytes, true, false);
+    nlohmann::json index = eng::readMsgpack(bytes);
     return readIndex(index);
 }
 

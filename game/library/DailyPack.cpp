@@ -95,4 +95,9 @@ bool DailyPack::isAllDone() {
                        [](const auto& level) { return level->isFinished(); });
 }
 
+bool DailyPack::isToday(const LevelData* level) {
+    LevelData* today = getToday();
+    return level && today && today->id == level->id;
+}
+
 } // namespace game

@@ -33,6 +33,8 @@ public:
     LevelData* getLevelAtDay(int day);
     // Today's level when this is the current local month; none otherwise.
     LevelData* getToday();
+    // `level` is today's level of this month (the same id).
+    bool isToday(const LevelData* level);
     bool isCurrentMonth() const;
     // Whether the list holds a level for every day of the month and every one of them is finished.
     bool isAllDone();

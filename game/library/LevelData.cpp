@@ -2,6 +2,7 @@
 
 #include "game/base/JsonOpt.h"
 #include "game/library/BuiltinDataSource.h"
+#include "game/library/DailyPack.h"
 #include "game/library/LevelDataCache.h"
 #include "game/library/LevelDataSource.h"
 #include "game/library/StateManager.h"
@@ -12,6 +13,8 @@
 #include "game/online/User.h"
 
 #include "engine/base/Clock.h"
+#include "engine/base/JsonRead.h"
+#include "engine/base/Log.h"
 
 #include <algorithm>
 
@@ -151,7 +154,7 @@ std::string LevelData::getShareUrl() const {
 }
 
 bool LevelData::isMine() const {
-    return getSourceType() == LevelDataSourceType::Mine;
+    return getSourceType() == LevelDataSourceType::Mine || (user && user->isMe());
 }
 
 bool LevelData::isByKPQ() const {
@@ -194,9 +197,83 @@ bool LevelData::isLocked() const {
         return false;
     if (const BuiltinDataSource* builtin = builtinSource(source))
         return builtin->isLocked(getIndex());
-    // An early unlock, no source, or any other list: open. (Daily packs, which lock every day but
-    // today's, add their rule here when they arrive.)
+    if (StateManager::getInstance().isUnlocked(this) || !source)
+        return false;
+    if (source->getType() == LevelDataSourceType::Daily)
+        if (auto* pack = dynamic_cast<DailyPack*>(source))
+            return !pack->isToday(this);
     return false;
+}
+
+LevelData* LevelData::getNext() const {
+    const BuiltinDataSource* builtin = builtinSource(source);
+    return builtin ? builtin->getNext(this) : nullptr;
+}
+
+void LevelData::upload(std::function<void(bool)> callback) {
+    if (!source) {
+        eng::logWarning("WARNING: unknown source");
+        if (callback)
+            callback(false);
+        return;
+    }
+    source->upload(this, std::move(callback));
+}
+
+void LevelData::remove(std::function<void(bool)> callback) {
+    if (!source) {
+        eng::logWarning("WARNING: unknown source");
+        if (callback)
+            callback(false);
+        return;
+    }
+    source->remove(this, std::move(callback));
+}
+
+void LevelData::loadComments(std::function<void(bool)> callback) {
+    if (!comments.empty()) {
+        if (callback)
+            callback(true);
+        return;
+    }
+    eng::RefPtr<LevelData> keep(this); // until the reply is handled
+    NetworkUtils::GET("levels/" + std::to_string(id) + "/comments",
+                      [keep, callback](bool ok, const std::string& body) {
+                          nlohmann::json reply = ok ? eng::readJson(body) : nullptr;
+                          auto list = reply.is_object() ? reply.find("comments") : reply.end();
+                          ok = ok && reply.is_object() && list != reply.end() && list->is_array();
+                          if (ok) {
+                              keep->comments.clear();
+                              for (const nlohmann::json& item : *list)
+                                  if (Comment* comment = Comment::fromJson(item))
+                                      keep->comments.emplace_back(comment);
+                              keep->commentCount = std::max(keep->commentCount, int32_t(keep->comments.size()));
+                          }
+                          if (callback)
+                              callback(ok);
+                          keep->notifyCommentChanged();
+                      });
+}
+
+void LevelData::addComment(const std::string& text, std::function<void(bool)> callback) {
+    eng::RefPtr<LevelData> keep(this);
+    NetworkUtils::POST("levels/" + std::to_string(id) + "/comments", nlohmann::json{{"content", text}},
+                       [keep, text, callback](bool ok, const std::string& body) {
+                           nlohmann::json reply = ok ? eng::readJson(body) : nullptr;
+                           int32_t commentId = 0;
+                           ok = ok && reply.is_object() && opt(reply, "id", commentId);
+                           if (ok) {
+                               eng::RefPtr<Comment> comment(Comment::create(commentId, text));
+                               // The new comment is the player's, written now.
+                               comment->user = User::getMe();
+                               comment->createdAt = eng::Clock::nowSeconds();
+                               keep->comments.insert(keep->comments.begin(), comment);
+                               ++keep->commentCount;
+                           }
+                           if (callback)
+                               callback(ok);
+                           keep->notifyCommentChanged();
+                       });
 }
 
 bool LevelData::isUnlocking() const {
@@ -220,7 +297,7 @@ void LevelData::loadWorldTime() {
     NetworkUtils::GET("levels/" + std::to_string(id) + "/avgTime", [keep](bool ok, const std::string& body) {
         if (!ok)
             return;
-        nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
+        nlohmann::json reply = eng::readJson(body);
         if (reply.is_object() && reply.contains("avg"))
             opt(reply, "avg", keep->worldTime);
     });
@@ -279,59 +356,6 @@ void LevelData::removeCommentListener(CommentListener* listener) {
     auto it = std::find(commentListeners.begin(), commentListeners.end(), listener);
     if (it != commentListeners.end())
         commentListeners.erase(it);
-}
-
-void LevelData::loadComments(std::function<void(bool)> callback) {
-    if (!comments.empty()) {
-        if (callback)
-            callback(true);
-        return;
-    }
-    eng::RefPtr<LevelData> keep(this); // until the reply is handled
-    NetworkUtils::GET("levels/" + std::to_string(id) + "/comments",
-                      [keep, callback = std::move(callback)](bool ok, const std::string& body) {
-                          if (ok) {
-                              nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
-                              const nlohmann::json* list =
-                                  reply.is_object() && reply.contains("comments") ? &reply["comments"] : nullptr;
-                              if (list && list->is_array()) {
-                                  keep->comments.clear();
-                                  for (const nlohmann::json& item : *list)
-                                      if (Comment* comment = Comment::fromJson(item))
-                                          keep->comments.emplace_back(comment);
-                                  keep->commentCount =
-                                      std::max(keep->commentCount, int32_t(keep->comments.size()));
-                              } else {
-                                  ok = false;
-                              }
-                          }
-                          if (callback)
-                              callback(ok);
-                          keep->notifyCommentChanged();
-                      });
-}
-
-void LevelData::addComment(const std::string& text, std::function<void(bool)> callback) {
-    eng::RefPtr<LevelData> keep(this); // until the reply is handled
-    NetworkUtils::POST("levels/" + std::to_string(id) + "/comments", nlohmann::json{{"content", text}},
-                       [keep, text, callback = std::move(callback)](bool ok, const std::string& body) {
-                           nlohmann::json reply = ok ? nlohmann::json::parse(body, nullptr, false) : nullptr;
-                           if (ok && reply.is_object()) {
-                               int32_t commentId = 0;
-                               opt(reply, "id", commentId);
-                               eng::RefPtr<Comment> comment(Comment::create(commentId, text));
-                               // The new comment is the player's, written now.
-                               comment->user = User::getMe();
-                               comment->createdAt = eng::Clock::nowSeconds();
-                               keep->comments.insert(keep->comments.begin(), comment);
-                               ++keep->commentCount;
-                           } else {
-                               ok = false;
-                           }
-                           if (callback)
-                               callback(ok);
-                           keep->notifyCommentChanged();
-                       });
 }
 
 void LevelData::notifyCommentChanged() {

@@ -65,6 +65,7 @@ public:
     LevelDataSourceType getSourceType() const;
     bool isBuiltin() const { return getSourceType() == LevelDataSourceType::Builtin; }
     bool isAdmin() const;
+    // From the player's own list, or by the signed-in player whatever list delivered it.
     bool isMine() const;
     // By the game's makers: a packaged level, one without author, or one by the official account.
     bool isByKPQ() const;
@@ -73,9 +74,13 @@ public:
 
     bool isFinished() const;
     bool isNewFinished() const;
+    // A finished level never is; a packaged one by its section's rule; one unlocked early (a video) is
+    // not; a daily puzzle is unless it is today's; any other is not.
     bool isLocked() const;
     bool isUnlocking() const;
     bool requireAd() const;
+    // The packaged level to offer after this one (the built-in list's rule); none for other lists.
+    LevelData* getNext() const;
 
     float getClearTime() const;
     float getWorldTime() const { return worldTime; }
@@ -98,11 +103,17 @@ public:
     void loadData(std::function<void(bool)> callback);
     bool isLoading() const { return !pendingLoads.empty(); }
 
-    // The level's comments, newest first: at once when some are loaded already, otherwise from the
-    // server ("levels/<id>/comments"). The count becomes at least the number loaded. The listeners hear of
-    // every reply, successful or not.
+    // Publish or delete through the list that delivered the level; without one "WARNING: unknown source"
+    // goes to the log and the callback gets false.
+    void upload(std::function<void(bool)> callback);
+    void remove(std::function<void(bool)> callback);
+
+    // GET "levels/%d/comments" unless comments are loaded already (then true at once, nobody told). On
+    // success the list becomes the reply's and the count at least its length. The callback, then the
+    // comment listeners, hear the end either way.
     void loadComments(std::function<void(bool)> callback);
-    // Posts a comment; on success it is put first in the list as the player's, written now, and counted.
+    // POST "levels/%d/comments" {"content": text}; on success the player's comment (the reply's "id")
+    // goes first and the count grows. The callback, then the listeners, hear the end either way.
     void addComment(const std::string& text, std::function<void(bool)> callback);
 
     void addCommentListener(CommentListener* listener);

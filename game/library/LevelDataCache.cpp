@@ -7,6 +7,7 @@
 #include "game/library/LevelData.h"
 #include "game/online/NetworkUtils.h"
 
+#include "engine/base/JsonRead.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AsyncTaskPool.h"
 #include "engine/platform/FileUtils.h"
@@ -83,7 +84,7 @@ void LevelDataCache::loadFromLocal(LevelData* level, LoadCallback callback) {
     auto done = [this, id, callback](std::optional<nlohmann::json> object) {
         eng::RefPtr<LevelDataInternal> picture;
         if (object)
-            picture = LevelDataInternal::fromJson(*object);
+            picture = readPicture(*object);
         if (picture)
             put(id, picture.get());
         callback(picture.get());
@@ -96,7 +97,7 @@ std::optional<nlohmann::json> LevelDataCache::loadBuiltin(int id) {
     std::vector<uint8_t> bytes = nimbo::readZipEntry(BuiltinDataSource::kArchive, std::to_string(id));
     if (bytes.empty())
         return std::nullopt;
-    nlohmann::json object = nlohmann::json::from_msgpack(bytes, true, false);
+    nlohmann::json object = eng::readMsgpack(bytes);
     if (object.is_discarded() || !object.is_object())
         return std::nullopt;
     return object;
@@ -106,16 +107,31 @@ std::optional<nlohmann::json> LevelDataCache::loadCache(const std::string& path)
     auto text = eng::FileUtils::getInstance().readText(path);
     if (!text)
         return std::nullopt;
-    nlohmann::json object = nlohmann::json::parse(*text, nullptr, false);
+    nlohmann::json object = eng::readJson(*text);
     if (object.is_discarded() || !object.is_object())
         return std::nullopt;
     return object;
 }
 
 LevelDataInternal* LevelDataCache::parseData(int id, const std::string& text) {
-    LevelDataInternal* picture = LevelDataInternal::fromJsonText(text);
+    nlohmann::json object = eng::readJson(text);
+    LevelDataInternal* picture = object.is_discarded() ? nullptr : readPicture(object);
     if (picture)
         put(id, picture);
+    return picture;
+}
+
+LevelDataInternal* LevelDataCache::readPicture(const nlohmann::json& object) {
+    // A reply that is an object but no picture ({}, {"error": ...}, pieces of the wrong shape) would
+    // otherwise read as an empty picture: a level with nothing to play, kept on disk for good.
+    if (!object.is_object())
+        return nullptr;
+    auto shapes = object.find("shapes");
+    if (shapes == object.end() || !shapes->is_array() || shapes->empty())
+        return nullptr;
+    LevelDataInternal* picture = LevelDataInternal::fromJson(object);
+    if (!picture || picture->shapes.size() != shapes->size() || picture->getFrameCount() == 0)
+        return nullptr;
     return picture;
 }
 

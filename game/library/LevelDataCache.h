@@ -43,6 +43,9 @@ public:
     static std::optional<nlohmann::json> loadCache(const std::string& path);
     // Parses a picture's JSON text and caches it under `id`; none on any error.
     LevelDataInternal* parseData(int id, const std::string& text);
+    // The picture of a decoded picture object; none unless it has pieces and every piece reads (an
+    // empty object, an error reply or ill-typed pieces are no picture).
+    static LevelDataInternal* readPicture(const nlohmann::json& object);
     // The level cache file of a level id.
     static std::string getCacheFile(int id);
 

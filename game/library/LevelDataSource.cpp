@@ -12,10 +12,12 @@
 #include "game/online/UserCache.h"
 
 #include "engine/base/Clock.h"
+#include "engine/base/JsonRead.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace game {
 namespace {
@@ -220,7 +222,7 @@ void LevelDataSource::readJson(const nlohmann::json& reply) {
 }
 
 bool LevelDataSource::parseJson(const std::string& text) {
-    nlohmann::json reply = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json reply = eng::readJson(text);
     if (reply.is_discarded() || !isListReply(reply))
         return false;
     readJson(reply);
@@ -290,7 +292,7 @@ void LevelDataSource::upload(LevelData* level, Callback callback) {
 }
 
 bool LevelDataSource::onUploaded(LevelData* level, const std::string& body) {
-    nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
+    nlohmann::json reply = eng::readJson(body);
     int32_t id = 0;
     if (!reply.is_object() || !opt(reply, "id", id) || id <= 0) {
         eng::logWarning("upload: reply has no level id");
@@ -467,7 +469,11 @@ void LevelDataSource::notifyChanged() {
 
 void LevelDataSource::notifyFailed() {
     eng::RefPtr<LevelDataSource> self(this);
-    ScreenHooks::afterTransition([self] { self->tellLoadFailed(); }, "notifyFailed");
+    // One timer key per list: two lists failing during one transition must both reach their screens,
+    // and a key shared between them would let the second replace the first.
+    char key[48];
+    std::snprintf(key, sizeof key, "notifyFailed_%p", static_cast<void*>(this));
+    ScreenHooks::afterTransition([self] { self->tellLoadFailed(); }, key);
 }
 
 void LevelDataSource::tellLoadFailed() {

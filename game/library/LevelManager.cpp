@@ -7,6 +7,7 @@
 #include "game/online/NetworkUtils.h"
 #include "game/storage/DbHelper.h"
 
+#include "engine/base/JsonRead.h"
 #include "engine/base/Log.h"
 
 namespace game {
@@ -135,7 +136,7 @@ void LevelManager::loadLevelById(int id, LevelCallback callback) {
         }
     }
     NetworkUtils::GET("levels/" + std::to_string(id), [callback](bool ok, const std::string& body) {
-        nlohmann::json record = ok ? nlohmann::json::parse(body, nullptr, false) : nlohmann::json();
+        nlohmann::json record = ok ? eng::readJson(body) : nlohmann::json();
         if (!record.is_object()) {
             callback(nullptr);
             return;

@@ -3,6 +3,7 @@
 #include "game/base/JsonOpt.h"
 #include "game/online/NetworkUtils.h"
 
+#include "engine/base/JsonRead.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -43,7 +44,7 @@ DailyPack* PackStore::getCurrentMonth() {
 }
 
 bool PackStore::readArchive(const std::string& text) {
-    nlohmann::json reply = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json reply = eng::readJson(text);
     nlohmann::json entries;
     if (!opt(reply, "archives", entries) || !entries.is_array()) {
         eng::logError("Failed to parse daily achieve");

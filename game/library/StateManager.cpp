@@ -4,11 +4,13 @@
 #include "game/library/LevelData.h"
 #include "game/library/LevelDataSource.h"
 #include "game/library/LevelManager.h"
+#include "game/online/AccountManager.h"
 #include "game/online/NetworkUtils.h"
 #include "game/storage/DbHelper.h"
 #include "game/storage/SecureSettings.h"
 
 #include "engine/base/Clock.h"
+#include "engine/base/JsonRead.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AsyncTaskPool.h"
 #include "engine/platform/FileUtils.h"
@@ -76,6 +78,12 @@ void StateManager::unload() {
 StateManager::StateManager() {
     loadFinishTime();
     loadLocalUserData();
+    // A damaged database was replaced by an empty one: a signed-in player's times come back from the
+    // server (the database already set the sync point back to 0).
+    if (DbHelper::open().takeReplaced() && AccountManager::getInstance()->isSignIn()) {
+        eng::log("finish times are fetched again from the server");
+        syncFinishTimes();
+    }
 }
 
 bool StateManager::isFinished(const LevelData* level) const {
@@ -123,7 +131,7 @@ void StateManager::postFinishTime(LevelData* level, int32_t seconds) {
         if (!ok)
             return;
         float average = 0.f;
-        opt(nlohmann::json::parse(body, nullptr, false), "avg", average);
+        opt(eng::readJson(body), "avg", average);
         if (average > 0.f)
             keep->setWorldTime(average);
     });
@@ -187,23 +195,36 @@ void StateManager::syncFinishTimes() {
 
 void StateManager::applySyncReply(const std::string& body) {
     nlohmann::json levels = nlohmann::json::array();
-    opt(nlohmann::json::parse(body, nullptr, false), "levels", levels);
+    opt(eng::readJson(body), "levels", levels);
     if (!levels.is_array() || levels.empty())
         return;
+    // Only whole records are taken: an object with an id, a stamp of 0 or later and a time above 0 (and an
+    // average, when there is one, of 0 or more). Anything else is skipped and logged, and the sync point
+    // moves to the newest stamp among the rows taken.
+    int newest = 0;
+    int skipped = 0;
     for (const auto& entry : levels) {
         int id = 0, updatedAt = 0, seconds = 0;
         double average = 0; // an integer from our server; a fraction is cut like the device's own
-        opt(entry, "id", id);
-        opt(entry, "updated_at", updatedAt);
-        opt(entry, "seconds", seconds);
-        opt(entry, "avg", average);
+        bool whole = entry.is_object() && opt(entry, "id", id) && opt(entry, "updated_at", updatedAt) &&
+                     opt(entry, "seconds", seconds) && updatedAt >= 0 && seconds > 0;
+        if (whole && entry.contains("avg"))
+            whole = opt(entry, "avg", average) && std::isfinite(average) && average >= 0;
+        if (!whole) {
+            ++skipped;
+            continue;
+        }
         saveFinished(id, updatedAt, seconds, wholeSeconds(average));
         finishTimes_[id] = seconds;
+        newest = std::max(newest, updatedAt);
     }
-    int newest = 0;
-    opt(levels.front(), "updated_at", newest);
-    SecureSettings::setInt(SecureSettings::kLastUpdate, newest);
-    LevelManager::getInstance().notifyAllChanged();
+    if (skipped > 0)
+        eng::logWarning("finish times from the server: %d of %d rows skipped (not whole records)", skipped,
+                        int(levels.size()));
+    if (newest > 0)
+        SecureSettings::setInt(SecureSettings::kLastUpdate, newest);
+    if (skipped < int(levels.size()))
+        LevelManager::getInstance().notifyAllChanged();
 }
 
 void StateManager::loadFinishTime() {

@@ -4,6 +4,8 @@
 #include "game/model/JsonFloat.h"
 #include "game/model/Palette.h"
 
+#include "engine/base/JsonRead.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -48,7 +50,7 @@ LevelDataInternal* LevelDataInternal::create() {
 }
 
 LevelDataInternal* LevelDataInternal::fromJsonText(const std::string& text) {
-    nlohmann::json object = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json object = eng::readJson(text);
     if (object.is_discarded())
         return nullptr;
     return fromJson(object);
@@ -63,7 +65,7 @@ LevelDataInternal* LevelDataInternal::fromJson(const nlohmann::json& object) {
 }
 
 LevelDataInternal* LevelDataInternal::fromMsgPack(const std::vector<uint8_t>& bytes) {
-    nlohmann::json object = nlohmann::json::from_msgpack(bytes, true, false);
+    nlohmann::json object = eng::readMsgpack(bytes);
     if (object.is_discarded())
         return nullptr;
     return fromJson(object);

@@ -12,9 +12,12 @@
 #include "game/online/User.h"
 #include "game/storage/EncryptedFile.h"
 
+#include "engine/base/JsonRead.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 
 namespace game {
@@ -34,7 +37,7 @@ const std::string& accountKey() {
 
 // The reply's "user" has a non-empty "token".
 bool carriesSessionToken(const std::string& replyBody) {
-    auto user = opt<nlohmann::json>(nlohmann::json::parse(replyBody, nullptr, false), "user");
+    auto user = opt<nlohmann::json>(eng::readJson(replyBody), "user");
     return !opt<std::string>(user, "token").empty();
 }
 
@@ -58,10 +61,24 @@ bool AccountManager::isFacebookEnabled() const {
 }
 
 void AccountManager::loadAccount() {
-    // A missing file, or one that does not decrypt or parse, counts as no account.
+    // A missing file counts as no account. One that does not decrypt or parse counts as none too, but is
+    // kept aside under a name of its own, so that a new registration never replaces the only copy.
     account_ = Account();
-    if (auto object = EncryptedFile::readObject(kFileName, accountKey()))
+    if (auto object = EncryptedFile::readObject(kFileName, accountKey())) {
         from_json(*object, account_);
+        return;
+    }
+    auto& files = eng::FileUtils::getInstance();
+    const std::string path = files.writablePathFor(kFileName);
+    if (!files.isFileExist(path) || !EncryptedFile::parseKey(accountKey()))
+        return;
+    std::string aside = path + ".unreadable-" + std::to_string(std::time(nullptr));
+    for (int n = 1; files.isFileExist(aside); ++n)
+        aside = path + ".unreadable-" + std::to_string(std::time(nullptr)) + "-" + std::to_string(n);
+    if (files.renameFile(path, aside))
+        eng::logError("the account file cannot be read: kept as %s", aside.substr(aside.rfind('/') + 1).c_str());
+    else
+        eng::logError("the account file cannot be read, nor moved aside");
 }
 
 bool AccountManager::saveAccount() const {
@@ -76,6 +93,14 @@ void AccountManager::signOut() {
 void AccountManager::signInAnonymously(Callback callback) {
     if (isSignIn())
         return;
+    // An account that could not be kept would be registered again on every launch: first make sure the
+    // file can be written (it then holds the empty account until the reply comes).
+    if (!saveAccount()) {
+        eng::logError("the account file cannot be written: no account is registered");
+        if (callback)
+            callback(false);
+        return;
+    }
     nlohmann::json body = {{"country", nimbo::getCountry()}, {"timezone", nimbo::getTimeZone()}};
     NetworkUtils::POST("user/registerNew", body, [callback](bool ok, const std::string& reply) {
         // A reply without a session token is no account: nothing is taken from it, and the sign-in failed.
@@ -86,7 +111,7 @@ void AccountManager::signInAnonymously(Callback callback) {
 }
 
 bool AccountManager::saveAndNotify(const std::string& replyBody, bool isThirdParty) {
-    nlohmann::json reply = nlohmann::json::parse(replyBody, nullptr, false);
+    nlohmann::json reply = eng::readJson(replyBody);
     if (!reply.is_object()) {
         eng::logWarning("account reply is not a JSON object");
         return false;

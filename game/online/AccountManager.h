@@ -47,6 +47,8 @@ public:
 
     // Creates an account for this device unless there is a session already (then the callback is not
     // called). The callback gets whether the server answered with an account (one with a session token).
+    // Nothing is registered while the account file cannot be written (the callback gets false at once):
+    // an account that is not kept would be registered anew on every launch.
     void signInAnonymously(Callback callback);
     // Start a social log-in in the host, which answers through onFacebookRsp or onQQRsp.
     void signInFacebook();
@@ -70,6 +72,8 @@ public:
     // Forgets the account (the file then holds the empty account). Listeners are not told.
     void signOut();
 
+    // Reads the file; a file that is there but cannot be read is renamed "us.unreadable-<unix time>"
+    // (logged) and the player is signed out.
     void loadAccount();
     bool saveAccount() const;
 

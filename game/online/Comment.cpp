@@ -2,12 +2,16 @@
 
 #include "game/base/JsonOpt.h"
 
+#include "engine/base/Clock.h"
+
 namespace game {
 
 Comment* Comment::create(int32_t id, std::string content) {
     auto* comment = new Comment();
     comment->id = id;
     comment->content = std::move(content);
+    comment->createdAt = eng::Clock::nowSeconds();
+    comment->user = User::getMe();
     comment->autorelease();
     return comment;
 }
@@ -15,7 +19,8 @@ Comment* Comment::create(int32_t id, std::string content) {
 Comment* Comment::fromJson(const nlohmann::json& object) {
     if (!object.is_object())
         return nullptr;
-    Comment* comment = create();
+    auto* comment = new Comment();
+    comment->autorelease();
     comment->readJson(object);
     return comment;
 }

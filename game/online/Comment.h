@@ -15,6 +15,7 @@ namespace game {
 // One comment under a level.
 class Comment : public eng::Ref {
 public:
+    // The player's own comment just posted: that id and text, written now, by User::getMe().
     static Comment* create(int32_t id = 0, std::string content = {});
     // None when `object` is not an object.
     static Comment* fromJson(const nlohmann::json& object);

@@ -4,6 +4,7 @@
 #include "game/online/NetworkUtils.h"
 
 #include "engine/base/Clock.h"
+#include "engine/base/JsonRead.h"
 
 #include <algorithm>
 #include <memory>
@@ -43,7 +44,7 @@ bool FriendManager::isFollowing(const User* user) const {
 
 void FriendManager::loadFollowing(std::function<void(bool ok)> callback) {
     NetworkUtils::GET("user/following", [callback](bool ok, const std::string& body) {
-        nlohmann::json reply = ok ? nlohmann::json::parse(body, nullptr, false) : nlohmann::json();
+        nlohmann::json reply = ok ? eng::readJson(body) : nlohmann::json();
         ok = ok && reply.is_object(); // a body that does not parse counts as a failed exchange
         if (ok) {
             FriendManager& manager = getInstance();

@@ -5,6 +5,7 @@
 
 #include "engine/platform/HttpClient.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace game {
@@ -72,7 +73,7 @@ void send(eng::HttpMethod method, const std::string& path, std::vector<std::stri
     request.callback = [callback = std::move(callback), sentToken](const eng::HttpResponse& response) {
         complete(callback, sentToken, response);
     };
-    eng::HttpClient::getInstance().send(std::move(request));
+    NetworkUtils::client().send(std::move(request));
 }
 
 void postBody(const std::string& path, std::string body, const char* contentType,
@@ -86,6 +87,35 @@ void postBody(const std::string& path, std::string body, const char* contentType
 
 bool hasPrefix(std::string_view text, std::string_view start) {
     return text.size() >= start.size() && text.compare(0, start.size(), start) == 0;
+}
+
+namespace {
+
+void limitTotalTime(eng::HttpClient& client) {
+    eng::HttpSettings settings = client.getSettings();
+    settings.totalTimeout = NetworkUtils::kTotalTimeoutSeconds;
+    settings.connectTimeout = std::min(settings.connectTimeout, NetworkUtils::kTotalTimeoutSeconds);
+    client.setSettings(settings);
+}
+
+} // namespace
+
+eng::HttpClient& NetworkUtils::client() {
+    static eng::HttpClient& shared = [] () -> eng::HttpClient& {
+        eng::HttpClient& c = eng::HttpClient::getInstance();
+        limitTotalTime(c);
+        return c;
+    }();
+    return shared;
+}
+
+eng::HttpClient& NetworkUtils::promotionClient() {
+    static eng::HttpClient* own = [] {
+        auto* c = new eng::HttpClient(); // kept for the whole process, like the shared one
+        limitTotalTime(*c);
+        return c;
+    }();
+    return *own;
 }
 
 std::string NetworkUtils::urlFor(const std::string& path) {

@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+namespace eng {
+class HttpClient;
+}
+
 namespace game {
 
 // True when `text` is at least as long as `start` and begins with it.
@@ -35,6 +39,16 @@ public:
     using Callback = std::function<void(bool ok, const std::string& body)>;
 
     static constexpr const char* kSessionHeader = "X-KPQ-SESSION-TOKEN:";
+    // Requests run one at a time, so one the server never answers holds back all that follow: each has
+    // this long in all (connection included) before it fails, a wait a player sits out.
+    static constexpr double kTotalTimeoutSeconds = 10.0;
+
+    // The client of the game server's requests (one worker, completions in the order issued), with the
+    // time-out above.
+    static eng::HttpClient& client();
+    // The promotion server's client: a worker of its own, so that neither server's silence delays the
+    // other's requests; the same time-out.
+    static eng::HttpClient& promotionClient();
 
     static void GET(const std::string& path, Callback callback);
     // A JSON body unless `json` is empty (null, {} or []): then no body and no content headers.

@@ -3,6 +3,7 @@
 #include "game/shell/GameWiring.h"
 
 #include "engine/base/Clock.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "game/base/Settings.h"
 #include "game/base/Sounds.h"
@@ -29,6 +30,10 @@ eng::Size AppDelegate::designResolutionFor(eng::Size frame) {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
+    // Saves that were killed mid-write leave their temporary files behind.
+    auto& files = eng::FileUtils::getInstance();
+    if (!files.getWritablePath().empty())
+        files.removeStaleTemporaryFiles(files.getWritablePath());
     installGameWiring();
     applyDesignResolution();
     Sounds::preloadEffects();

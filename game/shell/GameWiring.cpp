@@ -5,14 +5,22 @@
 #include "game/base/ScreenHooks.h"
 #include "game/economy/AdManager.h"
 #include "game/economy/HintStore.h"
+#include "game/economy/VirtualItem.h"
+#include "game/editor/EditorScene.h"
+#include "game/gallery/GalleryEntry.h"
 #include "game/library/LevelDataSource.h"
 #include "game/library/LevelManager.h"
 #include "game/library/StateManager.h"
 #include "game/online/AccountManager.h"
 #include "game/online/User.h"
 #include "game/pet/PetData.h"
+#include "game/pethome/PetHomeEntry.h"
 #include "game/play/BasicGame.h"
 #include "game/play/GameScene.h"
+#include "game/shop/ShopEntry.h"
+#include "game/ui/CoinHudButton.h"
+#include "game/ui/LevelOpener.h"
+#include "game/ui/RewardAnimation.h"
 #include "game/ui/Toast.h"
 #include "game/ui/WaitingDialog.h"
 
@@ -74,9 +82,17 @@ void installGameWiring() {
                 puzzle->revealResult();
         },
         [](LevelData* level) { GameScene::open(level); },
+        // The pet's early return from a trip: installed with the pet's trips.
+        nullptr,
     });
+    RewardCelebration::install([](VirtualItemType type, int count) { RewardAnimation::show(type, count); });
+    CoinHudButton::setShopOpener([] { openShop(true); });
+    LevelOpener::install([](LevelData* level) { GameScene::open(level); });
+    installPetHomeHooks({[] { openBuiltinGallery(); }, [](LevelData* level) { GameScene::open(level); }});
     LevelDataSource::setPuzzleOnScreenTest(
         [] { return dynamic_cast<BasicGame*>(sceneComingOnScreen()) != nullptr; });
+    // The editor's Play opens the generated level in the puzzle scene.
+    EditorScene::setTrialPlay([](LevelData* level) { GameScene::open(level); });
 }
 
 } // namespace game

@@ -6,11 +6,15 @@
 #include "engine/scene/EventListenerKeyboard.h"
 #include "game/base/Sounds.h"
 #include "game/bridge/Nimbo.h"
+#include "game/gallery/GalleryEntry.h"
 #include "game/gallery/HotContent.h"
 #include "game/gallery/MineContent.h"
+#include "game/pet/PetData.h"
 #include "game/pethome/FirstTabContent.h"
+#include "game/pethome/PetHomeBg.h"
 #include "game/shell/HomeTabBar.h"
 #include "game/shell/SettingDrawer.h"
+#include "game/shop/ShopEntry.h"
 #include "game/social/FriendContent.h"
 #include "game/ui/Align.h"
 #include "game/ui/CoinHudButton.h"
@@ -74,6 +78,8 @@ bool HomeScene::initWithJson(const nlohmann::json& json) {
     const eng::Size screen = eng::Director::getInstance()->getVisibleSize();
     addChild(eng::LayerColor::create(eng::Color4B::fromArgb(kBackdropColor), screen.width, screen.height),
              -10);
+    if (PetHomeBg* world = PetHomeBg::create())
+        addChild(world, -5);
 
     TitledTabContent* contents[] = {FirstTabContent::create(), HotContent::create(), MineContent::create(),
                                     FriendContent::create()};
@@ -82,6 +88,14 @@ bool HomeScene::initWithJson(const nlohmann::json& json) {
             return false;
         contents_[i] = contents[i];
         addChild(contents[i]);
+    }
+    contents[0]->addChild(createGalleryButton()); // the way into the levels until the pet home has its own
+
+    // The daily gift box floats on the pet home while a claim is left today.
+    if (eng::Node* giftBox = createCheckInEntry()) {
+        giftBox->setAnchorPoint({0.5f, 0.5f});
+        contents[0]->addChild(giftBox, 100);
+        Align(giftBox).rightMargin(64).topMargin(250);
     }
 
     tabBar_ = HomeTabBar::create();
@@ -120,7 +134,43 @@ bool HomeScene::initWithJson(const nlohmann::json& json) {
         onBackKey();
     };
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    setTabHidden(!PetData::load()->shouldShowTabs());
+    showEntryDialog();
     return true;
+}
+
+HomeScene::~HomeScene() {
+    PetData::load()->removeListener(this);
+}
+
+void HomeScene::onEnter() {
+    Scene::onEnter();
+    PetData::load()->removeListener(this);
+    PetData::load()->addListener(this);
+}
+
+void HomeScene::onExit() {
+    PetData::load()->removeListener(this);
+    Scene::onExit();
+}
+
+void HomeScene::onPetStateChanged() {
+    setTabHidden(!PetData::load()->shouldShowTabs());
+}
+
+void HomeScene::showEntryDialog() {
+    // In order, the first that applies: the bus station, the return dialog, the check-in, the daily
+    // invitation, the hunger dialog. The pet home's own steps stand in for the ones not built yet.
+    PetData* pet = PetData::load();
+    if (pet->isLeaving()) {
+        FirstTabContent::departWithoutBusStation();
+        if (pet->getState() != PetData::kBack)
+            return;
+    }
+    if (pet->getState() == PetData::kBack || pet->isBack()) {
+        scheduleOnce([](float) { FirstTabContent::showReturn(); }, 0.2f, "entryDialog");
+        return;
+    }
 }
 
 void HomeScene::onTabChanged(int tab) {

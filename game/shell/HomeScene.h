@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/Scene.h"
+#include "game/pet/PetListener.h"
 #include "game/ui/HomeNavigation.h"
 #include "game/ui/SceneState.h"
 #include "game/ui/Stateful.h"
@@ -25,7 +26,7 @@ class TitledTabContent;
 // The home screen: a tab container (0 pet home, 1 popular, 2 the player's own levels, 3 friends) with the
 // tab bar at the bottom. The back key asks whether to leave the game. Its tab and the tab's own state
 // survive navigation through HomeScene::State.
-class HomeScene : public eng::Scene, public Stateful, public HomeNavigation {
+class HomeScene : public eng::Scene, public Stateful, public HomeNavigation, public PetListener {
 public:
     static constexpr int kTabBarZOrder = 100;
 
@@ -64,7 +65,15 @@ public:
     void showPetHome() override;
     SceneState* getState() override;
 
+    // The tab bar shows while the dog's state allows it.
+    void onPetStateChanged() override;
+    void onEnter() override;
+    void onExit() override;
+    ~HomeScene() override;
+
 private:
+    // The first of the start-up dialogs that applies.
+    void showEntryDialog();
     bool initWithJson(const nlohmann::json& json);
     void onTabChanged(int tab);
     void onBackKey();

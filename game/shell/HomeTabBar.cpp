@@ -9,6 +9,7 @@
 #include "engine/ui/Widget.h"
 #include "game/base/Sounds.h"
 #include "game/base/StringTable.h"
+#include "game/editor/EditorEntry.h"
 #include "game/bridge/Nimbo.h"
 
 #include <algorithm>
@@ -128,6 +129,8 @@ eng::Widget* HomeTabBar::makeAddItem(float centerX) {
         Sounds::playEffect(Sounds::kClick);
         if (addCallback_)
             addCallback_();
+        else
+            openEditor();
     });
     addChild(item, 1);
     return item;

@@ -30,7 +30,7 @@ public:
     void setCurrentTab(int tab);
     int getCurrentTab() const { return currentTab_; }
     void setCallBack(std::function<void(int tab)> callback) { callback_ = std::move(callback); }
-    // What the middle item does (the editor's own-levels screen, once the editor exists).
+    // What the middle item does instead of opening the editor on the player's own levels.
     void setAddCallBack(std::function<void()> callback) { addCallback_ = std::move(callback); }
 
     // Shows `count` in the badge when it is at least 1; removes the badge otherwise.

@@ -3,6 +3,8 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "game/base/Sounds.h"
+#include "game/gallery/GalleryEntry.h"
+#include "game/pethome/PetHomeEntry.h"
 #include "game/play/PlayEntry.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/HomeScene.h"
@@ -60,8 +62,15 @@ const std::vector<ScreenDirectory::Screen> kScreens = {
     {"hot", "the home screen's popular tab", [](int, std::string& error) { return openHomeTab(1, error); }},
     {"mine", "the home screen's tab of the player's own levels",
      [](int, std::string& error) { return openHomeTab(2, error); }},
-    {"friends", "the home screen's friends tab", [](int, std::string& error) { return openHomeTab(3, error); }},
-    {"gallery", "the packaged levels' gallery", nullptr},
+    {"friends", "the home screen's friends tab",
+     [](int, std::string& error) { return openHomeTab(3, error); }},
+    {"gallery", "the packaged levels' gallery",
+     [](int, std::string& error) {
+         if (!openHome(0, error))
+             return false;
+         openBuiltinGallery(); // over the home scene, as its play button does
+         return true;
+     }},
     {"play:N", "the puzzle screen of packaged level N (from 1)",
      [](int n, std::string& error) { return openPackaged(n, false, nullptr, error); }},
     {"result:N", "the result screen of packaged level N, solved",
@@ -72,6 +81,22 @@ const std::vector<ScreenDirectory::Screen> kScreens = {
      [](int n, std::string& error) { return openPackaged(n, false, showReveal, error); }},
     {"comments:N", "the comments of packaged level N over its puzzle screen",
      [](int n, std::string& error) { return openPackaged(n, false, showComments, error); }},
+    {"skins", "the dog's skin shop over its home",
+     [](int, std::string& error) {
+         HomeScene* home = openHome(0, error);
+         if (!home)
+             return false;
+         home->scheduleOnce([](float) { openSkinShop(); }, 0.1f, "open");
+         return true;
+     }},
+    {"petname", "the dog's name dialog over its home",
+     [](int, std::string& error) {
+         HomeScene* home = openHome(0, error);
+         if (!home)
+             return false;
+         home->scheduleOnce([](float) { showPetNameDialog(); }, 0.1f, "open");
+         return true;
+     }},
     {"editor", "the pixel-art level editor", nullptr},
     {"daily", "the daily puzzle calendar", nullptr},
     {"shop", "the coin and hint shop", nullptr},
@@ -122,9 +147,9 @@ std::optional<ScreenDirectory::Request> ScreenDirectory::find(const std::string&
                 continue;
             const char* begin = name.data() + prefix.size() + 1;
             const char* end = name.data() + name.size();
-            auto [ptr, ec] =
-                name.size() > prefix.size() + 1 ? std::from_chars(begin, end, request.number) :
-                                                  std::from_chars_result{begin, std::errc::invalid_argument};
+            auto [ptr, ec] = name.size() > prefix.size() + 1
+                                 ? std::from_chars(begin, end, request.number)
+                                 : std::from_chars_result{begin, std::errc::invalid_argument};
             if (ec != std::errc() || ptr != end || request.number < 1) {
                 error = "screen '" + name + "' needs a number from 1, like " + prefix + ":1; " + known;
                 return std::nullopt;

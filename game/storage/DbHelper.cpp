@@ -1,11 +1,14 @@
 #include "game/storage/DbHelper.h"
 
+#include "game/storage/SecureSettings.h"
+
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <ctime>
 
 namespace game {
 namespace {
@@ -35,11 +38,56 @@ void DbHelper::close() {
     instance().reset();
 }
 
+// "ok" when the file is a whole database, else what is wrong with it.
+std::string DbHelper::check() {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA quick_check;", -1, &statement, nullptr) != SQLITE_OK) {
+        std::string error = sqlite3_errmsg(db_);
+        sqlite3_finalize(statement);
+        return error;
+    }
+    std::string verdict;
+    int result = sqlite3_step(statement);
+    if (result == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(statement, 0);
+        verdict = text ? reinterpret_cast<const char*>(text) : "";
+    } else {
+        verdict = sqlite3_errmsg(db_);
+    }
+    sqlite3_finalize(statement);
+    return verdict;
+}
+
 DbHelper::DbHelper() {
-    std::string path = eng::FileUtils::getInstance().getWritablePath() + kFileName;
+    auto& files = eng::FileUtils::getInstance();
+    std::string path = files.getWritablePath() + kFileName;
     if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) {
         eng::logError("failed to open db");
         return;
+    }
+    std::string verdict = check();
+    if (verdict != "ok") {
+        // A damaged file would refuse every later write without a word: keep it aside under a name of its
+        // own for whoever wants to look at it, and start a fresh one. The finish times come back from the
+        // server for a signed-in player (the sync point goes back to the start).
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        std::string aside = path + ".damaged-" + std::to_string(std::time(nullptr));
+        for (int n = 1; files.isFileExist(aside); ++n)
+            aside = path + ".damaged-" + std::to_string(std::time(nullptr)) + "-" + std::to_string(n);
+        bool moved = files.renameFile(path, aside);
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            if (files.isFileExist(path + suffix))
+                files.renameFile(path + suffix, aside + suffix);
+        eng::logError("%s is damaged (%s): %s, starting a new one", kFileName, verdict.c_str(),
+                      moved ? ("moved aside as " + aside.substr(aside.rfind('/') + 1)).c_str()
+                            : "could not be moved aside");
+        replaced_ = true;
+        SecureSettings::setInt(SecureSettings::kLastUpdate, 0);
+        if (!moved || sqlite3_open(path.c_str(), &db_) != SQLITE_OK) {
+            eng::logError("failed to open db");
+            return;
+        }
     }
     if (getVersion() == 0) {
         createTables();
@@ -95,6 +143,12 @@ void DbHelper::bindArg(sqlite3_stmt* statement, int index, const std::string& va
 
 void DbHelper::bindArg(sqlite3_stmt* statement, int index, const char* value) {
     bindArg(statement, index, std::string(value));
+}
+
+bool DbHelper::takeReplaced() {
+    bool replaced = replaced_;
+    replaced_ = false;
+    return replaced;
 }
 
 int DbHelper::getVersion() {

@@ -14,6 +14,10 @@ namespace game {
 // levels with best times (`finished`) and the authors of those levels (`users`). A fresh file gets both
 // tables and schema version 1; any other version is taken as it is.
 //
+// The file is checked when it opens. One that is not a whole database (cut short, overwritten) is renamed
+// "game.db.damaged-<unix time>", a fresh one takes its place, the log says so, and the secure setting
+// "lastUpdate" goes back to 0 so that the next sync of finish times brings every time back.
+//
 // Statements are compiled, bound and run one call at a time, with values only ever bound to `?`
 // placeholders. Failures are logged ("prepare failed: %s", "bind %d arg failed: %s") and never reported to
 // the caller; a statement that fails while running (a constraint, a full disk) is not noticed at all.
@@ -63,6 +67,8 @@ public:
 
     // The schema version in the file's header ("PRAGMA user_version"); 0 when never set.
     int getVersion();
+    // Whether the file was found damaged and replaced when it opened, once: the call clears it.
+    bool takeReplaced();
     void setVersion(int version);
     void createTables();
 
@@ -73,8 +79,10 @@ private:
     sqlite3_stmt* prepare(const std::string& sql);
     static void stepAndFinalize(sqlite3_stmt* statement);
     void checkBind(int result, int index);
+    std::string check();
 
     sqlite3* db_ = nullptr;
+    bool replaced_ = false;
 };
 
 } // namespace game

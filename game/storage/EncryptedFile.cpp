@@ -1,5 +1,6 @@
 #include "game/storage/EncryptedFile.h"
 
+#include "engine/base/JsonRead.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/util/Xxtea.h"
@@ -89,7 +90,7 @@ std::optional<nlohmann::json> EncryptedFile::readObject(const std::string& path,
         eng::logWarning("%s does not decrypt", path.c_str());
         return std::nullopt;
     }
-    auto object = nlohmann::json::parse(*plain, nullptr, false);
+    auto object = eng::readJson(*plain);
     if (!object.is_object()) {
         eng::logWarning("%s is not a JSON object", path.c_str());
         return std::nullopt;

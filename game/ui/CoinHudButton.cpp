@@ -42,6 +42,8 @@ bool CoinHudButton::initBadge() {
     setCallBack([](KPQButton*) {
         Sounds::playEffect(Sounds::kClick);
         nimbo::onEvent("Shop_click");
+        if (shopOpener())
+            shopOpener()();
     });
     refresh();
     return true;
@@ -60,7 +62,22 @@ const std::string& CoinHudButton::getBalanceText() const {
 
 void CoinHudButton::onEnter() {
     KPQButton::onEnter();
+    CoinManager::shared().addListener(this);
     refresh();
+}
+
+void CoinHudButton::onExit() {
+    CoinManager::shared().removeListener(this);
+    KPQButton::onExit();
+}
+
+std::function<void()>& CoinHudButton::shopOpener() {
+    static std::function<void()> open;
+    return open;
+}
+
+void CoinHudButton::setShopOpener(std::function<void()> open) {
+    shopOpener() = std::move(open);
 }
 
 } // namespace game

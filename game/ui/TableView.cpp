@@ -92,6 +92,19 @@ TableViewCell* TableView::dequeueCell() {
     return cell;
 }
 
+TableViewCell* TableView::dequeueCell(const std::function<bool(TableViewCell*)>& accepts) {
+    for (auto it = offscreenCells_.rbegin(); it != offscreenCells_.rend(); ++it) {
+        if (!accepts(it->get()))
+            continue;
+        TableViewCell* cell = it->get();
+        cell->retain();
+        offscreenCells_.erase(std::next(it).base());
+        cell->autorelease();
+        return cell;
+    }
+    return nullptr;
+}
+
 void TableView::updateVisibleCells() {
     laidOutY_ = getInnerContainerPosition().y;
     if (cellTops_.empty())

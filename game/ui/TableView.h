@@ -5,6 +5,7 @@
 #include "game/ui/TableViewCell.h"
 #include "game/ui/TableViewDataSource.h"
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -32,6 +33,13 @@ public:
     TableViewCell* getCellAt(int section, int index) const;
     // A cell from the off-screen list (removed from it), or null when there is none.
     TableViewCell* dequeueCell();
+    // The newest off-screen cell that `accepts` takes (removed from the list), or null: for tables whose
+    // rows are of several kinds.
+    TableViewCell* dequeueCell(const std::function<bool(TableViewCell*)>& accepts);
+    template <typename T>
+    T* dequeueCellOf() {
+        return static_cast<T*>(dequeueCell([](TableViewCell* cell) { return dynamic_cast<T*>(cell) != nullptr; }));
+    }
 
     // At once: the cell's top edge at the view's top, or its bottom edge at the view's bottom (as far as
     // the list allows).

@@ -34,6 +34,31 @@ nimbo::BuildConfig DesktopConfig::load(const std::string& resourceConfigPath,
     return config;
 }
 
+RewardedVideoSimulator::Mode DesktopConfig::loadVideoMode(const std::string& resourceConfigPath,
+                                                          const std::string& userConfigPath) {
+    RewardedVideoSimulator::Mode mode = RewardedVideoSimulator::Mode::kAvailable;
+    for (const std::string& path : {resourceConfigPath, userConfigPath}) {
+        auto text = eng::FileUtils::getInstance().readText(path);
+        if (!text)
+            continue;
+        nlohmann::json object = nlohmann::json::parse(*text, nullptr, false);
+        if (!object.is_object())
+            continue; // merge() has said so
+        auto member = object.find("rewardedVideos");
+        if (member == object.end())
+            continue;
+        auto parsed = member->is_string() ? RewardedVideoSimulator::parseMode(member->get<std::string>())
+                                          : std::nullopt;
+        if (!parsed) {
+            eng::logError("config: rewardedVideos in %s is not \"available\", \"unavailable\" or \"fail\"",
+                          path.c_str());
+            continue;
+        }
+        mode = *parsed;
+    }
+    return mode;
+}
+
 std::string DesktopConfig::normalizeServerUrl(const std::string& url) {
     auto startsWith = [&](const char* prefix) { return url.rfind(prefix, 0) == 0; };
     if (!startsWith("http://") && !startsWith("https://"))

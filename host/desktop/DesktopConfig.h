@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/base/BuildConfig.h"
+#include "host/desktop/RewardedVideoSimulator.h"
 
 #include <string>
 
@@ -17,6 +18,11 @@ public:
     // none), already checked by the options.
     static nimbo::BuildConfig load(const std::string& resourceConfigPath, const std::string& userConfigPath,
                                    const std::string& server, const std::string& promoServer = {});
+
+    // The desktop's own `rewardedVideos` setting from the same two files (the user's wins): "available",
+    // "unavailable" or "fail". Missing, or another value (logged), is "available".
+    static RewardedVideoSimulator::Mode loadVideoMode(const std::string& resourceConfigPath,
+                                                      const std::string& userConfigPath);
 
     // A server flag's value as a base URL: http or https, ending in a slash. Empty when unusable.
     static std::string normalizeServerUrl(const std::string& url);

@@ -352,7 +352,8 @@ std::vector<uint8_t> DesktopHost::readZipEntry(const std::string& archive, const
 // --- ads -----------------------------------------------------------------------------------------
 
 void DesktopHost::initAd() {
-    eng::logDebug("ads: rewarded videos are simulated on the desktop");
+    eng::logDebug("ads: rewarded videos are simulated on the desktop (%s)",
+                  RewardedVideoSimulator::modeName(videos_.getMode()));
 }
 bool DesktopHost::isAdReady(int kind) {
     return videos_.isReady(kind);

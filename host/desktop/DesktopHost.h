@@ -36,6 +36,10 @@ public:
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;
 
+    // What the simulated rewarded videos do (the `rewardedVideos` setting).
+    void setVideoMode(RewardedVideoSimulator::Mode mode) { videos_.setMode(mode); }
+    RewardedVideoSimulator& videos() { return videos_; }
+
     void setLauncher(Launcher launcher) { launcher_ = std::move(launcher); }
     // What `exit` does; by default it asks SDL to quit when a window is open, else ends the process.
     void setExitHandler(std::function<void()> handler) { exitHandler_ = std::move(handler); }

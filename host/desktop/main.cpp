@@ -14,6 +14,7 @@
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/TextInput.h"
+#include "game/bridge/HostCallbacks.h"
 #include "game/bridge/Nimbo.h"
 #include "game/library/LevelData.h"
 #include "game/play/LevelLauncher.h"
@@ -145,6 +146,12 @@ int runWindowed(const desktop::DesktopOptions& options, const std::string& dataD
         else
             director->getEventDispatcher()->keyReleased(key);
     };
+    hooks.undoKey = [director](bool redo) {
+        const eng::KeyCode key = redo ? eng::KeyCode::kRedo : eng::KeyCode::kUndo;
+        director->getEventDispatcher()->keyPressed(key);
+        director->getEventDispatcher()->keyReleased(key);
+    };
+    hooks.fileDropped = [](const std::string& path) { Java_com_kpqplay_nimbo_Nimbo_onFileDropped(path.c_str()); };
     hooks.enterBackground = [] { game::AppDelegate::applicationDidEnterBackground(); };
     hooks.enterForeground = [] { game::AppDelegate::applicationWillEnterForeground(); };
     hooks.close = [] { nimbo::exit(); };
@@ -215,6 +222,8 @@ int main(int argc, char** argv) {
     nimbo::BuildConfig::shared() = desktop::DesktopConfig::load(
         "config.json", files.getWritablePath() + "tessaly.json", options->server, options->promoServer);
     desktop::DesktopHost host(files.getWritablePath(), nimbo::BuildConfig::shared(), options->verbose);
+    host.setVideoMode(
+        desktop::DesktopConfig::loadVideoMode("config.json", files.getWritablePath() + "tessaly.json"));
     nimbo::setHost(&host);
 
     eng::RefPtr<game::LevelData> level;

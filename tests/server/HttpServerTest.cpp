@@ -12,10 +12,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace servertest {
 namespace {
@@ -162,6 +164,160 @@ TEST_F(HttpServerTest, AccessLogHoldsNoTokens) {
         ++count;
     }
     EXPECT_EQ(count, 5) << "one line per request";
+}
+
+int connectTo(int port) {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval timeout{5, 0};
+    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    if (connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        close(s);
+        return -1;
+    }
+    return s;
+}
+
+// Everything the server sends until it closes the connection (or 5 s pass without a byte).
+std::string readUntilClosed(int s) {
+    std::string reply;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = recv(s, buffer, sizeof buffer, 0)) > 0)
+        reply.append(buffer, static_cast<size_t>(n));
+    return reply;
+}
+
+TEST_F(HttpServerTest, AChunkedBodyIsCountedAsItArrivesAndRefusedPastTheLimit) {
+    ApiHarness::Player p = harness_.registerPlayer();
+    const std::string head = "POST /api/user/update HTTP/1.1\r\nHost: 127.0.0.1\r\nX-KPQ-SESSION-TOKEN: " + p.token +
+                             "\r\nTransfer-Encoding: chunked\r\nContent-Type: application/json\r\n\r\n";
+    // Within the limit, in three chunks: served.
+    std::string reply = rawExchange(port_, head + "3\r\n{\"n\r\n6;ext=1\r\name\":\"\r\n4\r\nBo\"}\r\n0\r\n\r\n");
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply;
+
+    // 200 MiB announced in 64 KiB chunks: answered 413 once 256 KiB have come, the rest never read.
+    int s = connectTo(port_);
+    ASSERT_GE(s, 0);
+    std::atomic<size_t> sent{0};
+    std::thread writer([&] {
+        std::string chunk = "10000\r\n" + std::string(0x10000, 'x') + "\r\n";
+        if (send(s, head.data(), head.size(), MSG_NOSIGNAL) != ssize_t(head.size()))
+            return;
+        while (sent < size_t(200) << 20) {
+            ssize_t n = send(s, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+            if (n <= 0)
+                return; // the server closed the connection
+            sent += size_t(n);
+        }
+    });
+    reply = readUntilClosed(s);
+    shutdown(s, SHUT_RDWR);
+    writer.join();
+    close(s);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 413", 0), 0u) << reply.substr(0, 200);
+    EXPECT_NE(reply.find("body_too_large"), std::string::npos);
+    EXPECT_LT(sent.load(), size_t(32) << 20) << "the server stopped reading well before the end";
+
+    // A Content-Length past the limit is refused before any of the body.
+    reply = rawExchange(port_, "POST /api/levels/finished HTTP/1.1\r\nHost: x\r\nContent-Length: 52000000\r\n\r\n{");
+    EXPECT_EQ(reply.rfind("HTTP/1.1 413", 0), 0u) << reply;
+}
+
+TEST_F(HttpServerTest, OversizedOrMalformedHeadsAreRefusedAtOnce) {
+    const struct {
+        std::string request;
+        const char* status;
+    } cases[] = {
+        {"GET /" + std::string(9000, 'a'), "HTTP/1.1 414"}, // no end of line yet
+        {"GET / HTTP/1.1\r\n" + std::string(400, 'X') + ": " + std::string(20000, 'v'), "HTTP/1.1 431"},
+        {"GET / HTTP/1.1\r\nHost x\r\n\r\n", "HTTP/1.1 400"},
+        {"POST /api/x HTTP/1.1\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n", "HTTP/1.1 400"},
+        {"POST /api/x HTTP/1.1\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\n", "HTTP/1.1 400"},
+        {"POST /api/x HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\n", "HTTP/1.1 501"},
+        {"GET / HTTP/2.0\r\n\r\n", "HTTP/1.1 400"},
+        {"PATCH /api/levels/7 HTTP/1.1\r\n\r\n", "HTTP/1.1 405"},
+    };
+    for (const auto& c : cases) {
+        auto start = std::chrono::steady_clock::now();
+        std::string reply = rawExchange(port_, c.request);
+        EXPECT_EQ(reply.rfind(c.status, 0), 0u) << c.status << ": " << reply.substr(0, 120);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.status;
+    }
+}
+
+class SlowClientTest : public HttpServerTest {
+protected:
+    void SetUp() override {
+        HttpServerTest::SetUp();
+        // Deadlines shortened for the test (the server takes them for connections accepted afterwards).
+        http_->setTimeouts({std::chrono::milliseconds(1500), std::chrono::milliseconds(600)});
+    }
+};
+
+TEST_F(SlowClientTest, SlowAndIdleConnectionsLeaveNormalRequestsAnswering) {
+    // 32 connections that each send one header byte every 200 ms, with 4 request threads.
+    std::vector<int> slow;
+    for (int i = 0; i < 32; ++i) {
+        int s = connectTo(port_);
+        ASSERT_GE(s, 0);
+        slow.push_back(s);
+    }
+    std::atomic<bool> done{false};
+    std::thread trickle([&] {
+        const std::string request = "GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + std::string(100, 'z');
+        for (size_t i = 0; i < request.size() && !done; ++i) {
+            for (int s : slow)
+                send(s, &request[i], 1, MSG_NOSIGNAL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+    int answered = 0;
+    for (int i = 0; i < 20; ++i) {
+        auto health = client_->Get("/healthz");
+        answered += health && health->status == 200;
+    }
+    EXPECT_EQ(answered, 20);
+
+    // Each slow request is answered 408 and closed once its deadline has passed.
+    for (int s : slow) {
+        std::string reply = readUntilClosed(s);
+        EXPECT_EQ(reply.rfind("HTTP/1.1 408", 0), 0u) << reply;
+    }
+    done = true;
+    trickle.join();
+    for (int s : slow)
+        close(s);
+
+    // An idle keep-alive connection is closed soon after its last reply.
+    int s = connectTo(port_);
+    ASSERT_GE(s, 0);
+    std::string request = "GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    ASSERT_EQ(send(s, request.data(), request.size(), 0), ssize_t(request.size()));
+    auto start = std::chrono::steady_clock::now();
+    std::string reply = readUntilClosed(s);
+    close(s);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply;
+    EXPECT_NE(reply.find("Connection: keep-alive"), std::string::npos);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << "closed after the idle time";
+}
+
+TEST_F(HttpServerTest, KeepAliveCarriesPipelinedRequestsInOrder) {
+    int s = connectTo(port_);
+    ASSERT_GE(s, 0);
+    std::string two = "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\nGET /api/levels/999999 HTTP/1.1\r\nHost: x\r\n"
+                      "Connection: close\r\n\r\n";
+    ASSERT_EQ(send(s, two.data(), two.size(), 0), ssize_t(two.size()));
+    std::string reply = readUntilClosed(s);
+    close(s);
+    size_t second = reply.find("HTTP/1.1 404");
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply;
+    EXPECT_NE(second, std::string::npos) << reply;
+    EXPECT_NE(reply.find("Connection: close", second), std::string::npos);
 }
 
 } // namespace

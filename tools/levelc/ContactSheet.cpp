@@ -1,12 +1,11 @@
 #include "tools/levelc/ContactSheet.h"
 
 #include "tools/levelc/LevelCompiler.h"
+#include "tools/levelc/SheetImage.h"
+
+#include "tools/levelc/LevelStats.h"
 
 #include "game/model/Palette.h"
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,7 +16,6 @@ namespace levelc {
 
 namespace {
 
-constexpr uint32_t kPaper = 0xFFFFFF;
 constexpr uint32_t kBoard = 0xD1DEF2;
 constexpr uint32_t kInk = 0x333333;
 constexpr uint32_t kSecondaryInk = 0x8B9FBE;
@@ -29,72 +27,6 @@ constexpr int kMargin = 20;
 constexpr int kGap = 16;
 constexpr int kLabelHeight = 40;
 constexpr int kSectionLabelWidth = 90;
-
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels; // 0xRRGGBB
-
-    Image(int w, int h) : width(w), height(h), pixels(size_t(w) * h, kPaper) {}
-
-    void fill(int x, int y, int w, int h, uint32_t color) {
-        for (int j = std::max(0, y); j < std::min(height, y + h); ++j)
-            for (int i = std::max(0, x); i < std::min(width, x + w); ++i)
-                pixels[size_t(j) * width + i] = color;
-    }
-    void blend(int x, int y, uint32_t color, int alpha) {
-        if (x < 0 || y < 0 || x >= width || y >= height)
-            return;
-        uint32_t& p = pixels[size_t(y) * width + x];
-        uint32_t out = 0;
-        for (int shift = 0; shift <= 16; shift += 8) {
-            const int a = int((p >> shift) & 0xFF);
-            const int b = int((color >> shift) & 0xFF);
-            out |= uint32_t((a * (255 - alpha) + b * alpha) / 255) << shift;
-        }
-        p = out;
-    }
-};
-
-class Font {
-public:
-    explicit Font(const std::string& path) {
-        if (FT_Init_FreeType(&library_) == 0 && FT_New_Face(library_, path.c_str(), 0, &face_) == 0)
-            ok_ = true;
-    }
-    ~Font() {
-        if (face_)
-            FT_Done_Face(face_);
-        if (library_)
-            FT_Done_FreeType(library_);
-    }
-    bool ok() const { return ok_; }
-
-    // Draws `text` with its baseline at y; clipped to maxWidth.
-    void draw(Image& image, int x, int baseline, const std::string& text, int size, uint32_t color,
-              int maxWidth) {
-        FT_Set_Pixel_Sizes(face_, 0, FT_UInt(size));
-        int pen = x;
-        for (unsigned char c : text) {
-            if (FT_Load_Char(face_, c, FT_LOAD_RENDER) != 0)
-                continue;
-            const FT_GlyphSlot glyph = face_->glyph;
-            if (pen + int(glyph->advance.x >> 6) > x + maxWidth)
-                break;
-            for (unsigned row = 0; row < glyph->bitmap.rows; ++row)
-                for (unsigned column = 0; column < glyph->bitmap.width; ++column)
-                    image.blend(pen + glyph->bitmap_left + int(column),
-                                baseline - glyph->bitmap_top + int(row), color,
-                                glyph->bitmap.buffer[row * glyph->bitmap.pitch + column]);
-            pen += int(glyph->advance.x >> 6);
-        }
-    }
-
-private:
-    FT_Library library_ = nullptr;
-    FT_Face face_ = nullptr;
-    bool ok_ = false;
-};
 
 uint32_t rgbOf(uint32_t argb) {
     return argb & 0xFFFFFF;
@@ -148,36 +80,50 @@ void drawLevel(Image& image, Font& font, int left, int top, const CompiledLevel&
               [](int, int) { return kPieceEdge; });
     const std::string title = std::to_string(level.source.id) + "  " + level.source.name;
     font.draw(image, left, top + boardHeight + 16, title, 13, kInk, boardWidth + kGap - 2);
-    std::string facts = std::to_string(picture.shapes.size()) + " pieces";
-    if (picture.getFrameCount() > 1)
-        facts += ", " + std::to_string(picture.getFrameCount()) + " frames";
+    const LevelStats stats = LevelStats::of(picture);
+    std::string facts = std::to_string(stats.pieces) + " pc, " + std::to_string(stats.cells) + " cells";
+    if (stats.frames > 1)
+        facts += ", " + std::to_string(stats.frames) + "x " + std::to_string(stats.changedPercent()) + "%";
     font.draw(image, left, top + boardHeight + 32, facts, 11, kSecondaryInk, boardWidth);
+}
+
+// The colours of a big puzzle's cells in one frame, and which slice and small slice holds each.
+struct BigCells {
+    std::map<game::IVec2, uint32_t> colors;
+    std::map<game::IVec2, int> owner; // slice * 64 + small slice
+};
+
+BigCells bigCells(const nlohmann::json& o, int frame) {
+    const int w = o["w"];
+    const int h = o["h"];
+    const std::vector<uint32_t> palette = o["palette"];
+    const std::vector<uint8_t> bitmap = o["bitmap"];
+    BigCells out;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (const int k = bitmap[size_t(frame) * w * h + size_t(x + w * y)])
+                out.colors[{x, y}] = rgbOf(palette[size_t(k - 1)]);
+    int slice = 0;
+    for (const nlohmann::json& s : o["slices"]) {
+        int small = 0;
+        for (const nlohmann::json& cells : s["slices"]) {
+            for (size_t i = 0; i + 1 < cells.size(); i += 2)
+                out.owner[{int(cells[i]), int(cells[i + 1])}] = slice * 64 + small;
+            ++small;
+        }
+        ++slice;
+    }
+    return out;
 }
 
 void drawBig(Image& image, Font& font, int left, int top, const CompiledBig& big) {
     const nlohmann::json& o = big.object;
     const int w = o["w"];
     const int h = o["h"];
-    const std::vector<uint32_t> palette = o["palette"];
-    const std::vector<uint8_t> bitmap = o["bitmap"];
-    std::map<game::IVec2, uint32_t> colors;
-    std::map<game::IVec2, int> owner; // slice * 64 + small slice
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (const int k = bitmap[size_t(x + w * y)])
-                colors[{x, y}] = rgbOf(palette[size_t(k - 1)]);
-    int slice = 0;
-    for (const nlohmann::json& s : o["slices"]) {
-        int small = 0;
-        for (const nlohmann::json& cells : s["slices"]) {
-            for (size_t i = 0; i + 1 < cells.size(); i += 2)
-                owner[{int(cells[i]), int(cells[i + 1])}] = slice * 64 + small;
-            ++small;
-        }
-        ++slice;
-    }
+    const int slice = int(o["slices"].size());
+    const BigCells cells = bigCells(o, 0);
     image.fill(left, top, w * kBigCell, h * kBigCell, kBoard);
-    drawCells(image, left, top, h, kBigCell, colors, owner,
+    drawCells(image, left, top, h, kBigCell, cells.colors, cells.owner,
               [](int a, int b) { return b < 0 || a / 64 != b / 64 ? kSliceEdge : kPieceEdge; });
     const std::string title =
         "Big " + std::to_string(big.source.id) + "  " + std::to_string(slice) + " slices" +
@@ -187,43 +133,64 @@ void drawBig(Image& image, Font& font, int left, int top, const CompiledBig& big
               std::max(w * kBigCell, 200));
 }
 
-bool writePng(const Image& image, const std::string& path, std::string& error) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        error = "cannot write the contact sheet";
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        error = "cannot encode the contact sheet";
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(size_t(image.width) * 3);
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            const uint32_t p = image.pixels[size_t(y) * image.width + x];
-            row[size_t(x) * 3] = png_byte(p >> 16);
-            row[size_t(x) * 3 + 1] = png_byte(p >> 8);
-            row[size_t(x) * 3 + 2] = png_byte(p);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
-}
-
 } // namespace
 
-bool ContactSheet::draw(const std::vector<CompiledLevel>& levels, const std::vector<CompiledBig>& bigPuzzles,
-                        const std::string& fontPath, const std::string& path, std::string& error) {
+bool ContactSheet::drawBigPuzzles(const std::vector<CompiledBig>& bigPuzzles, const std::string& fontPath,
+                                  const std::string& path, std::string& error) {
+    constexpr int kCell = 10;
+    constexpr int kFactsHeight = 64;
+    Font font(fontPath);
+    if (!font.ok()) {
+        error = "cannot load the font " + fontPath;
+        return false;
+    }
+    int width = 0;
+    int height = kMargin;
+    for (const CompiledBig& big : bigPuzzles) {
+        const nlohmann::json& o = big.object;
+        width = std::max(width, 2 * kMargin + o["frames"].get<int>() * (o["w"].get<int>() * kCell + kGap));
+        height += 24 + o["h"].get<int>() * kCell + kFactsHeight;
+    }
+    Image image(std::max(width, 600), height);
+    int top = kMargin;
+    for (const CompiledBig& big : bigPuzzles) {
+        const nlohmann::json& o = big.object;
+        const int w = o["w"];
+        const int h = o["h"];
+        const int frames = o["frames"];
+        font.draw(image, kMargin, top + 14,
+                  "Big " + std::to_string(big.source.id) + "  " + big.source.descEn, 14, kInk, image.width);
+        top += 24;
+        for (int frame = 0; frame < frames; ++frame) {
+            const BigCells cells = bigCells(o, frame);
+            const int left = kMargin + frame * (w * kCell + kGap);
+            image.fill(left, top, w * kCell, h * kCell, kBoard);
+            drawCells(image, left, top, h, kCell, cells.colors, cells.owner,
+                      [](int a, int b) { return b < 0 || a / 64 != b / 64 ? kSliceEdge : kPieceEdge; });
+        }
+        int line = 0;
+        std::string facts;
+        int number = 0;
+        for (const nlohmann::json& slice : o["slices"]) {
+            size_t cellCount = 0;
+            for (const nlohmann::json& small : slice["slices"])
+                cellCount += small.size() / 2;
+            facts += (facts.empty() ? "" : "   ") + std::string("slice ") + std::to_string(++number) + ": " +
+                     std::to_string(cellCount) + " cells, " + std::to_string(slice["slices"].size()) + " pc";
+            if (number % 4 == 0 || number == int(o["slices"].size())) {
+                font.draw(image, kMargin, top + h * kCell + 18 + 16 * line++, facts, 12, kSecondaryInk,
+                          image.width - 2 * kMargin);
+                facts.clear();
+            }
+        }
+        top += h * kCell + kFactsHeight;
+    }
+    return image.writePng(path, error);
+}
+
+bool ContactSheet::draw(const std::vector<CompiledLevel>& levels, const std::vector<std::string>& sectionNames,
+                        const std::vector<CompiledBig>& bigPuzzles, const std::string& fontPath,
+                        const std::string& path, std::string& error) {
     std::error_code ignored;
     if (const std::filesystem::path parent = std::filesystem::path(path).parent_path(); !parent.empty())
         std::filesystem::create_directories(parent, ignored);
@@ -256,6 +223,9 @@ bool ContactSheet::draw(const std::vector<CompiledLevel>& levels, const std::vec
         if (i % perRow == 0)
             font.draw(image, kMargin, top + 20, "Section " + std::to_string(row + 1), 14, kInk,
                       kSectionLabelWidth);
+        if (i % perRow == 0 && size_t(row) < sectionNames.size())
+            font.draw(image, kMargin, top + 38, sectionNames[size_t(row)], 11, kSecondaryInk,
+                      kSectionLabelWidth - 4);
         drawLevel(image, font, kMargin + kSectionLabelWidth + int(i % perRow) * tileWidth, top, levels[i]);
     }
     int top = kMargin + levelRows * tileHeight + 10;
@@ -267,7 +237,7 @@ bool ContactSheet::draw(const std::vector<CompiledLevel>& levels, const std::vec
         drawBig(image, font, kMargin + int(i % 4) * bigTileWidth,
                 top + row * (bigHeight + kLabelHeight + kGap), bigPuzzles[i]);
     }
-    return writePng(image, path, error);
+    return image.writePng(path, error);
 }
 
 } // namespace levelc

@@ -4,8 +4,10 @@
 #include "tools/levelc/BigBuilder.h"
 #include "tools/levelc/ContactSheet.h"
 #include "tools/levelc/LevelBuilder.h"
+#include "tools/levelc/LevelStats.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -49,6 +51,29 @@ std::vector<uint8_t> bytesOf(const std::string& text) {
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
+// A comment "# Section N: NAME" names the section that the following levels fill.
+void readSectionName(const std::string& comment, size_t section, std::vector<std::string>& names) {
+    static const std::string kPrefix = "# Section ";
+    const size_t colon = comment.find(':');
+    if (comment.compare(0, kPrefix.size(), kPrefix) != 0 || colon == std::string::npos)
+        return;
+    if (names.size() <= section)
+        names.resize(section + 1);
+    names[section] = trim(comment.substr(colon + 1));
+}
+
+// An animation that changes only a few cells looks like a still picture on the board.
+void warnAboutStillAnimation(const CompiledLevel& level, Diagnostics& d) {
+    const LevelStats stats = LevelStats::of(*level.picture);
+    if (stats.movesVisibly())
+        return;
+    d.warning(level.source.file, level.source.frames[1].line,
+              "the frames change " + std::to_string(stats.changedCells) + " of " +
+                  std::to_string(stats.cells) + " cells (" + std::to_string(stats.changedPercent()) +
+                  " %); an animation needs " + std::to_string(int(LevelStats::kMinChangedShare * 100)) +
+                  " % to read as motion");
+}
+
 } // namespace
 
 nlohmann::json LevelCompiler::indexRecord(const CompiledLevel& level) {
@@ -58,6 +83,7 @@ nlohmann::json LevelCompiler::indexRecord(const CompiledLevel& level) {
 bool LevelCompiler::compileLevels(const std::string& dir, Diagnostics& d) {
     levelDir_ = dir;
     levels_.clear();
+    sectionNames_.clear();
     const std::string indexPath = (fs::path(dir) / "index.txt").string();
     std::string indexText;
     if (!readText(indexPath, indexText)) {
@@ -72,8 +98,12 @@ bool LevelCompiler::compileLevels(const std::string& dir, Diagnostics& d) {
     while (std::getline(lines, line)) {
         ++lineNumber;
         const std::string name = trim(line);
-        if (name.empty() || name[0] == '#')
+        if (name.empty())
             continue;
+        if (name[0] == '#') {
+            readSectionName(name, levels_.size() / kSectionSize, sectionNames_);
+            continue;
+        }
         if (name.find('/') != std::string::npos || fs::path(name).extension() != ".lvl") {
             d.error(indexPath, lineNumber, "\"" + name + "\" is not a level file name (NAME.lvl)");
             continue;
@@ -100,8 +130,10 @@ bool LevelCompiler::compileLevels(const std::string& dir, Diagnostics& d) {
             continue;
         }
         level.picture = LevelBuilder::build(level.source, d);
-        if (level.picture)
-            levels_.push_back(std::move(level));
+        if (!level.picture)
+            continue;
+        warnAboutStillAnimation(level, d);
+        levels_.push_back(std::move(level));
     }
     for (const std::string& name : filesWithExtension(dir, ".lvl"))
         if (!listed.count(name))
@@ -199,10 +231,45 @@ bool LevelCompiler::writeJson(const std::string& dir, Diagnostics& d) const {
     return true;
 }
 
+bool LevelCompiler::writeReport(const std::string& path, Diagnostics& d) const {
+    std::string report = levels_.empty() ? std::string() : levelReport(levels_, kSectionSize, sectionNames_);
+    if (!bigPuzzles_.empty())
+        report += (report.empty() ? "" : "\n") + bigPuzzleReport(bigPuzzles_);
+    if (path == "-") {
+        std::fputs(report.c_str(), stdout);
+        return true;
+    }
+    std::string error;
+    if (!writeFileAtomically(path, bytesOf(report), error)) {
+        d.error(path, 0, error);
+        return false;
+    }
+    return true;
+}
+
+bool LevelCompiler::writeChart(const std::string& path, const std::string& fontPath, Diagnostics& d) const {
+    std::string error;
+    if (!drawLevelChart(levels_, kSectionSize, fontPath, path, error)) {
+        d.error(path, 0, error);
+        return false;
+    }
+    return true;
+}
+
+bool LevelCompiler::writeBigSheet(const std::string& path, const std::string& fontPath,
+                                  Diagnostics& d) const {
+    std::string error;
+    if (!ContactSheet::drawBigPuzzles(bigPuzzles_, fontPath, path, error)) {
+        d.error(path, 0, error);
+        return false;
+    }
+    return true;
+}
+
 bool LevelCompiler::writeContactSheet(const std::string& path, const std::string& fontPath,
                                       Diagnostics& d) const {
     std::string error;
-    if (!ContactSheet::draw(levels_, bigPuzzles_, fontPath, path, error)) {
+    if (!ContactSheet::draw(levels_, sectionNames_, bigPuzzles_, fontPath, path, error)) {
         d.error(path, 0, error);
         return false;
     }

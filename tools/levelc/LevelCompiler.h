@@ -29,7 +29,10 @@ struct CompiledBig {
 //   ({"id", "name"}) in display order and whose entry named by each level's decimal id is its picture
 //   in MessagePack;
 // - one MessagePack file per big puzzle, named by its id;
-// - on request the same levels as JSON and a contact sheet for review.
+// - on request the same levels as JSON, and for review a contact sheet, a table of each level's figures
+//   and a chart of them by level position.
+// An animated level whose frames change less than LevelStats::kMinChangedShare of its cells is warned
+// about: it would look still.
 // Nothing is written while any source is refused.
 class LevelCompiler {
 public:
@@ -47,11 +50,19 @@ public:
     // `dir`/levels.json: the array of level records with their pictures ("data"), in display order; and
     // `dir`/ID.json: each picture alone.
     bool writeJson(const std::string& dir, Diagnostics& diagnostics) const;
+    // A table of every level's pieces, cells, frames and changed-cell share ("-" is standard output).
+    bool writeReport(const std::string& path, Diagnostics& diagnostics) const;
+    // A PNG chart of pieces and cells by level position.
+    bool writeChart(const std::string& path, const std::string& fontPath, Diagnostics& diagnostics) const;
+    // Every big puzzle at full size, frame by frame, with each slice's figures.
+    bool writeBigSheet(const std::string& path, const std::string& fontPath, Diagnostics& diagnostics) const;
     bool writeContactSheet(const std::string& path, const std::string& fontPath,
                            Diagnostics& diagnostics) const;
 
     const std::vector<CompiledLevel>& levels() const { return levels_; }
     const std::vector<CompiledBig>& bigPuzzles() const { return bigPuzzles_; }
+    // The section names the index gives in comments "# Section N: NAME" (empty where it gives none).
+    const std::vector<std::string>& sectionNames() const { return sectionNames_; }
 
     // A level's record as the index lists it.
     static nlohmann::json indexRecord(const CompiledLevel& level);
@@ -59,6 +70,7 @@ public:
 private:
     std::string levelDir_;
     std::vector<CompiledLevel> levels_;
+    std::vector<std::string> sectionNames_;
     std::vector<CompiledBig> bigPuzzles_;
 };
 

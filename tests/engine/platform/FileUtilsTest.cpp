@@ -6,6 +6,9 @@
 
 #include <csignal>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -134,7 +137,39 @@ TEST_F(FileUtilsTest, KilledWriterLeavesTheOldFileWhole) {
     EXPECT_EQ(names[0], "unlock.dat");
     EXPECT_EQ(files.getFileSize(dir.str() + names[1]), 64 * 1024);
 
+    // The next start removes it: its writer is gone.
+    EXPECT_EQ(files.removeStaleTemporaryFiles(dir.str()), 1);
+    EXPECT_EQ(files.listDirectory(dir.str()), std::vector<std::string>{"unlock.dat"});
+
     // The next write replaces the file normally.
     ASSERT_TRUE(files.writeText(path, "new"));
     EXPECT_EQ(files.readText(path), "new");
+}
+
+TEST_F(FileUtilsTest, OnlyTemporaryFilesOfProcessesThatNoLongerRunAreRemoved) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string dead = std::to_string(child);
+    const std::string self = std::to_string(getpid());
+    const std::string running = std::to_string(getppid());
+    const std::vector<std::pair<std::string, bool>> entries = {
+        {"ss.tmp-" + dead + "-0", true},
+        {"drafts/d1.json.tmp-" + dead + "-12", true},
+        {"ss.tmp-" + self + "-1", false},       // this process is writing it
+        {"us.tmp-" + running + "-0", false},    // so is a running one
+        {"notes.tmp-" + dead, false},           // not the writer's form
+        {"notes.tmp-abc-1", false},
+        {"notes.tmp-" + dead + "-1x", false},
+        {".tmp-" + dead + "-1", false},
+        {"game.db", false},
+    };
+    for (const auto& [name, stale] : entries)
+        writePlain(dir.path() / name, "x");
+    EXPECT_EQ(files.removeStaleTemporaryFiles(dir.str()), 2);
+    for (const auto& [name, stale] : entries)
+        EXPECT_EQ(std::filesystem::exists(dir.path() / name), !stale) << name;
+    EXPECT_EQ(files.removeStaleTemporaryFiles(dir.str() + "missing/"), 0);
 }

@@ -68,6 +68,14 @@ TEST_F(UserDefaultTest, OutOfRangeIntegersReadAsTheDefault) {
     EXPECT_EQ(store.getInt("max"), 2147483647);
 }
 
+TEST_F(UserDefaultTest, FloatsBeyondAFloatsRangeReadAsItsEnds) {
+    std::ofstream(path()) << R"({"huge": 1e300, "tiny": -1e300, "big": 18446744073709551615})";
+    UserDefault store(path());
+    EXPECT_EQ(store.getFloat("huge"), std::numeric_limits<float>::max());
+    EXPECT_EQ(store.getFloat("tiny"), -std::numeric_limits<float>::max());
+    EXPECT_EQ(store.getFloat("big"), 18446744073709551615.f);
+}
+
 TEST_F(UserDefaultTest, SettingTheSameValueLeavesTheStoreClean) {
     UserDefault store(path());
     store.setInt("launch", 5);

@@ -77,3 +77,18 @@ TEST(Plist, InflatesGzipAndZlibAndRejectsGarbage) {
     EXPECT_FALSE(inflateData({1, 2, 3, 4}, out));
     EXPECT_FALSE(decodeBase64("ab$c", out));
 }
+
+TEST(Plist, RefusesNestingDeeperThanSixtyFour) {
+    auto nested = [](int depth) {
+        std::string text = "<plist>";
+        for (int i = 0; i < depth; ++i)
+            text += i % 2 ? "<dict><key>k</key>" : "<array>";
+        text += "<true/>";
+        for (int i = depth - 1; i >= 0; --i)
+            text += i % 2 ? "</dict>" : "</array>";
+        return text + "</plist>";
+    };
+    EXPECT_TRUE(PlistValue::parse(nested(64)).isArray());
+    EXPECT_TRUE(PlistValue::parse(nested(65)).isNone());
+    EXPECT_TRUE(PlistValue::parse(nested(100000)).isNone()); // ran out of stack before
+}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -122,4 +124,22 @@ TEST(JsonOptTest, RecordsReadThroughTheirOwnLenientReader) {
     EXPECT_EQ(accounts[0].id, 1u);
     EXPECT_EQ(accounts[1].name, "Bo");
     EXPECT_TRUE(opt<std::vector<game::Account>>(kReply, "ids").empty());
+}
+
+TEST(JsonOptTest, ClampedNumbersStayInsideTheTypesRange) {
+    using game::jsonopt::clampedNumber;
+    EXPECT_EQ(clampedNumber<int>(nlohmann::json(1e30)), INT32_MAX);
+    EXPECT_EQ(clampedNumber<int>(nlohmann::json(-1e30)), INT32_MIN);
+    EXPECT_EQ(clampedNumber<int>(nlohmann::json(-7.9)), -7);
+    EXPECT_EQ(clampedNumber<uint8_t>(nlohmann::json(300)), 255);
+    EXPECT_EQ(clampedNumber<uint8_t>(nlohmann::json(-3)), 0);
+    EXPECT_EQ(clampedNumber<uint32_t>(nlohmann::json(uint64_t(1) << 40)), UINT32_MAX);
+    EXPECT_EQ(clampedNumber<int64_t>(nlohmann::json(1e300)), INT64_MAX);
+    EXPECT_EQ(clampedNumber<int>(nlohmann::json(std::nan(""))), 0);
+    EXPECT_EQ(clampedNumber<int>(nlohmann::json("12")), 0);
+    EXPECT_EQ(clampedNumber<float>(nlohmann::json(1e300)), FLT_MAX);
+    EXPECT_EQ(clampedNumber<float>(nlohmann::json(-1e300)), -FLT_MAX);
+    float speed = 0;
+    EXPECT_TRUE(game::opt(nlohmann::json{{"speed", 1e300}}, "speed", speed));
+    EXPECT_EQ(speed, FLT_MAX);
 }

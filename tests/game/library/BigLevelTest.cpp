@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 // A 3 x 2 picture over two frames: frame 0 has cells at (0,0) red and (2,1) green; frame 1 swaps their
@@ -73,3 +75,21 @@ TEST(BigLevel, RefusesFilesThatDoNotHoldAWholePuzzle) {
 }
 
 } // namespace
+
+TEST(BigLevel, NumbersBeyondTheirFieldsAreClampedNotConverted) {
+    eng::AutoreleasePool pool;
+    nlohmann::json object = sampleObject();
+    object["speed"] = 1e300;            // beyond a float
+    object["w"] = 3.0;                  // a whole number written as a real
+    eng::RefPtr<game::BigLevel> big = game::BigLevel::fromMsgPack(3, nlohmann::json::to_msgpack(object), false);
+    ASSERT_TRUE(big);
+    EXPECT_TRUE(std::isfinite(big->getSpeed()));
+    EXPECT_EQ(big->getColor(2, 1, 0), 0xFF00FF00u);
+
+    object = sampleObject();
+    object["w"] = 1e30; // clamped to the largest int, then refused as too wide
+    EXPECT_FALSE(game::BigLevel::fromMsgPack(3, nlohmann::json::to_msgpack(object), false));
+    object = sampleObject();
+    object["w"] = "3";
+    EXPECT_FALSE(game::BigLevel::fromMsgPack(3, nlohmann::json::to_msgpack(object), false));
+}

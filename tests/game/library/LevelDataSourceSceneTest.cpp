@@ -45,6 +45,27 @@ TEST(LevelDataSourceSceneTest, FailureDuringATransitionReachesTheIncomingScreenH
     hot->removeListener(&listener);
 }
 
+TEST(LevelDataSourceSceneTest, TwoListsFailingDuringOneTransitionBothTellTheirScreens) {
+    eng::HeadlessApp app;
+    app.runScene(eng::Scene::create());
+    app.tick();
+    eng::RefPtr<LevelDataSource> hot(LevelDataSource::create(LevelDataSourceType::Trending));
+    eng::RefPtr<LevelDataSource> recent(LevelDataSource::create(LevelDataSourceType::Recent));
+    FailureListener hotScreen, recentScreen;
+    hot->addListener(&hotScreen);
+    recent->addListener(&recentScreen);
+
+    app.director().replaceScene(TransitionFadeWhite::create(1.f, eng::Scene::create()));
+    app.tick();
+    hot->notifyFailed();
+    recent->notifyFailed();
+    app.advance(2.0);
+    EXPECT_EQ(hotScreen.failed, 1);
+    EXPECT_EQ(recentScreen.failed, 1);
+    hot->removeListener(&hotScreen);
+    recent->removeListener(&recentScreen);
+}
+
 // A puzzle scene; it needs no level to count as one.
 class PuzzleScene : public BasicGame {
 public:

@@ -11,6 +11,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -276,6 +277,89 @@ TEST_F(StateManagerNetTest, FailedSyncChangesNothing) {
     StateManager::getInstance().syncFinishTimes(); // no connection
     finishRequests();
     EXPECT_EQ(SecureSettings::getInt(SecureSettings::kLastUpdate, 0), 1700000000);
+}
+
+TEST_F(StateManagerNetTest, SyncSkipsRowsThatAreNotWholeRecordsAndLogsThem) {
+    SecureSettings::setInt(SecureSettings::kLastUpdate, 1700000000);
+    server.on("GET", "/api/levels/finished", [](const RecordedRequest&) {
+        return LoopbackReply::json(200, R"({"levels": [
+            "not a row",
+            {"id": 7, "updated_at": 1700000500, "seconds": -5},
+            {"id": 8, "updated_at": 1700000500},
+            {"id": 9, "updated_at": 1700000400, "seconds": 12, "avg": 20},
+            {"id": 10, "updated_at": 1700000500, "seconds": 9, "avg": -3},
+            {"id": "11", "updated_at": 1700000500, "seconds": 9},
+            {"id": 12, "updated_at": -1, "seconds": 9}]})");
+    });
+    std::vector<std::string> log;
+    eng::setLogSink([&](eng::LogLevel, const std::string& line) { log.push_back(line); });
+    auto& state = StateManager::getInstance();
+    state.syncFinishTimes();
+    finishRequests();
+    eng::setLogSink({});
+
+    EXPECT_EQ(state.getFinishTime(9), 12.f);
+    EXPECT_EQ(finishedRow(9), "1700000400 12 20");
+    for (int id : {7, 8, 10, 11, 12}) {
+        EXPECT_FALSE(state.isFinished(id)) << id;
+        EXPECT_EQ(finishedRow(id), "none") << id;
+    }
+    EXPECT_EQ(SecureSettings::getInt(SecureSettings::kLastUpdate, 0), 1700000400)
+        << "the newest row taken, whatever comes first";
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line.find("6 of 7 rows skipped") != std::string::npos;
+    }));
+
+    // The level whose row had a negative time is finished for real later, and keeps its time.
+    eng::RefPtr<LevelData> level(listedLevel(7));
+    state.setFinished(level.get(), 30.f, false);
+    EXPECT_EQ(state.getFinishTime(7), 30.f);
+    EXPECT_EQ(restart().getFinishTime(7), 30.f);
+}
+
+TEST_F(StateManagerNetTest, ADamagedDatabaseIsSetAsideAndTheServersTimesRefillTheNewOne) {
+    auto& files = eng::FileUtils::getInstance();
+    signIn("tok", 7);
+    SecureSettings::setInt(SecureSettings::kLastUpdate, 1700000000);
+    eng::RefPtr<LevelData> old(LevelData::create(100900));
+    StateManager::getInstance().saveFinished(old.get(), 25);
+    StateManager::unload();
+    DbHelper::close();
+    // Overwritten: the header is gone.
+    auto bytes = files.readBytes(pathOf(DbHelper::kFileName));
+    ASSERT_TRUE(bytes && bytes->size() > 100);
+    std::fill(bytes->begin(), bytes->begin() + 100, uint8_t(0x5A));
+    ASSERT_TRUE(files.writeBytes(pathOf(DbHelper::kFileName), *bytes));
+
+    server.on("GET", "/api/levels/finished", [](const RecordedRequest&) {
+        return LoopbackReply::json(200, R"({"levels": [{"id": 100900, "updated_at": 1700000600, "seconds": 25}]})");
+    });
+    std::vector<std::string> log;
+    eng::setLogSink([&](eng::LogLevel, const std::string& line) { log.push_back(line); });
+    auto& state = StateManager::getInstance();
+    finishRequests();
+    eng::setLogSink({});
+
+    std::vector<std::string> aside;
+    for (const auto& name : files.listDirectory(pathOf("")))
+        if (name.rfind("game.db.damaged-", 0) == 0)
+            aside.push_back(name);
+    ASSERT_EQ(aside.size(), 1u) << "the damaged file is kept under a new name";
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+        return line.find("game.db is damaged") != std::string::npos && line.find(aside[0]) != std::string::npos;
+    }));
+    ASSERT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(server.requests()[0].target, "/api/levels/finished") << "every time, from the start";
+    EXPECT_EQ(finishedRow(100900), "1700000600 25 0");
+    EXPECT_EQ(SecureSettings::getInt(SecureSettings::kLastUpdate, 0), 1700000600);
+
+    // Later progress lands in the new database and survives a restart.
+    eng::RefPtr<LevelData> level(listedLevel(100901));
+    state.setFinished(level.get(), 40.f, false);
+    EXPECT_EQ(restart().getFinishTime(100901), 40.f);
+    EXPECT_EQ(StateManager::getInstance().getFinishTime(100900), 25.f);
+    finishRequests();
+    EXPECT_EQ(server.requestCount(), 1u) << "one sync only";
 }
 
 } // namespace

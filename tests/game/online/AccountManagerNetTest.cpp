@@ -1,6 +1,7 @@
 #include "game/online/AccountManager.h"
 
 #include "game/base/BuildConfig.h"
+#include "game/base/JsonOpt.h"
 #include "game/base/Settings.h"
 #include "game/economy/HintStore.h"
 #include "game/library/StateManager.h"
@@ -10,6 +11,7 @@
 #include "game/ui/WaitingDialog.h"
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/HeadlessApp.h"
 #include "tests/support/GameServerFixture.h"
@@ -18,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 using game::Account;
 using game::AccountManager;
@@ -280,4 +284,32 @@ TEST_F(SocialSignInNetTest, TheWaitingOverlayCoversTheBindUntilItsReply) {
     app.tick();
     EXPECT_FALSE(game::WaitingDialog::isShowing());
     EXPECT_EQ(server.requestCount(), 2u) << "the bind and its finish-time sync, nothing more";
+}
+
+TEST_F(AccountManagerNetTest, AnUnreadableAccountFileIsKeptAsideBeforeANewRegistration) {
+    auto& files = eng::FileUtils::getInstance();
+    const std::vector<uint8_t> garbage = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'a', 'c', 'c', 'o', 'u', 'n', 't'};
+    ASSERT_TRUE(files.writeBytes(pathOf(AccountManager::kFileName), garbage));
+    AccountManager::unload();
+    reply("POST", "/api/user/registerNew", 200, kRegisterReply);
+    EXPECT_EQ(signInAnonymously(), true);
+
+    std::vector<std::string> aside;
+    for (const auto& name : files.listDirectory(pathOf("")))
+        if (name.rfind("us.unreadable-", 0) == 0)
+            aside.push_back(name);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(files.readBytes(pathOf(aside[0])), garbage) << "the old file, untouched";
+    EXPECT_EQ(game::opt<uint32_t>(*accountFile(), "id"), 7u);
+}
+
+TEST_F(AccountManagerNetTest, NoAccountIsRegisteredWhileItCannotBeStored) {
+    ASSERT_TRUE(eng::FileUtils::getInstance().createDirectory(pathOf(AccountManager::kFileName)));
+    reply("POST", "/api/user/registerNew", 200, kRegisterReply);
+    for (int launch = 0; launch < 3; ++launch) {
+        AccountManager::unload();
+        EXPECT_EQ(signInAnonymously(), false);
+        EXPECT_FALSE(AccountManager::getInstance()->isSignIn());
+    }
+    EXPECT_EQ(server.requestCount(), 0u) << "no server account is made that the device would lose";
 }

@@ -132,6 +132,10 @@ TEST_F(AccountManagerTest, SaveAndNotifyKeepsMissingMembersAndSetsTheSocialFlag)
     AccountManager* accounts = AccountManager::getInstance();
     EXPECT_FALSE(accounts->saveAndNotify("not json", true));
     EXPECT_EQ(accounts->getAccount(), sample());
+    // 200 KB of nested arrays: refused as it is read (copying the value used to overflow the stack).
+    EXPECT_FALSE(accounts->saveAndNotify("{\"user\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+                                         true));
+    EXPECT_EQ(accounts->getAccount(), sample());
 
     // The player token "tok" stays; the stored push token is empty, so no request is made.
     ASSERT_TRUE(accounts->saveAndNotify(R"({"user":{"name":"  Bea ","country":7,"3rd":true}})", false));

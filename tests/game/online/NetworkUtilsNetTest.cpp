@@ -4,11 +4,18 @@
 #include "game/online/AccountManager.h"
 #include "game/storage/EncryptedFile.h"
 
+#include "engine/base/MainThreadQueue.h"
+#include "engine/platform/HttpClient.h"
 #include "tests/support/GameServerFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include <chrono>
+
 #include <optional>
+#include <thread>
 
 using game::AccountManager;
 using game::NetworkUtils;
@@ -234,6 +241,39 @@ TEST_F(NetworkUtilsNetTest, RequestsCompleteInTheOrderIssued) {
     finishRequests();
     EXPECT_EQ(replies, (std::vector<Reply>{{true, "slow"}, {true, "fast"}}));
     EXPECT_EQ(server.requestCount(), 3u);
+}
+
+TEST_F(NetworkUtilsNetTest, AnUnansweredRequestHoldsBackTheRestOnlyUntilItsTimeOut) {
+    server.on("GET", "/api/stalled", [](auto&) {
+        auto reply = LoopbackReply::text(200, "late");
+        reply.stall = true;
+        return reply;
+    });
+    server.on("GET", "/api/fast", [](auto&) { return LoopbackReply::text(200, "fast"); });
+    server.on("GET", "/promo/api/ping", [](auto&) { return LoopbackReply::text(200, "promo"); });
+    auto start = std::chrono::steady_clock::now();
+    NetworkUtils::GET("stalled", record());
+    NetworkUtils::GET("fast", record());
+
+    // The promotion server's request has a worker of its own: it is answered while the game server's
+    // request still waits.
+    bool promoDone = false;
+    eng::HttpRequest promo;
+    promo.url = server.url("/promo/api/ping");
+    promo.callback = [&](const eng::HttpResponse& response) { promoDone = response.status == 200; };
+    NetworkUtils::promotionClient().send(std::move(promo));
+    for (int i = 0; i < 300 && !promoDone; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        eng::MainThreadQueue::shared().drain();
+    }
+    EXPECT_TRUE(promoDone);
+    EXPECT_TRUE(replies.empty()) << "the game server's requests are still waiting";
+
+    finishRequests();
+    auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(replies, (std::vector<Reply>{{false, ""}, {true, "fast"}}));
+    EXPECT_GE(waited, std::chrono::seconds(9));
+    EXPECT_LT(waited, std::chrono::seconds(20)) << "the stalled request gave up after its time-out";
 }
 
 TEST_F(NetworkUtilsNetTest, OutsideTextStaysOneSegmentOfThePath) {

@@ -4,11 +4,14 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Widget.h"
+#include "game/base/BuildConfig.h"
 #include "game/base/Language.h"
 #include "game/base/Settings.h"
 #include "game/base/StringTable.h"
+#include "game/pet/PetData.h"
 #include "game/shell/HomeTabBar.h"
 #include "game/shell/SettingDrawer.h"
+#include "game/storage/EncryptedFile.h"
 #include "game/storage/SecureSettings.h"
 #include "game/ui/CoinHudButton.h"
 #include "game/ui/ConfirmDialog.h"
@@ -32,6 +35,9 @@ struct HomeSceneTest : testsupport::ShellSceneFixture {
         // The tab bar's art comes from the shared sheet the splash loads.
         eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/v2.plist");
         HomeScene::installHomeFactory();
+        // A dog of level 3: the tab bar shows (a newer dog keeps the player on its home).
+        ASSERT_TRUE(EncryptedFile::writeObject(PetData::kFileName, nimbo::BuildConfig::shared().petKey, {{"lv", 3}}));
+        PetData::unload();
     }
     HomeScene* showHome(const nlohmann::json& json = nlohmann::json::object()) {
         HomeScene* home = HomeScene::create(json);
@@ -306,5 +312,5 @@ TEST_F(HomeSceneTest, TheCoinBadgeShowsTheBalanceAndLeadsToTheShop) {
     }
     host.clear();
     tapNode(runningHome()->getCoinButton());
-    EXPECT_EQ(host.events(), std::vector<std::string>{"Shop_click"});
+    EXPECT_EQ(host.events(), (std::vector<std::string>{"Shop_click", "Shop_show"})) << "the shop opened";
 }

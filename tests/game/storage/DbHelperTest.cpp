@@ -1,5 +1,6 @@
 #include "game/storage/DbHelper.h"
 
+#include "game/storage/SecureSettings.h"
 #include "tests/support/GameStorageFixture.h"
 
 #include "engine/base/Log.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -168,3 +171,47 @@ TEST_F(DbHelperTest, UnopenableFileLogsAndLaterStatementsFailToCompile) {
 }
 
 } // namespace
+
+TEST_F(DbHelperTest, ADamagedFileIsMovedAsideAndAFreshOneTakesItsPlace) {
+    auto& files = eng::FileUtils::getInstance();
+    const struct {
+        const char* name;
+        std::function<void(std::vector<uint8_t>&)> damage;
+    } cases[] = {
+        {"cut short", [](std::vector<uint8_t>& b) { b.resize(b.size() / 2 + 100); }},
+        {"overwritten", [](std::vector<uint8_t>& b) { std::fill(b.begin(), b.begin() + 512, uint8_t('x')); }},
+        {"a page scribbled on", [](std::vector<uint8_t>& b) { std::fill(b.begin() + 4096, b.begin() + 4200, uint8_t(0xFF)); }},
+    };
+    for (const auto& c : cases) {
+        DbHelper::close();
+        for (const auto& name : files.listDirectory(pathOf("")))
+            files.remove(pathOf(name));
+        SecureSettings::setInt(SecureSettings::kLastUpdate, 1700000000);
+        for (int id = 1; id <= 400; ++id)
+            DbHelper::open().execSql("INSERT INTO finished(levelId, bestTime) VALUES(?,?)", id, 10 + id);
+        DbHelper::close();
+        auto bytes = files.readBytes(pathOf(DbHelper::kFileName));
+        ASSERT_TRUE(bytes && bytes->size() > 8192) << c.name;
+        c.damage(*bytes);
+        ASSERT_TRUE(files.writeBytes(pathOf(DbHelper::kFileName), *bytes));
+        log_.clear();
+
+        auto& db = DbHelper::open();
+        EXPECT_TRUE(db.takeReplaced()) << c.name;
+        EXPECT_FALSE(db.takeReplaced()) << c.name << ": told once";
+        EXPECT_TRUE(logged("game.db is damaged")) << c.name;
+        EXPECT_EQ(SecureSettings::getInt(SecureSettings::kLastUpdate, -1), 0) << c.name;
+        int asideCount = 0;
+        for (const auto& name : files.listDirectory(pathOf("")))
+            asideCount += name.rfind("game.db.damaged-", 0) == 0 && name.find("-journal") == std::string::npos;
+        EXPECT_EQ(asideCount, 1) << c.name;
+        EXPECT_EQ(tableNames(), (std::vector<std::string>{"finished", "users"})) << c.name;
+        db.execSql("INSERT INTO finished(levelId, bestTime) VALUES(?,?)", 5, 50);
+        DbHelper::close();
+        auto cursor = DbHelper::open().query("SELECT levelId, bestTime FROM finished");
+        ASSERT_TRUE(cursor->next()) << c.name << ": the later finish persists";
+        EXPECT_EQ(cursor->getInt(1), 50);
+        EXPECT_FALSE(cursor->next());
+        EXPECT_FALSE(DbHelper::open().takeReplaced());
+    }
+}

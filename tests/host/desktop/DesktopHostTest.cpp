@@ -168,6 +168,8 @@ TEST_F(DesktopHostTest, ExitAndRewardedVideos) {
     std::vector<int> failed;
     nimbo::HostCallbacks::shared().onRewardAdFailed = [&](int kind) { failed.push_back(kind); };
     eng::MainThreadQueue::shared().drain();
+    EXPECT_TRUE(nimbo::isAdReady(1)) << "videos are available by default";
+    host_->setVideoMode(desktop::RewardedVideoSimulator::Mode::kUnavailable);
     EXPECT_FALSE(nimbo::isAdReady(1));
     nimbo::showAd(1);
     EXPECT_TRUE(failed.empty()); // answered on the next frame, like a kit

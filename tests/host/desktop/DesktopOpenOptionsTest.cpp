@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using desktop::DesktopOptions;
 
 TEST(DesktopOpenOptions, NamesThatOpenAreTaken) {
@@ -17,16 +20,14 @@ TEST(DesktopOpenOptions, NamesThatOpenAreTaken) {
 
 // Every refusal names the problem and lists the screens that open.
 TEST(DesktopOpenOptions, RefusalsSayWhyAndListTheScreensThatOpen) {
-    const struct {
-        const char* name;
-        const char* says;
-    } cases[] = {
+    struct Case {
+        std::string name;
+        std::string says;
+    };
+    std::vector<Case> cases = {
         {"nowhere", "unknown screen 'nowhere'"},
         {"Home", "unknown screen 'Home'"},
         {"", "unknown screen ''"},
-        {"gallery", "screen 'gallery' is not built yet"},
-        {"tutorial", "screen 'tutorial' is not built yet"},
-        {"big:2", "screen 'big:2' is not built yet"},
         {"big", "needs a number from 1, like big:1"},
         {"big:", "needs a number from 1"},
         {"big:0", "needs a number from 1"},
@@ -34,17 +35,29 @@ TEST(DesktopOpenOptions, RefusalsSayWhyAndListTheScreensThatOpen) {
         {"big:2x", "needs a number from 1"},
         {"bigger", "unknown screen 'bigger'"},
     };
+    // Every screen of the directory that is not built yet says so, by its own name.
+    for (const auto& screen : game::ScreenDirectory::screens()) {
+        if (screen.open)
+            continue;
+        std::string name = screen.name;
+        if (name.size() > 2 && name.compare(name.size() - 2, 2, ":N") == 0)
+            name.replace(name.size() - 1, 1, "2");
+        cases.push_back({name, "screen '" + name + "' is not built yet"});
+    }
+    const std::string available = "the screens that open: " + game::ScreenDirectory::availableNames();
     for (const auto& c : cases) {
         std::string error;
         EXPECT_FALSE(DesktopOptions::parse({"--open", c.name}, error)) << c.name;
         EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
-        EXPECT_NE(error.find("the screens that open: home, hot, mine, friends"), std::string::npos)
-            << c.name << ": " << error;
+        EXPECT_NE(error.find(available), std::string::npos) << c.name << ": " << error;
     }
     // An unknown name also lists the names that are coming.
-    std::string error;
-    ASSERT_FALSE(DesktopOptions::parse({"--open", "nowhere"}, error));
-    EXPECT_NE(error.find("not built yet: gallery, editor"), std::string::npos) << error;
+    if (!game::ScreenDirectory::unbuiltNames().empty()) {
+        std::string error;
+        ASSERT_FALSE(DesktopOptions::parse({"--open", "nowhere"}, error));
+        EXPECT_NE(error.find("not built yet: " + game::ScreenDirectory::unbuiltNames()), std::string::npos)
+            << error;
+    }
 }
 
 TEST(DesktopOpenOptions, OneFirstScreenAtATime) {
@@ -58,8 +71,11 @@ TEST(DesktopOpenOptions, OneFirstScreenAtATime) {
 
 TEST(DesktopOpenOptions, HelpListsEveryScreen) {
     const std::string usage = DesktopOptions::usage();
-    for (const auto& screen : game::ScreenDirectory::screens())
-        EXPECT_NE(usage.find(std::string("  ") + screen.name + " "), std::string::npos) << screen.name;
-    EXPECT_NE(usage.find("the daily puzzle calendar (not built yet)"), std::string::npos) << usage;
-    EXPECT_EQ(usage.find("the home screen's popular tab (not built yet)"), std::string::npos) << usage;
+    for (const auto& screen : game::ScreenDirectory::screens()) {
+        const std::string line = std::string("  ") + screen.name + " ";
+        auto at = usage.find(line);
+        ASSERT_NE(at, std::string::npos) << screen.name;
+        const std::string rest = usage.substr(at, usage.find('\n', at) - at);
+        EXPECT_EQ(rest.find("(not built yet)") != std::string::npos, screen.open == nullptr) << rest;
+    }
 }

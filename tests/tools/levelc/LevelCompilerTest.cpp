@@ -1,4 +1,5 @@
 #include "tools/levelc/LevelCompiler.h"
+#include "tools/levelc/LevelStats.h"
 
 #include "tests/support/TempDir.h"
 
@@ -138,9 +139,41 @@ TEST_F(PackagedContent, EveryPictureDecodesAndKeepsThePuzzleRules) {
     EXPECT_LE(pieceCounts.front(), 5);
     for (size_t i = 0; i < 6; ++i)
         EXPECT_LE(pieceCounts[i], 5) << "first section, level " << i;
-    for (size_t i = pieceCounts.size() - 6; i < pieceCounts.size(); ++i)
-        EXPECT_GE(pieceCounts[i], 10) << "last section, level " << i;
-    EXPECT_GE(animated * 3, int(pieceCounts.size()));
+    EXPECT_GE(animated * 2, int(pieceCounts.size())) << "at least half the levels animate";
+}
+
+// The set ramps up to full boards and every animation moves enough cells to be seen.
+TEST_F(PackagedContent, LevelsRampUpAndAnimationsMoveVisibly) {
+    eng::AutoreleasePool pool;
+    LevelCompiler compiler;
+    Diagnostics d;
+    ASSERT_TRUE(compiler.compileLevels((fs::path(TESSALY_SOURCE_DIR) / "assets" / "levels").string(), d));
+    EXPECT_TRUE(d.warnings().empty()) << d.report();
+    const std::vector<levelc::CompiledLevel>& levels = compiler.levels();
+    int animated = 0;
+    int longAnimations = 0;
+    std::vector<double> sectionPieces(levels.size() / 6), sectionCells(levels.size() / 6);
+    for (size_t i = 0; i < levels.size(); ++i) {
+        SCOPED_TRACE(levels[i].source.file);
+        const levelc::LevelStats stats = levelc::LevelStats::of(*levels[i].picture);
+        sectionPieces[i / 6] += stats.pieces / 6.0;
+        sectionCells[i / 6] += stats.cells / 6.0;
+        if (stats.animated()) {
+            ++animated;
+            longAnimations += stats.frames >= 3;
+            EXPECT_GE(stats.changedShare(), levelc::LevelStats::kMinChangedShare);
+        }
+        if (i + 12 >= levels.size()) {
+            EXPECT_GE(stats.pieces, 18) << "the last two sections";
+            EXPECT_LE(stats.pieces, 24);
+            EXPECT_GE(stats.cells, 230);
+        }
+    }
+    EXPECT_GE(longAnimations * 3, animated) << "a third of the animations have three frames or more";
+    for (size_t s = 1; s < sectionPieces.size(); ++s) {
+        EXPECT_GT(sectionPieces[s], sectionPieces[s - 1]) << "section " << s + 1;
+        EXPECT_GT(sectionCells[s], sectionCells[s - 1]) << "section " << s + 1;
+    }
 }
 
 TEST_F(PackagedContent, BigPuzzlesAreSlicedWithinTheBoard) {
@@ -197,7 +230,8 @@ TEST_F(PackagedContent, JsonRecordsCarryTheSamePictures) {
 TEST(LevelCompiler, OutputIsTheSameOnEveryRun) {
     eng::AutoreleasePool pool;
     testsupport::TempDir dir;
-    writeText(dir.path() / "src" / "index.txt", "a.lvl\nb.lvl\nc.lvl\nd.lvl\ne.lvl\nf.lvl\n");
+    writeText(dir.path() / "src" / "index.txt",
+              "# Levels in order\n# Section 1: Little flags\na.lvl\nb.lvl\nc.lvl\nd.lvl\ne.lvl\nf.lvl\n");
     const std::string picture = "\nframe\nrrrrgg\nrwrrgg\nrrrbbb\nyyybbb\nyyyllk\n";
     for (int i = 0; i < 6; ++i)
         writeText(dir.path() / "src" / (std::string(1, char('a' + i)) + ".lvl"),
@@ -210,6 +244,7 @@ TEST(LevelCompiler, OutputIsTheSameOnEveryRun) {
         ASSERT_TRUE(compiler.compileLevels((dir.path() / "src").string(), d)) << d.report();
         ASSERT_TRUE(compiler.writeArchive((dir.path() / "out.dat").string(), d)) << d.report();
         bytes = readBytes(dir.path() / "out.dat");
+        EXPECT_EQ(compiler.sectionNames(), std::vector<std::string>{"Little flags"});
     }
     EXPECT_FALSE(runs[0].empty());
     EXPECT_EQ(runs[0], runs[1]);
@@ -243,6 +278,12 @@ TEST(LevelCompiler, RefusesBadLevelSources) {
          "larger than the 16 x 18 board"},
         {"frame changes the cells", "id: 1\nname: A\npieces: 3\n\nframe\nrrr\nrrr\n\nframe\nrrr\nrr.\n", 11,
          "removes the cell"},
+        {"unknown symbol in a later frame",
+         "id: 1\nname: A\npieces: 3\n\nframe\nrrr\nrrr\n\nframe\nrrr\nrrr\n\nframe\nrrr\nrQr\n", 15,
+         "unknown colour symbol 'Q' in column 2"},
+        {"a colour defined outside the palette, used in a later frame",
+         "id: 1\nname: A\npieces: 3\ncolor: z 33\n\nframe\nrrr\nrrr\n\nframe\nrrr\nrzr\n", 4,
+         "outside the palette"},
         {"ragged row", "id: 1\nname: A\npieces: 3\n\nframe\nrrr\nrr\n", 7, "row is 2 cells wide"},
         {"id outside the built-in range", "id: 100000\nname: A\npieces: 3\n\nframe\nrrr\n", 1, "1..99999"},
         {"too few pieces in a map", "id: 1\nname: A\n\nframe\nrrr\nbbb\n\nmap\naaa\nbbb\n", 8, "at least 3"},
@@ -262,6 +303,46 @@ TEST(LevelCompiler, RefusesBadLevelSources) {
         const std::string errors = errorsOf(d);
         EXPECT_NE(errors.find(where), std::string::npos) << errors;
         EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+    }
+}
+
+// An animation is measured by the drawn colours: recolouring a cell to the same brown is no change.
+TEST(LevelCompiler, WarnsAboutAnimationsThatChangeTooFewCells) {
+    struct Case {
+        const char* what;
+        const char* secondFrame;
+        int changedCells;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"one cell of twenty", "nnnnn\nrrrrr\nbbbbb\nbbbbk", 1, true},
+        {"a swap of two look-alike browns", "NNNNN\nrrrrr\nbbbbb\nbbbbb", 0, true},
+        {"three cells of twenty", "nnnnn\nrrrrr\nbbbbb\nbkkkb", 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::AutoreleasePool pool;
+        testsupport::TempDir dir;
+        writeText(dir.path() / "index.txt", "wave.lvl\n");
+        writeText(dir.path() / "wave.lvl", std::string("id: 1\nname: A\npieces: 3\n\nframe\nnnnnn\nrrrrr\nbbbbb\n"
+                                                       "bbbbb\n\nframe\n") +
+                                               c.secondFrame + "\n");
+        LevelCompiler compiler;
+        Diagnostics d;
+        ASSERT_TRUE(compiler.compileLevels(dir.str(), d)) << d.report();
+        const levelc::LevelStats stats = levelc::LevelStats::of(*compiler.levels().at(0).picture);
+        EXPECT_EQ(stats.cells, 20);
+        EXPECT_EQ(stats.frames, 2);
+        EXPECT_EQ(stats.changedCells, c.changedCells);
+        ASSERT_EQ(d.warnings().size(), c.warned ? 1u : 0u) << d.report();
+        if (c.warned) {
+            EXPECT_EQ(d.warnings()[0].line, 11) << "the second frame";
+            EXPECT_NE(d.warnings()[0].message.find("15 %"), std::string::npos);
+        }
+        const std::string report = levelc::levelReport(compiler.levels(), 6);
+        EXPECT_NE(report.find(c.warned ? "still-looking" : std::to_string(c.changedCells * 5) + " %"),
+                  std::string::npos)
+            << report;
     }
 }
 

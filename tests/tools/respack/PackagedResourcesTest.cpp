@@ -86,7 +86,8 @@ TEST_F(EngineResources, EverySheetLoadsAndEveryFrameLiesInsideItsTexture) {
 // particles: the bursts emit most of their particles within their short duration.
 TEST_F(EngineResources, EveryParticleFileLoadsAndEmits) {
     const std::pair<const char*, size_t> emitters[] = {
-        {"res/particle_star.plist", 5}, {"res/pin.plist", 12}, {"res/particle_done.plist", 100}};
+        {"res/particle_star.plist", 5}, {"res/pin.plist", 12}, {"res/particle_done.plist", 100},
+        {"res/particle_entry.plist", 3}};
     for (auto [name, atLeast] : emitters) {
         SCOPED_TRACE(name);
         eng::AutoreleasePool pool;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/scene/Node.h"
+
+namespace game {
+
+// The base of the editor's bottom panels: a white background the width of the screen and kDrawerHeight
+// tall, sliding in from below and out again.
+class EditorTools : public eng::Node {
+public:
+    static constexpr float kDrawerHeight = 434.f;
+    static constexpr float kSlideSeconds = 0.15f;
+    static constexpr uint32_t kDividerColor = 0xFFBDCCE3;
+    static constexpr uint32_t kLabelColor = 0xFF97AAC6;
+
+    // Visible, placed just below the screen, then after kSlideSeconds moved up over kSlideSeconds.
+    virtual void show();
+    // Moved down out of the screen over kSlideSeconds, then hidden.
+    virtual void dismiss();
+
+protected:
+    EditorTools() = default;
+    bool init() override;
+};
+
+} // namespace game

@@ -1,0 +1,242 @@
+// Stories of a player in the level editor: drawing with the finger, undo and redo from the keyboard,
+// cutting, trying the puzzle and coming back, and finding the draft again.
+#include "game/editor/EditorScene.h"
+
+#include "engine/platform/AsyncTaskPool.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/ui/Widget.h"
+#include "game/editor/AnimationTools.h"
+#include "game/editor/ColorButton.h"
+#include "game/editor/ColorTools.h"
+#include "game/editor/DrawTools.h"
+#include "game/editor/EditorHistory.h"
+#include "game/editor/EditorTexts.h"
+#include "game/editor/FrameButton.h"
+#include "game/editor/MaskBtton.h"
+#include "game/editor/MoveTools.h"
+#include "game/editor/ScissorTools.h"
+#include "game/library/DraftData.h"
+#include "game/library/LevelData.h"
+#include "game/play/GameScene.h"
+#include "game/ui/KPQButton.h"
+#include "game/ui/SceneStack.h"
+#include "game/ui/Toast.h"
+
+#include "tests/support/ShellSceneFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace game;
+
+namespace {
+
+class EditorSceneTest : public testsupport::ShellSceneFixture {
+protected:
+    void SetUp() override {
+        ShellSceneFixture::SetUp();
+        ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/v2.plist"));
+        EditorHistory::shared().clear({});
+    }
+    EditorScene* openEditor() {
+        EditorScene* editor = EditorScene::create(nullptr);
+        EXPECT_TRUE(editor);
+        app->runScene(editor);
+        app->advance(0.5);
+        return editor;
+    }
+    EditorScene* running() const { return dynamic_cast<EditorScene*>(app->runningScene()); }
+    // One stroke of the finger through the centres of `cells`.
+    void stroke(const std::vector<IVec2>& cells) {
+        app->touchDown(cells.front().toGL());
+        for (IVec2 cell : cells) {
+            app->touchMove(cell.toGL() + eng::Vec2(5.f, -5.f));
+            app->touchMove(cell.toGL());
+        }
+        app->touchUp(cells.back().toGL());
+        app->tick();
+    }
+    void key(eng::KeyCode code) {
+        auto* events = eng::Director::getInstance()->getEventDispatcher();
+        events->keyPressed(code);
+        events->keyReleased(code);
+        app->tick();
+    }
+    std::string toastText() const {
+        eng::Node* toast = app->runningScene()->getChildByName(Toast::kName);
+        if (!toast)
+            return "";
+        for (const auto& child : toast->getChildren())
+            if (auto* label = dynamic_cast<eng::Label*>(child.get()))
+                return label->getString();
+        return "?";
+    }
+    // A 4 x 3 block of cells from (2, 2).
+    static std::vector<IVec2> rows() {
+        std::vector<IVec2> cells;
+        for (int y = 2; y < 5; ++y)
+            for (int x = 2; x < 6; ++x)
+                cells.push_back(y % 2 ? IVec2(7 - x, y) : IVec2(x, y));
+        return cells;
+    }
+};
+
+TEST_F(EditorSceneTest, DrawCutTryAndReturn) {
+    EditorScene* editor = openEditor();
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->getCanvas().empty());
+
+    // Twelve cells in one stroke: one undo step; the finger wiggling inside a cell paints it once.
+    stroke(rows());
+    EXPECT_EQ(editor->getCanvas().blockCount(), 12);
+    EXPECT_EQ(editor->getBlocksNode()->getChildren().size(), 12u);
+    EXPECT_EQ(EditorHistory::shared().undoCount(), 1u);
+    key(eng::KeyCode::kUndo);
+    EXPECT_TRUE(editor->getCanvas().empty());
+    EXPECT_TRUE(editor->getBlocksNode()->getChildren().empty());
+    key(eng::KeyCode::kRedo);
+    EXPECT_EQ(editor->getCanvas().blockCount(), 12);
+
+    // Next cuts automatically into the panel's 4 pieces.
+    testsupport::tapNode(*app, editor->getNextButton());
+    app->advance(0.5);
+    ASSERT_EQ(editor->getMode(), EditorScene::kModeCut);
+    EXPECT_TRUE(editor->getMaskLayer()->isVisible());
+    EXPECT_EQ(editor->getCanvas().masks.size(), 12u);
+    EXPECT_EQ(editor->getNextButton()->getText(), "Play");
+    // Painting one piece by hand in mask colour 5.
+    testsupport::tapNode(*app, editor->getScissorTools()->getMaskButton(5));
+    stroke({{2, 2}, {3, 2}, {4, 2}, {5, 2}});
+    EXPECT_EQ(editor->getCanvas().masks.at({5, 2}), 5);
+    EXPECT_EQ(editor->getScissorTools()->getPieceCount(), int(editor->getCanvas().groups().size()));
+
+    // Play: the trial opens in the puzzle scene.
+    const EditorCanvas cut = editor->getCanvas();
+    testsupport::tapNode(*app, editor->getNextButton());
+    app->advance(1.5);
+    auto* puzzle = dynamic_cast<GameScene*>(app->runningScene());
+    ASSERT_TRUE(puzzle) << toastText();
+    EXPECT_TRUE(puzzle->getLevel()->isTestPlay);
+    EXPECT_EQ(puzzle->getLevel()->getBlockCount(), 12);
+    EXPECT_EQ(puzzle->getAllShapes().size(), cut.groups().size());
+
+    // Back from the trial: the same canvas, in drawing mode, its history still there.
+    puzzle->back();
+    app->advance(1.0);
+    EditorScene* back = running();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->getMode(), EditorScene::kModeDraw);
+    EXPECT_EQ(back->getCanvas(), cut);
+    EXPECT_TRUE(back->canUndo());
+    EXPECT_TRUE(back->getLevel() && back->getLevel()->isTestPlay);
+
+    // Leaving keeps the draft; a new editor (as after a restart) shows it again.
+    back->onBack();
+    app->advance(1.0);
+    eng::AsyncTaskPool::getInstance().waitUntilIdle();
+    nlohmann::json draft;
+    ASSERT_TRUE(DraftData::load(draft));
+    EXPECT_EQ(EditorCanvas::fromDraft(draft), cut);
+    EditorScene* again = openEditor();
+    EXPECT_EQ(again->getCanvas(), cut);
+}
+
+TEST_F(EditorSceneTest, RefusalsSayWhatIsWrongBeforeTheTrial) {
+    EditorScene* editor = openEditor();
+    stroke({{0, 0}, {1, 0}, {2, 0}});
+    testsupport::tapNode(*app, editor->getNextButton());
+    EXPECT_EQ(editor->getMode(), EditorScene::kModeDraw);
+    EXPECT_EQ(toastText(), "Please draw 10 blocks at least");
+
+    // A column of 10 cells: a piece of 9 rows is refused and pulses.
+    std::vector<IVec2> column;
+    for (int y = 0; y < 10; ++y)
+        column.push_back({8, y});
+    stroke(column);
+    testsupport::tapNode(*app, editor->getNextButton());
+    app->advance(0.5);
+    ASSERT_EQ(editor->getMode(), EditorScene::kModeCut);
+    testsupport::tapNode(*app, editor->getScissorTools()->getMaskButton(1));
+    stroke({{0, 0}, {1, 0}, {2, 0}});
+    testsupport::tapNode(*app, editor->getScissorTools()->getMaskButton(3));
+    stroke(column);
+    testsupport::tapNode(*app, editor->getScissorTools()->getMaskButton(2));
+    stroke({{8, 9}}); // the column's top cell apart: the rest spans nine rows
+    ASSERT_EQ(editor->getCanvas().groups().size(), 3u);
+    testsupport::tapNode(*app, editor->getNextButton());
+    EXPECT_EQ(toastText(), "Height of each shape should not exceed 8");
+    EXPECT_FALSE(editor->getBlocksNode()->isVisible()) << "the offending piece pulses alone";
+    app->advance(1.2);
+    EXPECT_TRUE(editor->getBlocksNode()->isVisible());
+    EXPECT_EQ(app->runningScene(), editor) << "no trial";
+
+    // Piece count: − at 2 does nothing; + past the cutter's limit says so and keeps the count.
+    ScissorTools* scissors = editor->getScissorTools();
+    scissors->onPieceCountChanged(2);
+    testsupport::tapNode(*app, scissors->getSubButton());
+    EXPECT_EQ(scissors->getPieceCount(), 2);
+    scissors->onPieceCountChanged(22);
+    testsupport::tapNode(*app, scissors->getAddButton());
+    EXPECT_EQ(scissors->getPieceCount(), 23);
+    EXPECT_EQ(scissors->getCountLabel()->getString(), "23");
+    EXPECT_EQ(toastText(), "auto cut failed");
+}
+
+TEST_F(EditorSceneTest, FramesEraserMoveOverlayAndMirror) {
+    EditorScene* editor = openEditor();
+    DrawTools* tools = editor->getDrawTools();
+    stroke(rows());
+    // The eraser is picked, then frame 2 is made: the eraser greys and colour 1 is chosen.
+    testsupport::tapNode(*app, tools->getColorTools()->getButton(0));
+    ASSERT_EQ(tools->getSelectedColor(), 0);
+    testsupport::tapNode(*app, tools->getAnimationButton());
+    testsupport::tapNode(*app, tools->getAnimationTools()->getButton(AnimationTools::kAdd));
+    app->advance(0.5); // the list scrolls to the new frame
+    EXPECT_EQ(editor->getFrameCount(), 2);
+    EXPECT_EQ(editor->getAnimationFrameIndex(), 1);
+    EXPECT_EQ(tools->getFrameLabel()->getString(), "2/2");
+    EXPECT_EQ(tools->getSelectedColor(), 1);
+    EXPECT_FALSE(tools->getColorTools()->isEraserEnabled());
+    // On frame 2 a tap on an empty cell does nothing; a block is recoloured on this frame only.
+    stroke({{10, 10}});
+    EXPECT_FALSE(editor->getCanvas().find({10, 10}));
+    stroke({{2, 2}});
+    EXPECT_EQ(editor->getCanvas().find({2, 2})->colors, (std::vector<uint8_t>{1, 1}));
+    testsupport::tapNode(*app, tools->getColorButton());
+    testsupport::tapNode(*app, tools->getColorTools()->getButton(7));
+    stroke({{2, 2}});
+    EXPECT_EQ(editor->getCanvas().find({2, 2})->colors, (std::vector<uint8_t>{1, 7}));
+    // Onion skin shows where this frame differs from the one before.
+    editor->setOnionSkin(true);
+    EXPECT_GT(editor->getOnionLayer()->getVertexCount(), 0u);
+    testsupport::tapNode(*app, tools->getAnimationButton());
+    testsupport::tapNode(*app, tools->getAnimationTools()->getFrameButton(0));
+    EXPECT_EQ(editor->getOnionLayer()->getVertexCount(), 0u) << "nothing before the first frame";
+    EXPECT_TRUE(tools->getColorTools()->isEraserEnabled());
+
+    // While the move overlay shows, touches never paint; its arrows move the drawing.
+    testsupport::tapNode(*app, tools->getMoveButton());
+    ASSERT_TRUE(tools->getMoveTools() && tools->getMoveTools()->isVisible());
+    stroke({{12, 12}});
+    EXPECT_FALSE(editor->getCanvas().find({12, 12}));
+    testsupport::tapNode(*app, tools->getMoveTools()->getArrow(kDirRight));
+    EXPECT_TRUE(editor->getCanvas().find({6, 2}));
+    testsupport::tapNode(*app, tools->getMoveTools()->getDoneButton());
+    EXPECT_FALSE(tools->getMoveTools()->isVisible());
+
+    // Mirror drawing about the vertical axis paints both halves in one stroke, one undo step.
+    testsupport::tapNode(*app, editor->getMirrorButton());
+    ASSERT_EQ(editor->getMirror(), 1);
+    const size_t steps = EditorHistory::shared().undoCount();
+    stroke({{0, 15}, {1, 15}});
+    EXPECT_TRUE(editor->getCanvas().find({15, 15}));
+    EXPECT_TRUE(editor->getCanvas().find({14, 15}));
+    EXPECT_EQ(EditorHistory::shared().undoCount(), steps + 1);
+    testsupport::tapNode(*app, editor->getUndoButton());
+    EXPECT_FALSE(editor->getCanvas().find({15, 15}));
+    EXPECT_FALSE(editor->getCanvas().find({0, 15}));
+}
+
+} // namespace

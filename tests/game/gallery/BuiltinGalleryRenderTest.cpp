@@ -1,0 +1,137 @@
+// The built-in gallery drawn at the default screen and at a narrow one: finished cards show their
+// colours, shut sections their locks. With TESSALY_SHOT_DIR set the frames are also written there as
+// PNG files for a look.
+#include "game/gallery/BuiltinGallery.h"
+
+#include "game/gallery/BuiltinGalleryView.h"
+#include "game/library/BuiltinDataSource.h"
+#include "game/library/LevelManager.h"
+#include "game/library/StateManager.h"
+#include "game/storage/DbHelper.h"
+
+#include "engine/platform/AsyncTaskPool.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/testing/HeadlessApp.h"
+
+#include "tests/support/GameStorageFixture.h"
+#include "tests/support/OffscreenGL.h"
+#include "tests/support/RecordingHost.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+
+using namespace game;
+using nlohmann::json;
+using testsupport::OffscreenGL;
+
+namespace {
+
+// The offscreen framebuffer is 256 x 256: the screen is drawn tile by tile, shifted, and put together.
+eng::Image renderTiled(eng::Application& gl, eng::Node& root, int width, int height) {
+    constexpr int kTile = 256;
+    std::vector<uint8_t> whole(size_t(width) * size_t(height) * 4);
+    eng::Renderer& renderer = gl.renderer();
+    for (int ty = 0; ty < height; ty += kTile)
+        for (int tx = 0; tx < width; tx += kTile) {
+            renderer.beginFrame();
+            root.visit(renderer, eng::AffineTransform::translation(float(-tx), float(-ty)),
+                       eng::Node::kFlagTransformDirty);
+            renderer.endFrame();
+            std::vector<uint8_t> rgba;
+            if (!renderer.backend().readPixels(0, 0, 0, kTile, kTile, rgba))
+                return eng::Image();
+            // The tile's rows come top first: row y shows the screen's row ty + kTile - 1 - y.
+            for (int y = 0; y < kTile; ++y) {
+                const int screenY = ty + kTile - 1 - y;
+                if (screenY >= height)
+                    continue;
+                for (int x = 0; x < kTile && tx + x < width; ++x)
+                    for (int c = 0; c < 4; ++c)
+                        whole[(size_t(height - 1 - screenY) * size_t(width) + size_t(tx + x)) * 4 + size_t(c)] =
+                            rgba[(size_t(y) * kTile + size_t(x)) * 4 + size_t(c)];
+            }
+        }
+    return eng::Image(width, height, std::move(whole));
+}
+
+struct BuiltinGalleryRender : testsupport::GameStorageFixture {
+    void SetUp() override {
+        GameStorageFixture::SetUp();
+        auto& files = eng::FileUtils::getInstance();
+        savedPaths_ = files.getSearchPaths();
+        files.setSearchPaths({TESSALY_RES_DIR});
+        LevelManager::unload();
+        DbHelper::close();
+        StateManager::getInstance().loadLocalUserData();
+        json index = json::array();
+        for (int i = 0; i < 60; ++i) {
+            index.push_back({{"id", 1 + i}, {"name", "Level " + std::to_string(i + 1)}});
+            // A small house of three colours.
+            host_.setZipEntry("builtin.dat", std::to_string(1 + i),
+                              json::to_msgpack(json{{"shapes",
+                                                     {{{3, 1, 15}, {4, 1, 15}, {5, 1, 15}, {3, 2, 15}, {5, 2, 15}},
+                                                      {{4, 2, 4}, {3, 3, 10}, {4, 3, 10}, {5, 3, 10}, {4, 4, 10}}}}}));
+        }
+        host_.setZipEntry("builtin.dat", "index", json::to_msgpack(index));
+    }
+    void TearDown() override {
+        LevelManager::unload();
+        DbHelper::close();
+        eng::FileUtils::getInstance().setSearchPaths(savedPaths_);
+        GameStorageFixture::TearDown();
+        StateManager::getInstance().loadLocalUserData();
+    }
+    eng::Image draw(float width, float height, const char* name) {
+        eng::HeadlessApp app({width, height});
+        eng::Application* gl = OffscreenGL::open(256, 256);
+        EXPECT_TRUE(gl);
+        if (!gl)
+            return eng::Image();
+        for (const char* sheet : {"res/v2.plist", "res/gallery.plist"})
+            EXPECT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet));
+        BuiltinDataSource* builtin = LevelManager::getInstance().getKPQLevels();
+        for (int i = 0; i < 8; ++i)
+            StateManager::getInstance().setFinished(builtin->getLevels()[size_t(i)].get(), 20.f + i, false);
+        builtin->clearLastFinish();
+        eng::RefPtr<BuiltinGallery> gallery(BuiltinGallery::create());
+        app.runScene(gallery.get());
+        app.advance(0.5); // pictures loaded in the background
+        eng::AsyncTaskPool::getInstance().waitUntilIdle();
+        app.advance(0.2);
+        gallery->getView()->jumpToItem(1, 0);
+        app.advance(0.1);
+        eng::Image frame = renderTiled(*gl, *gallery, int(width), int(height));
+        if (const char* dir = std::getenv("TESSALY_SHOT_DIR"))
+            frame.save(std::string(dir) + "/" + name, eng::Image::Format::kPNG);
+        return frame;
+    }
+
+    std::vector<std::string> savedPaths_;
+    testsupport::RecordingHost host_;
+};
+
+TEST_F(BuiltinGalleryRender, CardsAtTheDefaultAndANarrowScreen) {
+    for (auto [width, height, name] : {std::tuple{750.f, 1334.f, "gallery-default.png"},
+                                       std::tuple{750.f, 1700.f, "gallery-narrow.png"}}) {
+        SCOPED_TRACE(name);
+        eng::Image frame = draw(width, height, name);
+        ASSERT_GT(frame.width(), 0);
+        // Section 1's header row is at the top: the ribbon's blue beside its text.
+        const float headerY = height - 118.f / 2;
+        EXPECT_TRUE(testsupport::nearColor(OffscreenGL::pixelAt(frame, int(width / 2) - 100, int(headerY) - 10),
+                                           eng::Color4B::fromArgb(0xFF5C9EFF), 12));
+        // The first card of section 1 (level 7, finished) is mint or the like: not the backdrop.
+        const int cardY = int(headerY - 118.f / 2 - 362.f / 2);
+        EXPECT_TRUE(testsupport::nearColor(OffscreenGL::pixelAt(frame, int(width / 2) - 175 - 140, cardY),
+                                           eng::Color4B::fromArgb(0xFFA8E8C8), 12));
+        // The ninth level, open and unfinished: the white card of an unplayed level.
+        EXPECT_TRUE(testsupport::nearColor(OffscreenGL::pixelAt(frame, int(width / 2) - 175 - 140, cardY - 362),
+                                           eng::Color4B::fromArgb(0xFFF7F9FD), 12));
+    }
+}
+
+} // namespace

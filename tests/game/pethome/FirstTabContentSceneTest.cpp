@@ -1,0 +1,289 @@
+#include "game/pethome/FirstTabContent.h"
+
+#include "engine/base/Clock.h"
+#include "engine/nodes/Label.h"
+#include "engine/platform/AsyncTaskPool.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
+#include "game/base/BuildConfig.h"
+#include "game/pet/PetData.h"
+#include "game/pet/SkinManager.h"
+#include "game/pethome/DecorSprite.h"
+#include "game/pethome/NewSkinDialog.h"
+#include "game/pethome/Pet.h"
+#include "game/pethome/PetHomeBg.h"
+#include "game/pethome/PetInfoView.h"
+#include "game/pethome/PetNameDialog.h"
+#include "game/pethome/PetOutFlag.h"
+#include "game/pethome/SkinShop.h"
+#include "game/pethome/SkinShopItemView.h"
+#include "game/shell/HomeScene.h"
+#include "game/shell/HomeTabBar.h"
+#include "game/storage/EncryptedFile.h"
+#include "game/ui/AlertDialog.h"
+#include "game/ui/GoodEditView.h"
+#include "game/ui/KPQButton.h"
+
+#include "tests/support/ShellSceneFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace game;
+
+namespace {
+
+template <typename T>
+T* findNode(eng::Node* root) {
+    if (!root)
+        return nullptr;
+    if (auto* node = dynamic_cast<T*>(root))
+        return node;
+    for (const auto& child : root->getChildren())
+        if (T* found = findNode<T>(child.get()))
+            return found;
+    return nullptr;
+}
+
+struct PetHomeSceneTest : testsupport::ShellSceneFixture {
+    void SetUp() override {
+        ShellSceneFixture::SetUp();
+        for (const char* sheet : {"res/v2.plist", "res/pet.plist", "res/pet2.plist"})
+            eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
+        HomeScene::installHomeFactory();
+    }
+    // A dog stored as `record`, then the home scene.
+    HomeScene* homeWith(const nlohmann::json& record) {
+        eng::AsyncTaskPool::getInstance().waitUntilIdle();
+        EXPECT_TRUE(EncryptedFile::writeObject(PetData::kFileName, nimbo::BuildConfig::shared().petKey, record));
+        PetData::unload();
+        return showHome();
+    }
+    HomeScene* showHome() {
+        HomeScene* home = HomeScene::create();
+        app->runScene(home);
+        app->advance(0.5);
+        return home;
+    }
+    FirstTabContent* tab(HomeScene* home) { return dynamic_cast<FirstTabContent*>(home->getTabContent(0)); }
+    eng::Scene* scene() { return app->runningScene(); }
+    int64_t now() const { return eng::Clock::nowSeconds(); }
+};
+
+// The tab's content in each state of the dog, with the tab bar's rule.
+TEST_F(PetHomeSceneTest, ContentFollowsTheState) {
+    struct Case {
+        const char* name;
+        nlohmann::json record;
+        bool pet, badge, flag, gift, menu, tabs;
+    } cases[] = {
+        {"a new dog at home", nlohmann::json::object(), true, true, false, false, true, false},
+        {"at home from level 3", {{"lv", 3}, {"exp", 2}}, true, true, false, false, true, true},
+        {"away on a trip", {{"lv", 4}, {"leave", now() - 60}}, false, true, true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HomeScene* home = homeWith(c.record);
+        FirstTabContent* content = tab(home);
+        EXPECT_EQ(content->getPet() != nullptr, c.pet);
+        EXPECT_EQ(content->getInfoView() != nullptr, c.badge);
+        EXPECT_EQ(content->getOutFlag() != nullptr, c.flag);
+        EXPECT_EQ(content->getGiftBox() != nullptr, c.gift);
+        EXPECT_EQ(content->getPlayButton() != nullptr, c.menu);
+        EXPECT_EQ(home->getTabBar()->isVisible(), c.tabs);
+        if (c.menu) {
+            // Away, the dog can be neither dressed nor fed.
+            const bool home = PetData::load()->isHome();
+            EXPECT_EQ(content->getSkinButton()->isEnabled(), home);
+            EXPECT_EQ(content->getFeedButton()->isEnabled(), home);
+            EXPECT_TRUE(content->getCheckInEntry());
+            EXPECT_EQ(content->getChildByTag(FirstTabContent::kDailyEntryTag), content->getDailyEntry());
+        }
+    }
+}
+
+// A first cycle as the player meets it: bricks complete level 1, the dog leaves and is back at once, the
+// return message, the gift box with the fixed first outfit, DRESS UP, and home again at level 2.
+TEST_F(PetHomeSceneTest, FirstCycleThroughTheHome) {
+    HomeScene* home = showHome();
+    FirstTabContent* content = tab(home);
+    PetData* pet = PetData::load();
+    for (int i = 0; i < 14; ++i)
+        pet->addExp();
+    EXPECT_EQ(pet->getState(), PetData::kHome);
+    EXPECT_TRUE(content->getPet());
+    pet->addExp();
+    EXPECT_EQ(pet->getState(), PetData::kLeaving);
+    EXPECT_FALSE(content->getPet()); // rebuilt: the badge and the flag
+    EXPECT_TRUE(content->getInfoView());
+
+    // Back home from the puzzle: the start-up chain sends the dog off; below level 4 it is back at once.
+    home = showHome();
+    content = tab(home);
+    EXPECT_EQ(pet->getState(), PetData::kBack);
+    EXPECT_FALSE(home->getTabBar()->isVisible());
+    AlertDialog* back = findNode<AlertDialog>(scene());
+    ASSERT_TRUE(back);
+    back->dismiss();
+    app->advance(0.5);
+    EXPECT_EQ(pet->getState(), PetData::kGift);
+    ASSERT_TRUE(content->getGiftBox());
+    ASSERT_TRUE(content->getPet());
+    EXPECT_TRUE(content->getPet()->isShowingTips()); // "Check out what I found!"
+    EXPECT_FALSE(content->getPet()->isTouchable());
+
+    tapNode(content->getGiftBox());
+    app->advance(0.5);
+    auto* dialog = findNode<NewSkinDialog>(scene());
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->getItemId(), SkinManager::kFixGiftItem);
+    EXPECT_FALSE(SkinManager::getInstance().isLocked(SkinManager::kFixGiftItem));
+    tapNode(dialog->getDressButton());
+    app->advance(0.5);
+
+    EXPECT_EQ(pet->getState(), PetData::kHome);
+    EXPECT_EQ(pet->getLevel(), 2);
+    EXPECT_TRUE(pet->isSkinItemOn(SkinManager::kFixGiftItem));
+    ASSERT_TRUE(content->getPet());
+    // The new hat is on the dog.
+    bool wearing = false;
+    for (DecorSprite* decor : content->getPet()->getDecorSprites())
+        wearing = wearing || decor->getItemId() == SkinManager::kFixGiftItem;
+    EXPECT_TRUE(wearing);
+    // "All my clothes are here" with the arrow at SKIN, then the hunger hint.
+    EXPECT_TRUE(content->getPet()->isShowingTips());
+    ASSERT_TRUE(content->getArrow());
+    EXPECT_EQ(content->getQueuedTipsCount(), 1u);
+    const std::vector<std::string> events = host.events();
+    EXPECT_NE(std::find(events.begin(), events.end(), "Pet_level2_outfit_get"), events.end());
+    app->tap({10, 10});
+    app->advance(0.1);
+    EXPECT_EQ(content->getQueuedTipsCount(), 0u);
+    app->tap({10, 10});
+    app->advance(0.5);
+    EXPECT_FALSE(content->getArrow());
+    EXPECT_TRUE(content->getPet()->isTouchable());
+}
+
+TEST_F(PetHomeSceneTest, TripFlagCountsDownToTheReturn) {
+    HomeScene* home = homeWith({{"lv", 4}, {"leave", now() - 7000}});
+    FirstTabContent* content = tab(home);
+    ASSERT_TRUE(content->getOutFlag());
+    EXPECT_EQ(content->getOutFlag()->getTimeLabel()->getString().empty(), false);
+    EXPECT_FALSE(findNode<AlertDialog>(scene()));
+    app->advance(201);
+    AlertDialog* back = findNode<AlertDialog>(scene());
+    ASSERT_TRUE(back);
+    back->dismiss();
+    app->advance(0.5);
+    EXPECT_EQ(PetData::load()->getState(), PetData::kGift);
+    EXPECT_TRUE(content->getGiftBox());
+}
+
+TEST_F(PetHomeSceneTest, IdleHintAfterTenSeconds) {
+    HomeScene* home = homeWith({{"lv", 2}});
+    FirstTabContent* content = tab(home);
+    ASSERT_TRUE(content->getPet());
+    app->advance(9);
+    EXPECT_FALSE(content->getPet()->isShowingTips());
+    app->advance(2);
+    // A level-2 dog that never ate: "I'm starving T-T" pointing at FEED.
+    EXPECT_TRUE(content->getPet()->isShowingTips());
+    ASSERT_TRUE(content->getArrow());
+    app->tap({10, 10});
+    app->advance(0.5);
+    EXPECT_FALSE(content->getArrow());
+}
+
+TEST_F(PetHomeSceneTest, TouchingTheDog) {
+    HomeScene* home = showHome();
+    Pet* dog = tab(home)->getPet();
+    ASSERT_TRUE(dog);
+    const eng::Rect box = dog->getHitBox();
+    const eng::Vec2 inside = dog->getParent()->convertToWorldSpace({box.midX(), box.midY()});
+    app->tap(inside);
+    app->advance(0.1);
+    EXPECT_TRUE(dog->isShowingTips() || dog->isShowingEmoji());
+    const std::vector<std::string> events = host.events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "Pet_home_dog_click"), 1);
+    // Outside the hit box (above the head, where the hat goes) nothing happens.
+    app->advance(3);
+    app->tap(dog->getParent()->convertToWorldSpace({box.midX(), box.maxY() + 30}));
+    const std::vector<std::string> later = host.events();
+    EXPECT_EQ(std::count(later.begin(), later.end(), "Pet_home_dog_click"), 1);
+}
+
+TEST_F(PetHomeSceneTest, ShopLocksAndDressesAndTheHomeFollows) {
+    HomeScene* home = homeWith({{"lv", 3}, {"unlockSkins", "65538,131074"}});
+    PetHomeBg* world = findNode<PetHomeBg>(home);
+    ASSERT_TRUE(world);
+    tapNode(tab(home)->getSkinButton());
+    app->advance(0.5);
+    SkinShop* shop = findNode<SkinShop>(scene());
+    ASSERT_TRUE(shop);
+    auto item = [shop](uint32_t id) -> SkinShopItemView* {
+        for (auto* list : {&shop->getOutfitItems(), &shop->getHouseItems()})
+            for (SkinShopItemView* view : *list)
+                if (view->getItemId() == id)
+                    return view;
+        return nullptr;
+    };
+    ASSERT_TRUE(item(0x10001));
+    EXPECT_TRUE(item(0x10001)->isLockedLook());
+    EXPECT_FALSE(item(0x10002)->isLockedLook());
+    EXPECT_TRUE(item(0x10206)->getTick()->isVisible()); // the default collar is worn
+
+    PetData* pet = PetData::load();
+    tapNode(item(0x10002));
+    EXPECT_TRUE(pet->isSkinItemOn(0x10002));
+    EXPECT_TRUE(item(0x10002)->getTick()->isVisible());
+    EXPECT_EQ(tab(home)->getPet()->getDecorSprites().size(), 2u);
+
+    shop->selectTab(1);
+    app->advance(0.1);
+    tapNode(item(0x20002)); // the other sky replaces the first
+    EXPECT_EQ(world->getSky()->getTag(), int(0x20002));
+    EXPECT_FALSE(item(0x20001)->getTick()->isVisible());
+    const std::vector<std::string> events = host.events();
+    EXPECT_NE(std::find(events.begin(), events.end(), "Pet_home_house"), events.end());
+    EXPECT_NE(std::find(events.begin(), events.end(), "Pet_home_house_changed"), events.end());
+
+    // Locked: nothing changes.
+    const auto before = pet->getSkins();
+    tapNode(item(0x10003));
+    EXPECT_EQ(pet->getSkins(), before);
+
+    // A touch above the drawer closes it.
+    app->tap({375, 1300});
+    app->advance(0.5);
+    EXPECT_FALSE(findNode<SkinShop>(scene()));
+
+    // Worn items survive a restart.
+    eng::AsyncTaskPool::getInstance().waitUntilIdle();
+    PetData::unload();
+    EXPECT_TRUE(PetData::load()->isSkinItemOn(0x10002));
+    EXPECT_TRUE(PetData::load()->isSkinItemOn(0x20002));
+}
+
+TEST_F(PetHomeSceneTest, NamingTheDog) {
+    HomeScene* home = showHome();
+    PetInfoView* badge = tab(home)->getInfoView();
+    ASSERT_TRUE(badge);
+    EXPECT_EQ(badge->getNameLabel()->getString(), "PUG");
+    tapNode(badge);
+    app->advance(0.5);
+    PetNameDialog* dialog = findNode<PetNameDialog>(scene());
+    ASSERT_TRUE(dialog);
+    dialog->getEditView()->setText("   ");
+    tapNode(dialog->getSaveButton());
+    app->advance(0.5);
+    EXPECT_FALSE(dialog->isDismissed()); // blank: the dialog stays, the name too
+    EXPECT_FALSE(PetData::load()->hasName());
+    dialog->getEditView()->setText("  Rex ");
+    tapNode(dialog->getSaveButton());
+    app->advance(0.5);
+    EXPECT_TRUE(dialog->isDismissed());
+    EXPECT_EQ(PetData::load()->getName(), "Rex");
+    EXPECT_EQ(badge->getNameLabel()->getString(), "Rex");
+}
+
+} // namespace

@@ -1,0 +1,211 @@
+// The economy's screens drawn on the GL backend over the home screen's colour: the shop, the out-of-hints
+// offer, the reward animation and the desktop's video card show their faces where the nodes say. With
+// TESSALY_SHOT_DIR set, every checked screen is also written there as "economy-NAME.png" to look at.
+#include "engine/nodes/LayerColor.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Scene.h"
+#include "game/economy/CoinManager.h"
+#include "game/economy/CheckInManager.h"
+#include "game/shop/CheckInDialog.h"
+#include "game/shell/HomeScene.h"
+#include "game/shop/CoinCounter.h"
+#include "game/shop/FloatEntryButton.h"
+#include "game/ui/CoinHudButton.h"
+#include "game/ui/TitledTabContent.h"
+#include "game/shop/MoreHintDialog.h"
+#include "game/shop/ShopDialog.h"
+#include "game/storage/SecureSettings.h"
+#include "game/ui/KPQButton.h"
+#include "game/ui/RewardAnimation.h"
+#include "host/desktop/VideoCard.h"
+#include "tests/support/OffscreenGL.h"
+#include "tests/support/ShellSceneFixture.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+using namespace game;
+using testsupport::OffscreenGL;
+
+namespace {
+
+constexpr int kWidth = 750;
+constexpr int kHeight = 1334;
+constexpr int kTile = 256;
+constexpr eng::Color4B kBackdrop{0xD5, 0xE1, 0xF3, 0xFF};
+
+class ShopRender : public testsupport::ShellSceneFixture {
+protected:
+    void SetUp() override {
+        ShellSceneFixture::SetUp();
+        gl_ = OffscreenGL::open(kWidth, kHeight);
+        ASSERT_TRUE(gl_);
+        auto& frames = eng::SpriteFrameCache::getInstance();
+        ASSERT_TRUE(frames.addSpriteFramesWithFile("res/v2.plist"));
+        ASSERT_TRUE(frames.addSpriteFramesWithFile("res/shop.plist"));
+        screen_ = eng::Scene::create();
+        screen_->addChild(eng::LayerColor::create(kBackdrop, kWidth, kHeight));
+        app->runScene(screen_.get());
+        app->tick();
+    }
+    void TearDown() override {
+        screen_ = nullptr;
+        ShellSceneFixture::TearDown();
+    }
+
+    eng::Image shoot(const std::string& name) {
+        std::vector<uint8_t> screen(size_t(kWidth) * kHeight * 4, 0);
+        eng::Renderer& renderer = gl_->renderer();
+        for (int tileY = 0; tileY < kHeight; tileY += kTile)
+            for (int tileX = 0; tileX < kWidth; tileX += kTile) {
+                renderer.beginFrame();
+                app->runningScene()->visit(renderer,
+                                           eng::AffineTransform::translation(float(-tileX), float(-tileY)),
+                                           eng::Node::kFlagTransformDirty);
+                renderer.endFrame();
+                std::vector<uint8_t> tile;
+                EXPECT_TRUE(renderer.backend().readPixels(0, 0, 0, kTile, kTile, tile));
+                if (tile.size() < size_t(kTile) * kTile * 4)
+                    continue;
+                for (int row = 0; row < kTile; ++row) {
+                    int y = tileY + (kTile - 1 - row);
+                    if (y >= kHeight)
+                        continue;
+                    int columns = std::min(kTile, kWidth - tileX);
+                    std::copy_n(&tile[size_t(row) * kTile * 4], size_t(columns) * 4,
+                                &screen[(size_t(kHeight - 1 - y) * kWidth + size_t(tileX)) * 4]);
+                }
+            }
+        eng::Image image(kWidth, kHeight, std::move(screen));
+        if (const char* dir = std::getenv("TESSALY_SHOT_DIR")) {
+            EXPECT_TRUE(image.save(std::string(dir) + "/economy-" + name + ".png", eng::Image::Format::kPNG));
+        }
+        return image;
+    }
+    static eng::Color4B at(const eng::Image& frame, eng::Vec2 point) {
+        return OffscreenGL::pixelAt(frame, int(point.x), int(point.y));
+    }
+    static eng::Vec2 worldOf(const eng::Node* node, eng::Vec2 local) { return node->convertToWorldSpace(local); }
+    static eng::Vec2 worldCentre(const eng::Node* node) {
+        eng::Size size = node->getContentSize();
+        return node->convertToWorldSpace({size.width * 0.5f, size.height * 0.5f});
+    }
+    template <typename Match>
+    static int countIn(const eng::Image& frame, const eng::Node* node, Match match) {
+        eng::Vec2 low = node->convertToWorldSpace({0.f, 0.f});
+        eng::Vec2 high = node->convertToWorldSpace({node->getContentSize().width, node->getContentSize().height});
+        int count = 0;
+        for (int y = int(low.y); y < int(high.y); ++y)
+            for (int x = int(low.x); x < int(high.x); ++x)
+                count += match(OffscreenGL::pixelAt(frame, x, y));
+        return count;
+    }
+    static bool isWhitish(eng::Color4B c) { return c.r > 235 && c.g > 235 && c.b > 235; }
+
+    eng::Application* gl_ = nullptr;
+    eng::RefPtr<eng::Scene> screen_;
+};
+
+const eng::Color4B kGreen{0x4C, 0xD0, 0x6A, 0xFF};
+const eng::Color4B kBlue{0x30, 0xAA, 0xFF, 0xFF};
+const eng::Color4B kYellow{0xFC, 0xDB, 0x00, 0xFF};
+const eng::Color4B kCounterBlue{0x1B, 0x6F, 0xC0, 0xFF};
+
+} // namespace
+
+TEST_F(ShopRender, TheShopShowsItsBalanceAndTheGreenFreeButton) {
+    ShopDialog* shop = DialogBase::show<ShopDialog>(DialogBase::kPop, 0.f, nullptr);
+    ASSERT_NE(shop, nullptr);
+    app->advance(0.6);
+    eng::Image shown = shoot("shop");
+    KPQButton* free = shop->getFreeButton();
+    EXPECT_TRUE(testsupport::nearColor(at(shown, worldOf(free, {30.f, 60.f})), kGreen, 12)) << "the Free button";
+    EXPECT_GT(countIn(shown, free, isWhitish), 300) << "its white text and video mark";
+    CoinCounter* counter = shop->getCounter();
+    EXPECT_TRUE(testsupport::nearColor(at(shown, worldOf(counter, {counter->getContentSize().width - 30.f, 20.f})),
+                                       kCounterBlue, 16))
+        << "the balance pill";
+    EXPECT_GT(countIn(shown, counter, isWhitish), 150) << "the balance in white";
+}
+
+TEST_F(ShopRender, TheOutOfHintsOfferShowsThreeColouredButtons) {
+    MoreHintDialog* offer = DialogBase::show<MoreHintDialog>(DialogBase::kPop, 0.f, nullptr, [] {});
+    ASSERT_NE(offer, nullptr);
+    app->advance(0.6);
+    eng::Image shown = shoot("more-hint");
+    struct Face {
+        KPQButton* button;
+        eng::Color4B colour;
+        const char* what;
+    };
+    for (Face face : {Face{offer->getVideoButton(), kGreen, "free hint"}, Face{offer->getCoinsButton(), kBlue, "coins"},
+                      Face{offer->getMoreCoinsButton(), kYellow, "more coins"}}) {
+        eng::Color4B c = at(shown, worldOf(face.button, {16.f, face.button->getContentSize().height / 2}));
+        EXPECT_TRUE(testsupport::nearColor(c, face.colour, 14)) << face.what;
+    }
+}
+
+TEST_F(ShopRender, TheRewardAnimationDimsTheScreenAndShinesInTheMiddle) {
+    RewardAnimation* animation = RewardAnimation::show(kItemCoin, 50);
+    ASSERT_NE(animation, nullptr);
+    app->advance(0.5);
+    eng::Image shown = shoot("reward");
+    eng::Color4B corner = at(shown, {10.f, 10.f});
+    EXPECT_LT(corner.b, kBackdrop.b - 60) << "dimmed";
+    // Between the picture and the screen's edge the light's golden glow shows.
+    eng::Color4B glow = at(shown, {kWidth / 2 + 160.f, kHeight / 2 + 160.f});
+    EXPECT_GT(int(glow.r) + glow.g, int(corner.r) + corner.g + 80) << "the light";
+    EXPECT_GT(glow.r, glow.b) << "a warm light";
+}
+
+TEST_F(ShopRender, TheCalendarMarksTodayInRedAndOffersTheDoubleClaim) {
+    SecureSettings::setInt(SecureSettings::kCheckInCount, 3); // three days claimed, the last one yesterday
+    CheckInDialog* calendar = DialogBase::show<CheckInDialog>(DialogBase::kPop, 0.f, nullptr);
+    ASSERT_NE(calendar, nullptr);
+    app->advance(0.6);
+    eng::Image shown = shoot("checkin");
+    const eng::Color4B red{0xFF, 0x6F, 0x7D, 0xFF};
+    EXPECT_TRUE(testsupport::nearColor(at(shown, worldOf(calendar->getCell(3), {10.f, 75.f})), red, 14))
+        << "today's cell";
+    EXPECT_FALSE(testsupport::nearColor(at(shown, worldOf(calendar->getCell(4), {10.f, 75.f})), red, 40))
+        << "the days after it";
+    const eng::Color4B pink{0xFF, 0x6F, 0xA8, 0xFF};
+    KPQButton* doubled = calendar->getDoubleButton();
+    ASSERT_NE(doubled, nullptr);
+    EXPECT_TRUE(testsupport::nearColor(at(shown, worldOf(doubled, {20.f, 59.f})), pink, 14)) << "the double claim";
+    EXPECT_GT(countIn(shown, doubled, isWhitish), 300) << "CLAIM in white";
+}
+
+TEST_F(ShopRender, TheDesktopVideoCardCoversTheWindow) {
+    auto* card = desktop::VideoCard::create({});
+    ASSERT_NE(card, nullptr);
+    screen_->addChild(card, desktop::VideoCard::kZOrder);
+    app->advance(4.0);
+    eng::Image shown = shoot("video");
+    eng::Color4B corner = at(shown, {10.f, 10.f});
+    EXPECT_LT(int(corner.r) + corner.g + corner.b, 120) << "the dark backdrop";
+    eng::Color4B sky = at(shown, {kWidth / 2.f, kHeight / 2.f + 330.f});
+    EXPECT_GT(sky.b, 200) << "the video's sky";
+    card->close();
+}
+
+TEST_F(ShopRender, TheHomeShowsTheCoinBadgeAndTheFloatingGiftBox) {
+    HomeScene* home = HomeScene::create(nlohmann::json::object());
+    ASSERT_NE(home, nullptr);
+    app->runScene(home);
+    app->advance(0.5);
+    eng::Image shown = shoot("home");
+    FloatEntryButton* box = nullptr;
+    for (const auto& child : dynamic_cast<TitledTabContent*>(home->getTabContent(0))->getChildren())
+        if (auto* entry = dynamic_cast<FloatEntryButton*>(child.get()))
+            box = entry;
+    ASSERT_NE(box, nullptr);
+    const eng::Color4B red{0xD8, 0x32, 0x3C, 0xFF};
+    EXPECT_GT(countIn(shown, box, [&](eng::Color4B c) { return testsupport::nearColor(c, red, 20); }), 500)
+        << "the red gift box";
+    EXPECT_GT(countIn(shown, home->getCoinButton(), [](eng::Color4B c) { return c.r > 200 && c.g > 150 && c.b < 80; }),
+              100)
+        << "the badge's gold coin";
+}
