@@ -1,5 +1,6 @@
 #include "game/play/BrickAnimation.h"
 
+#include "game/pet/PetData.h"
 #include "game/ui/Align.h"
 #include "game/ui/Screen.h"
 
@@ -59,9 +60,10 @@ eng::Vec2 BrickAnimation::getEndPoint() const {
 }
 
 void BrickAnimation::startDelayed(float delay) {
-    // The pet's whereabouts are decided once, when the flight is set up; until the pet's state tells
-    // otherwise it is at home and the bricks are bricks.
-    home_ = true;
+    // The pet's whereabouts are decided once, when the flight is set up: bricks for the dog at home, time
+    // off the trip while it is away.
+    PetData* pet = PetData::load();
+    home_ = pet->isHome();
     const eng::Vec2 start = getStartPoint();
     const eng::Vec2 end = getEndPoint();
     for (int i = 0; i < kBricks; ++i) {
@@ -73,6 +75,11 @@ void BrickAnimation::startDelayed(float delay) {
         addChild(brick, 1);
         auto* arrive = eng::CallFunc::create([this] {
             ++arrived_;
+            PetData* pet = PetData::load();
+            if (home_)
+                pet->addExp();
+            else
+                pet->boostTime(PetData::kBrickBoostSeconds);
             if (const ArrivalHandler& handler = arrivalHandler())
                 handler(badge_.get(), home_);
         });
@@ -81,6 +88,15 @@ void BrickAnimation::startDelayed(float delay) {
             eng::Spawn::create(eng::MoveTo::create(kStep, end), eng::ScaleTo::create(kStep, 0.6f)), arrive,
             eng::FadeOut::create(kStep), eng::RemoveSelf::create()));
     }
+    scheduleOnce(
+        [this](float) {
+            PetData* pet = PetData::load();
+            if (!home_)
+                pet->rescheduleBackNotification();
+            else if (pet->isLeaving())
+                removeFromParent(); // the bus to the trip comes with the pet's care screens
+        },
+        delay + kLevelUpCheck, "checkLvUp");
 }
 
 } // namespace game

@@ -10,6 +10,7 @@
 #include "game/library/StateManager.h"
 #include "game/online/AccountManager.h"
 #include "game/online/User.h"
+#include "game/pet/PetData.h"
 #include "game/play/BrickAnimation.h"
 #include "game/play/CommentsDialog.h"
 #include "game/play/GameScene.h"
@@ -481,8 +482,7 @@ void GameOverLayer::onContinue() {
 }
 
 DialogBase* GameOverLayer::showInterruptDialog() {
-    // The pet has no away state yet: it is always at home.
-    if (StateManager::getInstance().getFinishCount() < kFollowAfterFinished ||
+    if (StateManager::getInstance().getFinishCount() < kFollowAfterFinished || !PetData::load()->isHome() ||
         !AccountManager::getInstance()->isFacebookEnabled() || Settings::getBool(Settings::kFollowFb, false))
         return nullptr;
     Settings::set(Settings::kFollowFb, true);

@@ -2,6 +2,7 @@
 
 #include "game/online/User.h"
 #include "game/ui/Fonts.h"
+#include "game/ui/UrlSprite.h"
 
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
@@ -34,10 +35,11 @@ bool NavUserWidget::init(User* user, int style) {
     setCascadeOpacityEnabled(true);
     setAnchorPoint({0.f, 0.5f});
 
-    // The avatar: the game's placeholder face until remote pictures are shown, under the round frame.
+    // The avatar: the player's picture (the game's face until it has arrived) under the round frame.
     const float half = kAvatarSide / 2;
-    if (eng::Sprite* face = eng::Sprite::createWithSpriteFrameName("avatar/kpq.png")) {
-        face->setScale(kAvatarSide / std::max(1.f, face->getContentSize().width));
+    if (UrlSprite* face = UrlSprite::create({kAvatarSide, kAvatarSide})) {
+        face->setPlaceHolder("avatar/kpq.png");
+        face->setUrl(user->avatar);
         face->setPosition(half, half);
         addChild(face);
     }

@@ -6,6 +6,7 @@
 #include "game/base/StringTable.h"
 #include "game/bridge/Nimbo.h"
 #include "game/library/LevelData.h"
+#include "game/pet/PetData.h"
 #include "game/play/GameScene.h"
 #include "game/ui/Fonts.h"
 #include "game/ui/KPQButton.h"
@@ -68,8 +69,7 @@ bool RateDialog::isReadyToShow() {
     auto* game = dynamic_cast<GameScene*>(getCurrentScene());
     if (!game || !game->getLevel()->isBuiltin() || game->getLevel()->getIndex() <= kRateFromIndex)
         return false;
-    // The pet has no away state yet: it is always at home.
-    return !Settings::getBool(Settings::kRated, false);
+    return PetData::load()->isHome() && !Settings::getBool(Settings::kRated, false);
 }
 
 RateDialog* RateDialog::create() {

@@ -22,6 +22,8 @@
 #include "game/online/User.h"
 #include "game/library/StateManager.h"
 #include "game/play/GameOverLayer.h"
+#include "game/pet/PetData.h"
+#include "game/play/BrickAnimation.h"
 #include "game/play/CommentButton.h"
 #include "game/play/HintAdBox.h"
 #include "game/play/HintButton.h"
@@ -73,6 +75,7 @@ protected:
         files.setSearchPaths({TESSALY_RES_DIR});
         ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/v2.plist"));
         ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/done.plist"));
+        ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/pet2.plist"));
         SceneStack::clear();
     }
     void TearDown() override {
@@ -1547,4 +1550,31 @@ TEST_F(PuzzleScene, KeyboardDropOnATakenCellWaitsAndEscapePutsThePieceBack) {
     // While the dialog is open the keys are not the board's.
     app_->pressKey(K::kRight);
     EXPECT_EQ(keys->getFocused(), scene_->getHintShape());
+}
+
+TEST_F(PuzzleScene, FirstClearFliesFiveBricksToThePetAndARepeatedClearNone) {
+    eng::RefPtr<LevelData> picture(threePieceLevel());
+    eng::RefPtr<BuiltinDataSource> source(makeBuiltinSource({1, 2}, *picture));
+    Settings::set(Settings::kHintWizard, true);
+    PetData::unload();
+    PetData* pet = PetData::load();
+    ASSERT_TRUE(pet->isHome());
+    const int exp = pet->getExp();
+    const int level = pet->getLevel();
+    for (bool first : {true, false}) {
+        app_->runScene(eng::Scene::create());
+        play(source->getLevels()[1].get());
+        solve();
+        EXPECT_EQ(scene_->isFirstClear(), first);
+        BrickAnimation* bricks = findChild<BrickAnimation>(scene_.get());
+        ASSERT_TRUE(bricks);
+        // The badge's place in the top-right corner.
+        const eng::Rect slot = bricks->getBadge()->getBoundingBox();
+        EXPECT_FLOAT_EQ(slot.maxX(), 750.f - 12.f);
+        EXPECT_FLOAT_EQ(slot.maxY(), 1334.f - 12.f);
+        app_->advance(3.0);
+        EXPECT_EQ(bricks->getArrivedCount(), first ? BrickAnimation::kBricks : 0);
+    }
+    // Five experience points (or a level up that used them).
+    EXPECT_TRUE(pet->getExp() == exp + 5 || pet->getLevel() > level);
 }
