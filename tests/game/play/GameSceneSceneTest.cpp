@@ -13,6 +13,7 @@
 #include "game/base/Language.h"
 #include "game/base/Settings.h"
 #include "game/bridge/HostCallbacks.h"
+#include "game/bridge/Nimbo.h"
 #include "game/economy/CoinManager.h"
 #include "game/economy/HintStore.h"
 #include "game/library/BuiltinDataSource.h"
@@ -32,7 +33,8 @@
 #include "game/play/NavUserWidget.h"
 #include "game/play/PlayEntry.h"
 #include "game/play/PlayProgress.h"
-#include "game/play/PromptDialog.h"
+#include "game/play/FollowFbDialog.h"
+#include "game/play/RateDialog.h"
 #include "game/play/HintWizardLayer.h"
 #include "game/play/KeyboardPlay.h"
 #include "game/play/PreviewButton.h"
@@ -40,6 +42,7 @@
 #include "game/play/RevealDialog.h"
 #include "game/play/Shape.h"
 #include "game/play/ShapeDrawer.h"
+#include "game/play/ShareUtils.h"
 #include "game/storage/SecureSettings.h"
 #include "game/ui/CellSprites.h"
 #include "game/ui/CoinHudButton.h"
@@ -1577,4 +1580,49 @@ TEST_F(PuzzleScene, FirstClearFliesFiveBricksToThePetAndARepeatedClearNone) {
     }
     // Five experience points (or a level up that used them).
     EXPECT_TRUE(pet->getExp() == exp + 5 || pet->getLevel() > level);
+}
+
+TEST_F(PuzzleScene, SharingSpeaksThePlayersLanguageOrThePlatforms) {
+    const std::string savedSite = nimbo::BuildConfig::shared().webSiteUrl;
+    nimbo::BuildConfig::shared().webSiteUrl = "https://tessaly.example/";
+    eng::RefPtr<LevelDataSource> mine(LevelDataSource::create(LevelDataSourceType::Mine));
+    eng::RefPtr<LevelDataSource> recent(LevelDataSource::create(LevelDataSourceType::Recent));
+    eng::RefPtr<LevelData> own(threePieceLevel());
+    own->shareCode = "ab c/d";
+    mine->append(own.get());
+    eng::RefPtr<LevelData> other(threePieceLevel());
+    other->id = 321;
+    recent->append(other.get());
+    StateManager::getInstance().setFinishTime(321, 47);
+    const struct {
+        LevelData* level;
+        int platform;
+        int language;
+        const char* message;
+    } cases[] = {
+        {mine->getLevels()[0].get(), nimbo::kSocialShareSheet, kLanguageEnglish,
+         "I created a puzzle in #Tessaly. Can you resolve it? #TessalyBuilder"},
+        {mine->getLevels()[0].get(), nimbo::kSocialWeChat, kLanguageEnglish, "我在《Tessaly》中创建的拼图，快来试试吧!"},
+        {recent->getLevels()[0].get(), nimbo::kSocialFacebook, kLanguageEnglish, "Found an amazing puzzle in #Tessaly"},
+        {recent->getLevels()[0].get(), nimbo::kSocialShareSheet, kLanguageChinese, "我47秒钟完成了这个拼图，不服来战!"},
+    };
+    for (const auto& c : cases) {
+        Settings::setLang(c.language);
+        host_.clear();
+        shareLevel(c.level, c.platform);
+        ASSERT_EQ(host_.callsNamed("share").size(), 1u);
+        const std::vector<std::string> args = host_.callsNamed("share")[0].args;
+        EXPECT_EQ(args[0], std::to_string(c.platform));
+        EXPECT_EQ(args[1], "");
+        EXPECT_EQ(args[2], c.message);
+        EXPECT_EQ(args[3], "");
+        EXPECT_EQ(args[4], "https://tessaly.example/share?code=" +
+                               (c.level->isMine() ? std::string("ab%20c%2Fd") : std::string()));
+    }
+    EXPECT_EQ(getPlatformIcon(nimbo::kSocialQZone), "share/btn_qzone.png");
+    EXPECT_EQ(getPlatformName(nimbo::kSocialWeChatMoments), "朋友圈");
+    Settings::setLang(kLanguageEnglish);
+    EXPECT_EQ(getPlatformName(nimbo::kSocialShareSheet), "Share");
+    EXPECT_EQ(getPlatformIcon(nimbo::kSocialInstagram), "share/btn_more.png");
+    nimbo::BuildConfig::shared().webSiteUrl = savedSite;
 }
