@@ -4,7 +4,10 @@
 #include "game/play/GameScene.h"
 #include "game/library/BuiltinDataSource.h"
 #include "game/library/LevelData.h"
+#include "game/library/LevelDataSource.h"
 #include "game/library/LevelManager.h"
+#include "game/model/LevelDataSourceType.h"
+#include "game/online/User.h"
 #include "game/play/PlayProgress.h"
 #include "game/play/PreviewLayer.h"
 #include "game/play/RevealDialog.h"
@@ -71,6 +74,35 @@ bool offerResume() {
 
 void showReveal(LevelData* level) {
     RevealDialog::show(level);
+}
+
+bool openPlayerLevelResult(int position) {
+    BuiltinDataSource* builtin = LevelManager::getInstance().getKPQLevels();
+    LevelDataSource* recent = LevelManager::getInstance().getDataSource(LevelDataSourceType::Recent);
+    if (!builtin || !recent || position < 1 || position > builtin->getCount())
+        return false;
+    eng::RefPtr<LevelData> packaged = builtin->getLevels()[size_t(position - 1)];
+    packaged->loadData([packaged, recent](bool ok) {
+        if (!ok)
+            return;
+        eng::RefPtr<LevelData> level(packaged->copy());
+        level->id = 900000 + packaged->id;
+        level->likes = 12;
+        level->commentCount = 3;
+        level->user = User::create(77);
+        level->user->name = "Ann";
+        recent->append(level.get());
+        GameScene* scene = GameScene::create(recent->findById(level->id));
+        if (!scene)
+            return;
+        eng::Director* director = eng::Director::getInstance();
+        if (director->getRunningScene())
+            director->replaceScene(scene);
+        else
+            director->runWithScene(scene);
+        scene->scheduleOnce([scene](float) { scene->solveNow(); }, 0.2f, "directory");
+    });
+    return true;
 }
 
 bool openPackagedLevel(int position, bool solved, void (*then)(LevelData*)) {

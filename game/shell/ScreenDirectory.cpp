@@ -77,6 +77,13 @@ const std::vector<ScreenDirectory::Screen> kScreens = {
      [](int n, std::string& error) { return openPackaged(n, true, nullptr, error); }},
     {"preview:N", "packaged level N shown large in the preview layer",
      [](int n, std::string& error) { return openPackaged(n, false, showPreview, error); }},
+    {"player-result:N", "the result screen of another player's level (packaged level N's picture)",
+     [](int n, std::string& error) {
+         if (openPlayerLevelResult(n))
+             return true;
+         error = "there is no packaged level " + std::to_string(n);
+         return false;
+     }},
     {"reveal:N", "the finished picture of packaged level N in its dialog over the puzzle screen",
      [](int n, std::string& error) { return openPackaged(n, false, showReveal, error); }},
     {"comments:N", "the comments of packaged level N over its puzzle screen",
