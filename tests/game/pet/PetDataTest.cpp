@@ -41,7 +41,8 @@ struct PetDataTest : testsupport::GameStorageFixture {
     // Writes `record` as the pet file and loads the dog from it.
     PetData* loadFrom(const nlohmann::json& record) {
         eng::AsyncTaskPool::getInstance().waitUntilIdle(); // the last dog's saves land first
-        EXPECT_TRUE(EncryptedFile::writeObject(PetData::kFileName, nimbo::BuildConfig::shared().petKey, record));
+        EXPECT_TRUE(
+            EncryptedFile::writeObject(PetData::kFileName, nimbo::BuildConfig::shared().petKey, record));
         PetData::unload();
         return PetData::load();
     }
@@ -71,7 +72,7 @@ TEST_F(PetDataTest, ANewDogWithoutAFile) {
 }
 
 TEST_F(PetDataTest, LevelConstants) {
-    const std::vector<std::pair<int, int>> exp = {{-3, 40}, {0, 40},  {1, 15},  {2, 25},  {3, 30},
+    const std::vector<std::pair<int, int>> exp = {{-3, 40}, {0, 40},  {1, 15},  {2, 25}, {3, 30},
                                                   {4, 40},  {13, 40}, {14, 60}, {99, 60}};
     for (auto [lv, bricks] : exp)
         EXPECT_EQ(getLevelExp(lv), bricks) << lv;
@@ -98,7 +99,8 @@ TEST_F(PetDataTest, StateDerivedAtLoad) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PetData* pet = loadFrom({{"lv", c.lv}, {"exp", c.exp}, {"leave", c.leaveAgo < 0 ? 0 : now() - c.leaveAgo}});
+        PetData* pet =
+            loadFrom({{"lv", c.lv}, {"exp", c.exp}, {"leave", c.leaveAgo < 0 ? 0 : now() - c.leaveAgo}});
         EXPECT_EQ(pet->getState(), c.state);
         EXPECT_EQ(pet->isLeaving(), c.leaving);
         EXPECT_EQ(pet->isBack(), c.back);
@@ -124,26 +126,116 @@ TEST_F(PetDataTest, CycleTable) {
     const int64_t t = now();
     const Case cases[] = {
         {"brick below the threshold", {{"lv", 1}, {"exp", 3}}, {}, brick, PetData::kHome, 1, 4, 0, 0, 1},
-        {"brick reaching the threshold", {{"lv", 1}, {"exp", 14}}, {}, brick, PetData::kLeaving, 1, 15, 0, 1, 0},
-        {"brick past the threshold", {{"lv", 2}, {"exp", 30}}, PetData::kLeaving, brick, PetData::kLeaving, 2, 31,
-         0, 0, 0},
-        {"leaving at level 4", {{"lv", 4}, {"exp", 40}}, PetData::kLeaving, leave, PetData::kAway, 4, 0, 7200, 1,
+        {"brick reaching the threshold",
+         {{"lv", 1}, {"exp", 14}},
+         {},
+         brick,
+         PetData::kLeaving,
+         1,
+         15,
+         0,
+         1,
          0},
-        {"away at load departs at level 5", {{"lv", 5}, {"exp", 40}}, {}, leave, PetData::kAway, 5, 0, 7200, 0, 0},
-        {"leaving at level 3: a trip of no time", {{"lv", 3}, {"exp", 30}}, PetData::kLeaving, leave,
-         PetData::kBack, 3, 0, 0, 1, 0},
-        {"brick while away", {{"lv", 4}, {"leave", t - 100}}, {}, [](PetData* pet) { pet->boostTime(120); },
-         PetData::kAway, 4, 0, 7200 - 220, 0, 0},
-        {"boost while away", {{"lv", 4}, {"leave", t - 100}}, {}, [](PetData* pet) { pet->boostBack(); },
-         PetData::kAway, 4, 0, 7200 - 1900, 0, 0},
-        {"boost without a trip", {{"lv", 4}, {"exp", 3}}, {}, [](PetData* pet) { pet->boostBack(); },
-         PetData::kHome, 4, 3, 0, 0, 0},
-        {"trip runs out", {{"lv", 4}, {"leave", t - 100}}, {},
-         [](PetData*) { eng::Clock::advance(7100); }, PetData::kAway, 4, 0, 0, 0, 0},
-        {"return seen", {{"lv", 4}, {"leave", t - 7200}}, {},
-         [](PetData* pet) { pet->setState(PetData::kGift); }, PetData::kGift, 4, 0, 0, 1, 0},
-        {"gift opened", {{"lv", 4}, {"leave", t - 7200}, {"feed", t}, {"drink", t}}, PetData::kGift, confirm,
-         PetData::kHome, 5, 0, 0, 1, 0},
+        {"brick past the threshold",
+         {{"lv", 2}, {"exp", 30}},
+         PetData::kLeaving,
+         brick,
+         PetData::kLeaving,
+         2,
+         31,
+         0,
+         0,
+         0},
+        {"leaving at level 4",
+         {{"lv", 4}, {"exp", 40}},
+         PetData::kLeaving,
+         leave,
+         PetData::kAway,
+         4,
+         0,
+         7200,
+         1,
+         0},
+        {"away at load departs at level 5",
+         {{"lv", 5}, {"exp", 40}},
+         {},
+         leave,
+         PetData::kAway,
+         5,
+         0,
+         7200,
+         0,
+         0},
+        {"leaving at level 3: a trip of no time",
+         {{"lv", 3}, {"exp", 30}},
+         PetData::kLeaving,
+         leave,
+         PetData::kBack,
+         3,
+         0,
+         0,
+         1,
+         0},
+        {"brick while away",
+         {{"lv", 4}, {"leave", t - 100}},
+         {},
+         [](PetData* pet) { pet->boostTime(120); },
+         PetData::kAway,
+         4,
+         0,
+         7200 - 220,
+         0,
+         0},
+        {"boost while away",
+         {{"lv", 4}, {"leave", t - 100}},
+         {},
+         [](PetData* pet) { pet->boostBack(); },
+         PetData::kAway,
+         4,
+         0,
+         7200 - 1900,
+         0,
+         0},
+        {"boost without a trip",
+         {{"lv", 4}, {"exp", 3}},
+         {},
+         [](PetData* pet) { pet->boostBack(); },
+         PetData::kHome,
+         4,
+         3,
+         0,
+         0,
+         0},
+        {"trip runs out",
+         {{"lv", 4}, {"leave", t - 100}},
+         {},
+         [](PetData*) { eng::Clock::advance(7100); },
+         PetData::kAway,
+         4,
+         0,
+         0,
+         0,
+         0},
+        {"return seen",
+         {{"lv", 4}, {"leave", t - 7200}},
+         {},
+         [](PetData* pet) { pet->setState(PetData::kGift); },
+         PetData::kGift,
+         4,
+         0,
+         0,
+         1,
+         0},
+        {"gift opened",
+         {{"lv", 4}, {"leave", t - 7200}, {"feed", t}, {"drink", t}},
+         PetData::kGift,
+         confirm,
+         PetData::kHome,
+         5,
+         0,
+         0,
+         1,
+         0},
         {"confirm at home does nothing", {{"lv", 2}, {"exp", 5}}, {}, confirm, PetData::kHome, 2, 5, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -198,7 +290,7 @@ TEST_F(PetDataTest, TripTimesAndTheReturnNotification) {
     EXPECT_EQ(host.callsNamed("cancelNotification").size(), 2u);
 
     // A clock set before the departure leaves the whole trip to go.
-    eng::Clock::advance(-10000);
+    eng::Clock::setNow(eng::Clock::now() - 10000);
     EXPECT_EQ(pet->getBackTime(), 7200);
 }
 

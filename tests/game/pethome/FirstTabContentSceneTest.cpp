@@ -54,7 +54,8 @@ struct PetHomeSceneTest : testsupport::ShellSceneFixture {
     // A dog stored as `record`, then the home scene.
     HomeScene* homeWith(const nlohmann::json& record) {
         eng::AsyncTaskPool::getInstance().waitUntilIdle();
-        EXPECT_TRUE(EncryptedFile::writeObject(PetData::kFileName, nimbo::BuildConfig::shared().petKey, record));
+        EXPECT_TRUE(
+            EncryptedFile::writeObject(PetData::kFileName, nimbo::BuildConfig::shared().petKey, record));
         PetData::unload();
         return showHome();
     }
@@ -271,7 +272,7 @@ TEST_F(PetHomeSceneTest, NamingTheDog) {
     EXPECT_EQ(badge->getNameLabel()->getString(), "PUG");
     tapNode(badge);
     app->advance(0.5);
-    PetNameDialog* dialog = findNode<PetNameDialog>(scene());
+    eng::RefPtr<PetNameDialog> dialog(findNode<PetNameDialog>(scene())); // kept past its dismissal
     ASSERT_TRUE(dialog);
     dialog->getEditView()->setText("   ");
     tapNode(dialog->getSaveButton());

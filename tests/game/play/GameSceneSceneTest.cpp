@@ -1,6 +1,5 @@
 // Short stories of a player on the puzzle screen: pieces dragged from the tray and on the board with
 // injected touches, time advanced, and what the screen and the analytics show afterwards.
-#include "game/play/GameScene.h"
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/nodes/Label.h"
@@ -19,26 +18,28 @@
 #include "game/library/BuiltinDataSource.h"
 #include "game/library/DailyPack.h"
 #include "game/library/LevelDataSource.h"
+#include "game/library/StateManager.h"
 #include "game/model/LevelDataSourceType.h"
 #include "game/online/User.h"
-#include "game/library/StateManager.h"
-#include "game/play/GameOverLayer.h"
 #include "game/pet/PetData.h"
 #include "game/play/BrickAnimation.h"
 #include "game/play/CommentButton.h"
+#include "game/play/FollowFbDialog.h"
+#include "game/play/GameOverLayer.h"
+#include "game/play/GameScene.h"
 #include "game/play/HintAdBox.h"
 #include "game/play/HintButton.h"
+#include "game/play/HintWizardLayer.h"
+#include "game/play/KeyboardPlay.h"
 #include "game/play/LevelToolBar.h"
 #include "game/play/LikeButton.h"
 #include "game/play/NavUserWidget.h"
 #include "game/play/PlayEntry.h"
 #include "game/play/PlayProgress.h"
-#include "game/play/FollowFbDialog.h"
-#include "game/play/RateDialog.h"
-#include "game/play/HintWizardLayer.h"
-#include "game/play/KeyboardPlay.h"
 #include "game/play/PreviewButton.h"
 #include "game/play/PreviewWizardLayer.h"
+#include "game/play/PromptDialog.h"
+#include "game/play/RateDialog.h"
 #include "game/play/RevealDialog.h"
 #include "game/play/Shape.h"
 #include "game/play/ShapeDrawer.h"
@@ -50,6 +51,7 @@
 #include "game/ui/SceneStack.h"
 #include "game/ui/WaitingDialog.h"
 #include "tests/support/GameStorageFixture.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/PuzzleLevels.h"
 #include "tests/support/RecordingHost.h"
 
@@ -1009,7 +1011,8 @@ TEST_F(PuzzleScene, ResultTextsFollowTheLanguage) {
     EXPECT_FALSE(findButton(scene_.get(), "CONTINUE"));
 }
 
-// --- The result screen ---------------------------------------------------------------------------------------
+// --- The result screen
+// ---------------------------------------------------------------------------------------
 
 // The buttons right under `node`, in child order.
 std::vector<KPQButton*> buttonsIn(eng::Node* node) {
@@ -1047,8 +1050,21 @@ TEST_F(PuzzleScene, ResultMenusFollowTheLevelsOrigin) {
         std::vector<float> menuX;
     } cases[] = {
         {"packaged", builtin->getLevels()[1].get(), true, true, false, false, {}, {}},
-        {"own", mine->getLevels()[0].get(), false, false, false, true, {"Share", "Delete"}, {223.67f, 526.33f}},
-        {"another player's", trending->getLevels()[0].get(), false, false, true, true, {"Share", "150", "4"},
+        {"own",
+         mine->getLevels()[0].get(),
+         false,
+         false,
+         false,
+         true,
+         {"Share", "Delete"},
+         {223.67f, 526.33f}},
+        {"another player's",
+         trending->getLevels()[0].get(),
+         false,
+         false,
+         true,
+         true,
+         {"Share", "150", "4"},
          {148.f, 375.f, 602.f}},
     };
     for (const auto& c : cases) {
@@ -1103,10 +1119,14 @@ TEST_F(PuzzleScene, ToolBarItemsFollowTheLevelAndTheScreen) {
     } cases[] = {
         {mine->getLevels()[0].get(), false, false, {Bar::kItemDelete, Bar::kItemShare, Bar::kItemComments}},
         {mine->getLevels()[0].get(), true, true, {Bar::kItemDelete, Bar::kItemShare, Bar::kItemComments}},
-        {builtin->getLevels()[0].get(), false, false,
+        {builtin->getLevels()[0].get(),
+         false,
+         false,
          {Bar::kItemReplay, Bar::kItemFacebook, Bar::kItemShare, Bar::kItemLike}},
         {builtin->getLevels()[0].get(), true, true, {Bar::kItemQQ, Bar::kItemShare, Bar::kItemLike}},
-        {recent->getLevels()[0].get(), false, true,
+        {recent->getLevels()[0].get(),
+         false,
+         true,
          {Bar::kItemQQ, Bar::kItemShare, Bar::kItemLike, Bar::kItemComments}},
     };
     for (const auto& c : cases)
@@ -1130,12 +1150,21 @@ TEST_F(PuzzleScene, LikingFromTheToolBarIsReportedEachTimeAndLargeCountsAreShort
     app_->tick();
     app_->runningScene()->addChild(like.get());
     like->setPosition(375.f, 400.f);
+    // The server agrees to every like, and each reply is handled before the next tap, so the button's
+    // state never hangs on how fast a reply comes back.
+    testsupport::LoopbackServer server;
+    server.onAny(
+        [](const testsupport::RecordedRequest&) { return testsupport::LoopbackReply::json(200, "{}"); });
+    nimbo::BuildConfig::shared().apiBaseUrl = server.url("/api/");
     app_->tap({375.f, 400.f});
     EXPECT_EQ(like->getText(), "Liked");
-    // (The closed test server refuses the like and it flips back in its own time; either way the press
-    // is reported.)
+    app_->runUntilIdle();
     app_->tap({375.f, 400.f});
+    EXPECT_EQ(like->getText(), "Like");
+    app_->runUntilIdle();
+    EXPECT_EQ(like->getText(), "Like");
     EXPECT_EQ(host_.events(), (std::vector<std::string>{"Stage_clear_like", "Stage_clear_like"}));
+    EXPECT_EQ(server.requests().size(), 2u);
 
     eng::RefPtr<LevelDataSource> trending(LevelDataSource::create(LevelDataSourceType::Trending));
     eng::RefPtr<LevelData> other(threePieceLevel());
@@ -1330,7 +1359,8 @@ TEST_F(PuzzleScene, PetAdBoxVisitsWhileTheVideoIsReadyAndLeavesAfterTenSeconds) 
     // In beside the board's first column (or its mirror), a little below the first row.
     app_->advance(0.4);
     EXPECT_FLOAT_EQ(box->getPositionX(), box->getRestX());
-    EXPECT_FLOAT_EQ(box->getRestX(), box->isFromRight() ? 750.f - IVec2(0, 0).toGL().x : IVec2(0, 0).toGL().x);
+    EXPECT_FLOAT_EQ(box->getRestX(),
+                    box->isFromRight() ? 750.f - IVec2(0, 0).toGL().x : IVec2(0, 0).toGL().x);
     EXPECT_FLOAT_EQ(box->getPositionY(), IVec2(0, 0).toGL().y - 20.f);
     app_->advance(4.8);
     // Ten points a second since it came, the ring filling with it.

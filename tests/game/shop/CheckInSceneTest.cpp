@@ -1,6 +1,7 @@
 #include "game/shop/CheckInDialog.h"
 
 #include "engine/base/Clock.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
 #include "game/base/Settings.h"
@@ -76,8 +77,8 @@ protected:
 } // namespace
 
 TEST_F(CheckInSceneTest, OkClaimsTodaysGiftAndTheCalendarMovesOn) {
-    CheckInDialog* dialog = open();
-    ASSERT_NE(dialog, nullptr);
+    eng::RefPtr<CheckInDialog> dialog(open());
+    ASSERT_TRUE(dialog);
     EXPECT_EQ(countEvents("Daily_gift_show"), 1);
     EXPECT_EQ(dialog->getCellText(0), "Today");
     EXPECT_EQ(dialog->getCellText(1), "Day 2");
@@ -88,8 +89,10 @@ TEST_F(CheckInSceneTest, OkClaimsTodaysGiftAndTheCalendarMovesOn) {
     EXPECT_EQ(dialog->getNextDayButton(), nullptr);
 
     KPQButton* ok = dialog->getOkButton();
-    tapNode(ok);
-    tapNode(ok); // the second tap of a double tap lands on the new footer's button and does nothing
+    const eng::Vec2 okAt =
+        ok->convertToWorldSpace({ok->getContentSize().width / 2, ok->getContentSize().height / 2});
+    app->tap(okAt); // the claim rebuilds the footer: `ok` is gone after this tap
+    app->tap(okAt); // the second tap of a double tap lands on the new footer's button and does nothing
     app->advance(0.5);
     EXPECT_EQ(CoinManager::shared().getHints(), 4) << "day 1: a hint";
     EXPECT_EQ(checkIn.getTodayIndex(), 1);
@@ -104,8 +107,8 @@ TEST_F(CheckInSceneTest, OkClaimsTodaysGiftAndTheCalendarMovesOn) {
 
 TEST_F(CheckInSceneTest, TheDoubleVideoDoublesOnlyWhenWatchedToTheEnd) {
     SecureSettings::setInt(SecureSettings::kCheckInCount, 1); // day 2: 5 coins
-    CheckInDialog* dialog = open();
-    ASSERT_NE(dialog, nullptr);
+    eng::RefPtr<CheckInDialog> dialog(open());
+    ASSERT_TRUE(dialog);
     press(dialog->getDoubleButton());
     EXPECT_EQ(lastAd(), "11");
     EXPECT_EQ(countEvents("Daily_gift_double_watch"), 1);
@@ -124,8 +127,8 @@ TEST_F(CheckInSceneTest, TheDoubleVideoDoublesOnlyWhenWatchedToTheEnd) {
 
 TEST_F(CheckInSceneTest, TheNextDayVideoClaimsTomorrowsGiftAndClosesTheCalendar) {
     ASSERT_TRUE(checkIn.checkIn(false));
-    CheckInDialog* dialog = open();
-    ASSERT_NE(dialog, nullptr);
+    eng::RefPtr<CheckInDialog> dialog(open());
+    ASSERT_TRUE(dialog);
     press(dialog->getNextDayButton());
     EXPECT_EQ(lastAd(), "12");
     watchVideo(true);
@@ -136,7 +139,7 @@ TEST_F(CheckInSceneTest, TheNextDayVideoClaimsTomorrowsGiftAndClosesTheCalendar)
 
     // A calendar opened again today offers nothing more.
     dialog = open();
-    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->getOkButton(), nullptr);
     EXPECT_EQ(dialog->getDoubleButton(), nullptr);
     EXPECT_EQ(dialog->getNextDayButton(), nullptr);
@@ -144,8 +147,8 @@ TEST_F(CheckInSceneTest, TheNextDayVideoClaimsTomorrowsGiftAndClosesTheCalendar)
 
 TEST_F(CheckInSceneTest, TheFifteenthGiftStartsTheCalendarAgain) {
     SecureSettings::setInt(SecureSettings::kCheckInCount, 14);
-    CheckInDialog* dialog = open();
-    ASSERT_NE(dialog, nullptr);
+    eng::RefPtr<CheckInDialog> dialog(open());
+    ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->getCellText(13), "Claimed");
     EXPECT_EQ(dialog->getCellText(14), "Today");
     press(dialog->getOkButton());
@@ -178,8 +181,8 @@ TEST_F(CheckInSceneTest, TheCalendarOpensByItselfOnlyWhenEveryRuleAllows) {
 }
 
 TEST_F(CheckInSceneTest, TheBalanceOpensTheShopAndBackCloses) {
-    CheckInDialog* dialog = open();
-    ASSERT_NE(dialog, nullptr);
+    eng::RefPtr<CheckInDialog> dialog(open());
+    ASSERT_TRUE(dialog);
     press(dialog->getCounter());
     bool shopOpen = false;
     for (const auto& child : app->runningScene()->getChildren())
@@ -202,11 +205,11 @@ TEST_F(CheckInSceneTest, TheFloatingGiftBoxOpensTheCalendarUntilTheDaysClaimsAre
     tapNode(box.get());
     app->advance(0.5);
     EXPECT_EQ(countEvents("Daily_gift_click"), 1);
-    CheckInDialog* dialog = nullptr;
+    eng::RefPtr<CheckInDialog> dialog(nullptr);
     for (const auto& child : app->runningScene()->getChildren())
         if (auto* calendar = dynamic_cast<CheckInDialog*>(child.get()))
             dialog = calendar;
-    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog);
     press(dialog->getOkButton());
     EXPECT_EQ(box->getParent(), app->runningScene()) << "one claim is left today";
     press(dialog->getNextDayButton());
