@@ -588,26 +588,38 @@ TEST_F(PuzzleScene, ContinueAfterASolveGoesBackWhereThereIsNoNextLevel) {
         homeShown = true;
         return eng::Scene::create();
     });
-    // A level of no packaged list: continue goes back.
-    play(threePieceLevel());
-    solve();
-    host_.clear();
-    GameOverLayer* results = scene_->getGameOverLayer();
-    ASSERT_TRUE(results);
-    KPQButton* next = results->getContinueButton();
-    ASSERT_TRUE(next);
-    EXPECT_EQ(next->getText(), "CONTINUE");
-    EXPECT_FALSE(next->isVisible());
-    app_->advance(3.0);
-    ASSERT_TRUE(next->isVisible());
-    // The help buttons are gone from the solved screen.
-    EXPECT_FALSE(scene_->getChildByTag(BasicGame::kTagHintButton)->isVisible());
-    EXPECT_FALSE(scene_->getChildByTag(BasicGame::kTagPreviewButton)->isVisible());
-    app_->tap(centreOf(next));
-    app_->advance(0.5);
-    EXPECT_TRUE(homeShown);
-    EXPECT_EQ(host_.events(), std::vector<std::string>{"Stage_clear_continue"});
-    EXPECT_NE(app_->runningScene(), scene_.get());
+    // Levels of a server list, of the daily puzzles and of no list at all have no next level.
+    const LevelDataSourceType origins[] = {LevelDataSourceType::Trending, LevelDataSourceType::Daily,
+                                           LevelDataSourceType::Unknown};
+    for (LevelDataSourceType origin : origins) {
+        eng::RefPtr<LevelDataSource> list(origin == LevelDataSourceType::Unknown ? nullptr
+                                                                                 : LevelDataSource::create(origin));
+        eng::RefPtr<LevelData> level(threePieceLevel());
+        level->id = 700 + int(origin);
+        if (list)
+            list->append(level.get());
+        homeShown = false;
+        app_->runScene(eng::Scene::create());
+        play(list ? list->findById(level->id) : level.get());
+        solve();
+        host_.clear();
+        GameOverLayer* results = scene_->getGameOverLayer();
+        ASSERT_TRUE(results);
+        KPQButton* next = results->getContinueButton();
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->getText(), "CONTINUE");
+        EXPECT_FALSE(next->isVisible());
+        app_->advance(3.0);
+        ASSERT_TRUE(next->isVisible());
+        // The help buttons are gone from the solved screen.
+        EXPECT_FALSE(scene_->getChildByTag(BasicGame::kTagHintButton)->isVisible());
+        EXPECT_FALSE(scene_->getChildByTag(BasicGame::kTagPreviewButton)->isVisible());
+        app_->tap(centreOf(next));
+        app_->advance(0.5);
+        EXPECT_TRUE(homeShown) << getDataSourceName(origin);
+        EXPECT_EQ(host_.events(), std::vector<std::string>{"Stage_clear_continue"});
+        EXPECT_NE(app_->runningScene(), scene_.get());
+    }
 }
 
 TEST_F(PuzzleScene, FirstPackagedLevelGuidesWithHintsThatComeByThemselves) {
