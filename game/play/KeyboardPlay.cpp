@@ -83,11 +83,13 @@ void KeyboardPlay::revealInTray(Shape* shape) {
 bool KeyboardPlay::fitsOnScreen(const Shape* shape, IVec2 cell) const {
     const eng::Node* board = scene_->getBoard();
     const eng::Size size = shape->getContentSize();
-    const eng::Vec2 lowerLeft = board->convertToWorldSpace(cell.toGL() - eng::Vec2(kGridWidth / 2, kGridWidth / 2));
+    const eng::Vec2 lowerLeft =
+        board->convertToWorldSpace(cell.toGL() - eng::Vec2(kGridWidth / 2, kGridWidth / 2));
     const eng::Vec2 upperRight = lowerLeft + eng::Vec2(size.width, size.height);
     const eng::Size screen = getScreenSize();
-    return lowerLeft.y >= BasicShapeDrawer::getTrayHeight() && upperRight.y <= screen.height - Shape::kTopMargin &&
-           lowerLeft.x >= 0.f && upperRight.x <= screen.width;
+    return lowerLeft.y >= BasicShapeDrawer::getTrayHeight() &&
+           upperRight.y <= screen.height - Shape::kTopMargin && lowerLeft.x >= 0.f &&
+           upperRight.x <= screen.width;
 }
 
 void KeyboardPlay::pick() {

@@ -30,7 +30,6 @@ protected:
     bool init();
 
 private:
-
     bool needAd_ = false;
     bool unlocked_ = false;
 };

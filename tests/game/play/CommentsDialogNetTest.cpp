@@ -71,7 +71,8 @@ protected:
                             {"created_at", now - ago},
                             {"user", {{"id", 30 + id}, {"name", "Player " + std::to_string(id)}}}});
         const std::string body = nlohmann::json{{"comments", list}}.dump();
-        server.on("GET", kCommentsPath, [body](const RecordedRequest&) { return LoopbackReply::json(200, body); });
+        server.on("GET", kCommentsPath,
+                  [body](const RecordedRequest&) { return LoopbackReply::json(200, body); });
     }
     void open() {
         dialog_ = CommentsDialog::show(level_.get());
@@ -142,7 +143,8 @@ TEST_F(CommentsDialogNetTest, LoadsTheCommentsNewestFirstAsPlainText) {
 
 TEST_F(CommentsDialogNetTest, PostsTheTrimmedCommentAndShowsItFirst) {
     serveComments({});
-    server.on("POST", kCommentsPath, [](const RecordedRequest&) { return LoopbackReply::json(200, R"({"id":77})"); });
+    server.on("POST", kCommentsPath,
+              [](const RecordedRequest&) { return LoopbackReply::json(200, R"({"id":77})"); });
     open();
     EXPECT_EQ(dialog_->getHeader()->getString(), "COMMENTS  0");
     EXPECT_TRUE(rowTexts().empty());
@@ -165,7 +167,8 @@ TEST_F(CommentsDialogNetTest, PostsTheTrimmedCommentAndShowsItFirst) {
 
 TEST_F(CommentsDialogNetTest, BlankAndTooLongCommentsAreNeverSent) {
     serveComments({});
-    server.on("POST", kCommentsPath, [](const RecordedRequest&) { return LoopbackReply::json(200, R"({"id":1})"); });
+    server.on("POST", kCommentsPath,
+              [](const RecordedRequest&) { return LoopbackReply::json(200, R"({"id":1})"); });
     open();
     // 201 characters of two bytes each: over the limit by characters, not by bytes alone.
     std::string tooLong;
@@ -210,7 +213,8 @@ TEST_F(CommentsDialogNetTest, AFailedPostKeepsTheTextForAnotherTry) {
     EXPECT_EQ(rowTexts(), std::vector<std::string>{"first"});
 
     // The same text goes again once the server takes it.
-    server.on("POST", kCommentsPath, [](const RecordedRequest&) { return LoopbackReply::json(200, R"({"id":3})"); });
+    server.on("POST", kCommentsPath,
+              [](const RecordedRequest&) { return LoopbackReply::json(200, R"({"id":3})"); });
     app_.advance(2.0);
     publish("lovely");
     finishRequests();

@@ -592,8 +592,8 @@ TEST_F(PuzzleScene, ContinueAfterASolveGoesBackWhereThereIsNoNextLevel) {
     const LevelDataSourceType origins[] = {LevelDataSourceType::Trending, LevelDataSourceType::Daily,
                                            LevelDataSourceType::Unknown};
     for (LevelDataSourceType origin : origins) {
-        eng::RefPtr<LevelDataSource> list(origin == LevelDataSourceType::Unknown ? nullptr
-                                                                                 : LevelDataSource::create(origin));
+        eng::RefPtr<LevelDataSource> list(
+            origin == LevelDataSourceType::Unknown ? nullptr : LevelDataSource::create(origin));
         eng::RefPtr<LevelData> level(threePieceLevel());
         level->id = 700 + int(origin);
         if (list)
@@ -1476,11 +1476,10 @@ TEST_F(PuzzleScene, SavedArrangementThatDoesNotFitItsLevelIsRefused) {
         std::vector<int> tray;
         bool valid;
     } cases[] = {
-        {{{0, 6, 8}}, {1, 2}, true},
-        {{{0, 6, 8}, {1, 7, 8}}, {2}, false}, // two pieces on one cell
-        {{{0, 6, 8}}, {1, 1}, false},         // a piece twice
-        {{{0, 6, 8}}, {1}, false},            // a piece missing
-        {{{5, 6, 8}}, {1, 2}, false},         // no such piece
+        {{{0, 6, 8}}, {1, 2}, true},  {{{0, 6, 8}, {1, 7, 8}}, {2}, false}, // two pieces on one cell
+        {{{0, 6, 8}}, {1, 1}, false},                                       // a piece twice
+        {{{0, 6, 8}}, {1}, false},                                          // a piece missing
+        {{{5, 6, 8}}, {1, 2}, false},                                       // no such piece
     };
     for (const auto& c : cases) {
         PlayProgress::State state{level, 3.f, c.board, c.tray};
@@ -1494,7 +1493,8 @@ TEST_F(PuzzleScene, SavedArrangementThatDoesNotFitItsLevelIsRefused) {
     EXPECT_FALSE(PlayProgress::hasSaved());
 }
 
-// --- Keyboard play -------------------------------------------------------------------------------------------
+// --- Keyboard play
+// -------------------------------------------------------------------------------------------
 
 TEST_F(PuzzleScene, KeyboardAloneSolvesALevelAndContinues) {
     bool homeShown = false;
@@ -1644,9 +1644,12 @@ TEST_F(PuzzleScene, SharingSpeaksThePlayersLanguageOrThePlatforms) {
     } cases[] = {
         {mine->getLevels()[0].get(), nimbo::kSocialShareSheet, kLanguageEnglish,
          "I created a puzzle in #Tessaly. Can you resolve it? #TessalyBuilder"},
-        {mine->getLevels()[0].get(), nimbo::kSocialWeChat, kLanguageEnglish, "我在《Tessaly》中创建的拼图，快来试试吧!"},
-        {recent->getLevels()[0].get(), nimbo::kSocialFacebook, kLanguageEnglish, "Found an amazing puzzle in #Tessaly"},
-        {recent->getLevels()[0].get(), nimbo::kSocialShareSheet, kLanguageChinese, "我47秒钟完成了这个拼图，不服来战!"},
+        {mine->getLevels()[0].get(), nimbo::kSocialWeChat, kLanguageEnglish,
+         "我在《Tessaly》中创建的拼图，快来试试吧!"},
+        {recent->getLevels()[0].get(), nimbo::kSocialFacebook, kLanguageEnglish,
+         "Found an amazing puzzle in #Tessaly"},
+        {recent->getLevels()[0].get(), nimbo::kSocialShareSheet, kLanguageChinese,
+         "我47秒钟完成了这个拼图，不服来战!"},
     };
     for (const auto& c : cases) {
         Settings::setLang(c.language);

@@ -1,9 +1,9 @@
 // Deleting the player's own level from its result screen, against a scripted game server.
+#include "game/base/StringTable.h"
 #include "game/library/LevelData.h"
 #include "game/library/LevelDataSource.h"
 #include "game/library/LevelManager.h"
 #include "game/model/LevelDataSourceType.h"
-#include "game/base/StringTable.h"
 #include "game/play/GameOverLayer.h"
 #include "game/play/GameScene.h"
 #include "game/ui/KPQButton.h"
@@ -108,9 +108,8 @@ protected:
 
 TEST_F(ResultDeleteNetTest, DeletingTheOwnLevelAsksThenLeavesOnlyWhenTheServerAgrees) {
     int status = 500;
-    server.on("DELETE", "/api/levels/100009", [&status](const RecordedRequest&) {
-        return LoopbackReply::json(status, "{}");
-    });
+    server.on("DELETE", "/api/levels/100009",
+              [&status](const RecordedRequest&) { return LoopbackReply::json(status, "{}"); });
     solveOwnLevel();
     tap(button(scene_->getGameOverLayer()->getUserMenu(), "Delete"));
     app_.advance(0.5);

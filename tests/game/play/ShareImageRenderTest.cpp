@@ -34,7 +34,8 @@ TEST(ShareImageRender, NodeIsSavedAsJpegUnderShare) {
     }
     ASSERT_TRUE(called);
     EXPECT_EQ(saved, app.writablePath() + "share/tessaly.jpg");
-    std::vector<uint8_t> bytes = eng::FileUtils::getInstance().readBytes(saved).value_or(std::vector<uint8_t>{});
+    std::vector<uint8_t> bytes =
+        eng::FileUtils::getInstance().readBytes(saved).value_or(std::vector<uint8_t>{});
     ASSERT_GT(bytes.size(), 3u);
     EXPECT_EQ(bytes[0], 0xFF);
     EXPECT_EQ(bytes[1], 0xD8) << "a JPEG";
