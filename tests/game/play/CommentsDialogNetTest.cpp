@@ -5,6 +5,7 @@
 #include "game/library/LevelData.h"
 #include "game/library/LevelManager.h"
 #include "game/model/LevelDataSourceType.h"
+#include "game/play/CommentButton.h"
 #include "game/play/CommentWidget.h"
 #include "game/play/SendButton.h"
 #include "tests/support/GameServerFixture.h"
@@ -145,9 +146,13 @@ TEST_F(CommentsDialogNetTest, PostsTheTrimmedCommentAndShowsItFirst) {
     serveComments({});
     server.on("POST", kCommentsPath,
               [](const RecordedRequest&) { return LoopbackReply::json(200, R"({"id":77})"); });
+    // The play screen's comment button follows the count.
+    eng::RefPtr<CommentButton> button(CommentButton::createInGame(level_.get()));
+    scene_->addChild(button.get());
     open();
     EXPECT_EQ(dialog_->getHeader()->getString(), "COMMENTS  0");
     EXPECT_TRUE(rowTexts().empty());
+    EXPECT_EQ(button->getText(), "0");
     host_.clear();
 
     publish("   hi  ");
@@ -163,6 +168,7 @@ TEST_F(CommentsDialogNetTest, PostsTheTrimmedCommentAndShowsItFirst) {
     EXPECT_EQ(dialog_->getTextField()->getText(), "");
     EXPECT_FALSE(dialog_->getSendButton()->isSending());
     EXPECT_EQ(level_->commentCount, 1);
+    EXPECT_EQ(button->getText(), "1");
 }
 
 TEST_F(CommentsDialogNetTest, BlankAndTooLongCommentsAreNeverSent) {

@@ -37,6 +37,7 @@
 #include "game/play/PlayEntry.h"
 #include "game/play/PlayProgress.h"
 #include "game/play/PreviewButton.h"
+#include "game/play/PreviewLayer.h"
 #include "game/play/PreviewWizardLayer.h"
 #include "game/play/PromptDialog.h"
 #include "game/play/RateDialog.h"
@@ -1670,4 +1671,44 @@ TEST_F(PuzzleScene, SharingSpeaksThePlayersLanguageOrThePlatforms) {
     EXPECT_EQ(getPlatformName(nimbo::kSocialShareSheet), "Share");
     EXPECT_EQ(getPlatformIcon(nimbo::kSocialInstagram), "share/btn_more.png");
     nimbo::BuildConfig::shared().webSiteUrl = savedSite;
+}
+
+TEST_F(PuzzleScene, PreviewLayerShowsTheLevelLargeAnimatesItAndClosesOnce) {
+    eng::RefPtr<LevelData> level(makeLevel({{{5, 5, {3, 10}}}, rectPiece(6, 5, 2, 1, 4)}, 0.5f));
+    app_->runScene(eng::Scene::create());
+    app_->tick();
+    PreviewLayer* preview = PreviewLayer::show(level.get());
+    ASSERT_TRUE(preview);
+    eng::RefPtr<PreviewLayer> keep(preview);
+    app_->advance(1.0);
+    // The picture settles above the centre at its fitted scale; the tool bar and the replay button show.
+    const eng::Node* content = preview->getContentNode();
+    EXPECT_NEAR(content->getPositionY(), 667.f + PreviewLayer::kRaise, 0.5f);
+    EXPECT_NEAR(content->getScale(), 1.f, 1e-4);
+    EXPECT_EQ(content->getOpacity(), 255);
+    ASSERT_TRUE(preview->getToolBar());
+    EXPECT_EQ(preview->getReplayButton()->getText(), "REPLAY");
+    // The two-frame cell changes colour every half second.
+    const eng::SpriteFrame* first = preview->getCellSprite(5, 5)->getSpriteFrame();
+    app_->advance(0.5);
+    EXPECT_NE(preview->getCellSprite(5, 5)->getSpriteFrame(), first);
+    EXPECT_EQ(preview->getCellSprite(6, 5)->getSpriteFrame(), colorFrame(4));
+
+    // Touches stay on the layer; the back key closes it, once.
+    app_->tap({375.f, 150.f});
+    app_->pressBack();
+    EXPECT_TRUE(preview->isClosing());
+    preview->close();
+    app_->advance(1.5);
+    EXPECT_FALSE(preview->getParent());
+
+    // Replay plays the level.
+    PreviewLayer* again = PreviewLayer::show(level.get());
+    ASSERT_TRUE(again);
+    app_->advance(1.0);
+    app_->tap(centreOf(again->getReplayButton()));
+    app_->advance(1.5);
+    auto* game = dynamic_cast<GameScene*>(app_->runningScene());
+    ASSERT_TRUE(game);
+    EXPECT_EQ(game->getLevel(), level.get());
 }
