@@ -76,13 +76,13 @@ void showReveal(LevelData* level) {
     RevealDialog::show(level);
 }
 
-bool openPlayerLevelResult(int position) {
+bool openPlayerLevel(int position, bool solved) {
     BuiltinDataSource* builtin = LevelManager::getInstance().getKPQLevels();
     LevelDataSource* recent = LevelManager::getInstance().getDataSource(LevelDataSourceType::Recent);
     if (!builtin || !recent || position < 1 || position > builtin->getCount())
         return false;
     eng::RefPtr<LevelData> packaged = builtin->getLevels()[size_t(position - 1)];
-    packaged->loadData([packaged, recent](bool ok) {
+    packaged->loadData([packaged, recent, solved](bool ok) {
         if (!ok)
             return;
         eng::RefPtr<LevelData> level(packaged->copy());
@@ -100,7 +100,8 @@ bool openPlayerLevelResult(int position) {
             director->replaceScene(scene);
         else
             director->runWithScene(scene);
-        scene->scheduleOnce([scene](float) { scene->solveNow(); }, 0.2f, "directory");
+        if (solved)
+            scene->scheduleOnce([scene](float) { scene->solveNow(); }, 0.2f, "directory");
     });
     return true;
 }

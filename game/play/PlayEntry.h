@@ -28,8 +28,8 @@ bool offerResume();
 // picture: its puzzle screen as the running scene, solved at once when `solved` (the result screen), then
 // `then` (when set) with the level. False when there is no such level.
 bool openPackagedLevel(int position, bool solved, void (*then)(LevelData*) = nullptr);
-// The same picture as a level of the recent list by another player (a sample author), solved: the result
-// screen of players' levels.
-bool openPlayerLevelResult(int position);
+// The same picture as a level of the recent list by another player (a sample author): its puzzle screen,
+// solved at once when `solved` (the result screen of players' levels).
+bool openPlayerLevel(int position, bool solved);
 
 } // namespace game

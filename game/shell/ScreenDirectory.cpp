@@ -47,6 +47,13 @@ bool openHomeTab(int tab, std::string& error) {
     return openHome(tab, error) != nullptr;
 }
 
+bool openPlayer(int number, bool solved, std::string& error) {
+    if (openPlayerLevel(number, solved))
+        return true;
+    error = "there is no packaged level " + std::to_string(number);
+    return false;
+}
+
 bool openPackaged(int number, bool solved, void (*then)(LevelData*), std::string& error) {
     if (openPackagedLevel(number, solved, then))
         return true;
@@ -77,13 +84,10 @@ const std::vector<ScreenDirectory::Screen> kScreens = {
      [](int n, std::string& error) { return openPackaged(n, true, nullptr, error); }},
     {"preview:N", "packaged level N shown large in the preview layer",
      [](int n, std::string& error) { return openPackaged(n, false, showPreview, error); }},
+    {"player-play:N", "the puzzle screen of another player's level (packaged level N's picture)",
+     [](int n, std::string& error) { return openPlayer(n, false, error); }},
     {"player-result:N", "the result screen of another player's level (packaged level N's picture)",
-     [](int n, std::string& error) {
-         if (openPlayerLevelResult(n))
-             return true;
-         error = "there is no packaged level " + std::to_string(n);
-         return false;
-     }},
+     [](int n, std::string& error) { return openPlayer(n, true, error); }},
     {"reveal:N", "the finished picture of packaged level N in its dialog over the puzzle screen",
      [](int n, std::string& error) { return openPackaged(n, false, showReveal, error); }},
     {"comments:N", "the comments of packaged level N over its puzzle screen",
