@@ -5,7 +5,6 @@
 #include "game/ui/CellSprites.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace game {
 

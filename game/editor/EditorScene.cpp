@@ -14,6 +14,7 @@
 #include "engine/scene/InstantActions.h"
 #include "engine/scene/IntervalActions.h"
 #include "engine/scene/Touch.h"
+#include "game/base/Settings.h"
 #include "game/base/StringTable.h"
 #include "game/bridge/HostCallbacks.h"
 #include "game/bridge/Nimbo.h"
@@ -30,11 +31,14 @@
 #include "game/library/LevelDataSource.h"
 #include "game/library/LevelManager.h"
 #include "game/model/LevelDataInternal.h"
+#include "game/online/AccountManager.h"
 #include "game/model/Palette.h"
+#include "game/ui/FirstUseTips.h"
 #include "game/ui/Fonts.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/SceneStack.h"
 #include "game/ui/Toast.h"
+#include "game/ui/UserNameDialog.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -59,6 +63,7 @@ constexpr uint32_t kAxisColor = 0xCCFF6FA0;
 constexpr int kZBlocks = 1, kZOnion = 2, kZMasks = 3, kZOutline = 4, kZAxes = 5, kZPulse = 6;
 const float kTopButtonX[4] = {190.f, 276.f, 362.f, 448.f};
 constexpr uint8_t kDisabledOpacity = 90;
+const eng::Vec2 kExportPosition{590.f, 372.f};
 
 EditorScene::TrialPlay& trialPlay() {
     static EditorScene::TrialPlay open;
@@ -127,8 +132,26 @@ void EditorScene::showMine() {
 }
 
 void EditorScene::show(LevelDataSource* source) {
-    if (EditorScene* editor = create(source))
-        SceneStack::push(editor, kTransitionMoveInB, kPushSeconds);
+    ensureUserName([source] {
+        if (EditorScene* editor = create(source))
+            SceneStack::push(editor, kTransitionMoveInB, kPushSeconds);
+    });
+}
+
+void EditorScene::ensureUserName(std::function<void()> continuation) {
+    auto hasName = [] { return !AccountManager::getInstance()->getAccount().name.empty(); };
+    if (hasName()) {
+        continuation();
+        return;
+    }
+    // Social log-in is not offered by every host; the nick name dialog serves all of them.
+    UserNameDialog* dialog = DialogBase::show<UserNameDialog>(DialogBase::kPop, 0.f, nullptr);
+    if (!dialog)
+        return;
+    dialog->setDismissCallback([hasName, continuation = std::move(continuation)] {
+        if (hasName())
+            continuation();
+    });
 }
 
 EditorScene* EditorScene::create(LevelDataSource* source, LevelData* level, const EditorCanvas* canvas) {
@@ -153,7 +176,7 @@ bool EditorScene::init(LevelDataSource* source, LevelData* level, const EditorCa
     if (!eng::Scene::init())
         return false;
     auto& frames = eng::SpriteFrameCache::getInstance();
-    if (!frames.getSpriteFrameByName("e/btn_back.png"))
+    if (!frames.hasSpriteFrame("e/btn_back.png"))
         frames.addSpriteFramesWithFile(kSheet);
     source_ = source;
     level_ = level;
@@ -209,6 +232,11 @@ bool EditorScene::init(LevelDataSource* source, LevelData* level, const EditorCa
 
     drawTools_ = DrawTools::create(this);
     addChild(drawTools_.get(), kZTop);
+    // Export sits in the drawing panel beside its tabs, so it slides away with it in cutting mode.
+    exportButton_ = makeTopButton("e/ic_export.png");
+    exportButton_->setPosition(kExportPosition);
+    exportButton_->setCallBack([this](KPQButton*) { exportPng(); });
+    drawTools_->addChild(exportButton_.get(), 1);
     scissorTools_ = ScissorTools::create(this);
     scissorTools_->setVisible(false);
     addChild(scissorTools_.get(), kZTop);
@@ -248,6 +276,7 @@ bool EditorScene::init(LevelDataSource* source, LevelData* level, const EditorCa
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
         keyListener_.get(), this);
 
+    showTipsIfNeed(0);
     nimbo::hideBannerAd();
     nimbo::onScreenView("editor");
     nimbo::onEvent("editor");
@@ -272,18 +301,10 @@ void EditorScene::createTopBar() {
         buttons[i]->setPosition(kTopButtonX[i], y);
         addChild(buttons[i], kZTop);
     }
-    // Export sits in the drawing panel's free corner, beside the tabs; it lives on the scene so that it
-    // slides with the panel only in spirit: it hides in cutting mode.
-    exportButton_ = makeTopButton("e/ic_export.png");
-    exportButton_->setCallBack([this](KPQButton*) { exportPng(); });
 }
 
 void EditorScene::onEnter() {
     eng::Scene::onEnter();
-    if (exportButton_ && !exportButton_->getParent() && drawTools_) {
-        exportButton_->setPosition(590.f, 372.f);
-        drawTools_->addChild(exportButton_.get(), 1);
-    }
     nimbo::HostCallbacks::shared().onFileDropped = [this](const std::string& path) { importFile(path); };
 }
 
@@ -497,9 +518,10 @@ void EditorScene::updateUndoButtons() {
 
 void EditorScene::autoCut(int pieceCount) {
     const EditorSnapshot before = snapshot();
-    if (canvas_.autoCut(pieceCount))
+    if (canvas_.autoCut(pieceCount)) {
         history_.record(before, snapshot());
-    else
+        dirty_ = true; // kept with the draft, like a cut painted by hand
+    } else
         showToast(kTextAutoCutFailed);
     drawMasks();
     updateUndoButtons();
@@ -512,6 +534,7 @@ void EditorScene::moveCanvas(int direction) {
     if (!canvas_.move(kDirection(direction)))
         return;
     history_.record(before, snapshot());
+    dirty_ = true;
     rebuildBlocks();
     drawMasks();
     afterChange(true);
@@ -617,6 +640,7 @@ void EditorScene::setMode(int mode) {
             autoCut(scissorTools_->getPieceCount());
         }
         nextButton_->setText(L_STR(kTextPlay));
+        showTipsIfNeed(1);
     } else {
         maskLayer_->setVisible(false);
         scissorTools_->dismiss();
@@ -631,6 +655,29 @@ void EditorScene::setMode(int mode) {
     drawMirrorAxes();
     if (outlineLayer_)
         outlineLayer_->setVisible(outlineShown_ && mode == kModeDraw);
+}
+
+void EditorScene::showTipsIfNeed(int type) {
+    const char* key = type == 0 ? Settings::kEditHelp1 : Settings::kEditHelp2;
+    if (Settings::getBool(key, false))
+        return;
+    scheduleOnce(
+        [this, type, key](float) {
+            std::vector<eng::Node*> anchors;
+            std::vector<int> texts;
+            if (type == 0) {
+                anchors = {drawTools_->getColorButton(), drawTools_->getAnimationButton(),
+                           drawTools_->getMoveButton(), nextButton_.get()};
+                texts = {kTextChooseColor, kTextAddAnimations, kTextMovePosition, kTextNextStep};
+            } else {
+                anchors = {scissorTools_->getTipsAnchor()};
+                texts = {kTextCutPieces};
+            }
+            if (FirstUseTips::showTips(anchors, texts, [key] { Settings::set(key, true); }))
+                return;
+            Settings::set(key, true);
+        },
+        0.4f, "tips");
 }
 
 void EditorScene::onBack() {

@@ -67,6 +67,9 @@ public:
     // The player's own levels in a new editor, pushed on the scene stack.
     static void showMine();
     static void show(LevelDataSource* source);
+    // Runs `continuation` at once when the account has a nick name; otherwise asks for one first
+    // (UserNameDialog) and runs it only when a name exists once the dialog closed.
+    static void ensureUserName(std::function<void()> continuation);
     // A new editor: from `canvas` when given, else from `level`'s pieces when given, else from the draft.
     static EditorScene* create(LevelDataSource* source, LevelData* level = nullptr,
                                const EditorCanvas* canvas = nullptr);
@@ -114,6 +117,9 @@ public:
     bool loadDraft();
     void loadLevel(LevelData* level);
     SceneState* getState() override;
+    // The first-use tips of the drawing panel (0) or the cutting panel (1), once per installation, 0.4 s
+    // after being asked for.
+    void showTipsIfNeed(int type);
     void onBack();
     void onNext();
 

@@ -21,8 +21,6 @@ enum kEditorText : int {
     kTextDeleteButton = 199,
     kTextCancelButton = 200,
     kTextOffBoard = 600,
-    kTextNothingToUndo = 601,
-    kTextNothingToRedo = 602,
     kTextImportTitle = 603,
     kTextImportReplace = 604,
     kTextImportNotPng = 605,

@@ -9,7 +9,6 @@
 #include "game/ui/Fonts.h"
 #include "game/ui/KPQButton.h"
 
-#include <string>
 
 namespace game {
 
@@ -54,7 +53,7 @@ bool ImportDialog::init(const EditorCanvas& canvas, Replace replace) {
     // The picture on a board of 16 x 18 small cells.
     const float w = kCell * EditorCanvas::kWidth, h = kCell * EditorCanvas::kHeight;
     auto* board = eng::DrawNode::create(1.f);
-    board->setPosition((kPanel.width - w) / 2, 170.f);
+    board->setPosition((kPanel.width - w) / 2, 190.f);
     board->drawSolidRect({0.f, 0.f}, {w, h}, argbf(kBoardColor));
     for (int i = 0; i <= EditorCanvas::kWidth; ++i)
         board->drawLine({i * kCell, 0.f}, {i * kCell, h}, argbf(kLineColor));
@@ -65,12 +64,6 @@ bool ImportDialog::init(const EditorCanvas& canvas, Replace replace) {
         board->drawSolidRect(o, o + eng::Vec2(kCell, kCell), getDrawColor(block.colorAt(0)));
     }
     content->addChild(board);
-
-    const std::string facts = std::to_string(canvas_.blockCount()) + " × " + std::to_string(canvas_.frameCount);
-    eng::Label* info = eng::Label::createWithTTF(facts, defaultBoldFontName(), 30.f);
-    info->setTextColor(eng::Color4B::fromArgb(0xFF8B9FBE));
-    info->setPosition(kPanel.width / 2, 145.f);
-    content->addChild(info);
 
     const float dx = (kButtonSize.width + 40.f) / 2;
     cancelButton_ = KPQButton::create();

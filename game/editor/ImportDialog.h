@@ -10,12 +10,12 @@ namespace game {
 class KPQButton;
 
 // The preview of an imported picture before it replaces the canvas: the picture's first frame on a small
-// board, its size in cells and frames, and REPLACE / CANCEL. Cancelling (also outside the panel or with the
+// board, and REPLACE / CANCEL. Cancelling (also outside the panel or with the
 // back key) leaves the canvas as it was.
 class ImportDialog : public DialogBase {
 public:
     using Replace = std::function<void(const EditorCanvas&)>;
-    static constexpr float kCell = 22.f;
+    static constexpr float kCell = 26.f;
 
     static ImportDialog* show(const EditorCanvas& canvas, Replace replace);
     static ImportDialog* create(const EditorCanvas& canvas, Replace replace);

@@ -30,8 +30,9 @@ std::unique_ptr<PetData>& instance() {
 }
 
 const char* const kPhotoNames[PetData::kPhotoCount] = {
-    "San Francisco", "NewYork",   "Redwood National Park", "Hawaii",     "Space flight",      "Cairo",
-    "Leaning Tower Pisa", "Mount Fuji", "Fireworks show",  "The aurora", "The Sahara Desert", "Mirror of sky",
+    "San Francisco",  "NewYork",    "Redwood National Park", "Hawaii",
+    "Space flight",   "Cairo",      "Leaning Tower Pisa",    "Mount Fuji",
+    "Fireworks show", "The aurora", "The Sahara Desert",     "Mirror of sky",
 };
 
 template <typename T>
@@ -116,7 +117,8 @@ void PetData::read() {
         const SkinManager& catalogue = SkinManager::getInstance();
         auto invalid = [&catalogue](uint32_t id) { return !catalogue.isValid(id); };
         skins_.erase(std::remove_if(skins_.begin(), skins_.end(), invalid), skins_.end());
-        unlockSkins_.erase(std::remove_if(unlockSkins_.begin(), unlockSkins_.end(), invalid), unlockSkins_.end());
+        unlockSkins_.erase(std::remove_if(unlockSkins_.begin(), unlockSkins_.end(), invalid),
+                           unlockSkins_.end());
     } else {
         eng::log("pet: no readable saved dog, a new one starts");
     }
@@ -132,9 +134,15 @@ void PetData::read() {
 
 nlohmann::json PetData::toJson() const {
     return {
-        {"drink", drink_},   {"exp", exp_},   {"feed", feed_},
-        {"leave", leave_},   {"lv", lv_},     {"name", name_},
-        {"photos", join(photos_)}, {"skins", join(skins_)}, {"unlockSkins", join(unlockSkins_)},
+        {"drink", drink_},
+        {"exp", exp_},
+        {"feed", feed_},
+        {"leave", leave_},
+        {"lv", lv_},
+        {"name", name_},
+        {"photos", join(photos_)},
+        {"skins", join(skins_)},
+        {"unlockSkins", join(unlockSkins_)},
     };
 }
 
@@ -192,7 +200,8 @@ void PetData::addExpListener(PetExpListener* listener) {
 }
 
 void PetData::removeExpListener(PetExpListener* listener) {
-    expListeners_.erase(std::remove(expListeners_.begin(), expListeners_.end(), listener), expListeners_.end());
+    expListeners_.erase(std::remove(expListeners_.begin(), expListeners_.end(), listener),
+                        expListeners_.end());
 }
 
 void PetData::notifyExpChanged() {
@@ -346,8 +355,9 @@ int PetData::getDefaultFeedType() const {
 bool PetData::shouldAskFeed() {
     if (!isHome() || !isHungry() || !isThirsty())
         return false;
-    // The food and water items of the shop are counted with the coins that buy them.
-    const bool canFeed = CoinManager::shared().getCoins() >= kMealCoins || AdManager::getInstance().isReady(kAdFood);
+    const CoinManager& coins = CoinManager::shared();
+    const bool canFeed = coins.getFood() != 0 || coins.getWater() != 0 || coins.getCoins() >= kMealCoins ||
+                         AdManager::getInstance().isReady(kAdFood);
     if (!canFeed)
         return false;
     const int64_t current = now();

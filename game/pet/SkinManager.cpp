@@ -12,10 +12,10 @@ namespace game {
 namespace {
 
 const char* const kOutfitTypeNames[] = {"hat", "glass", "beard"};
-const char* const kHouseTypeNames[] = {"sky", "ground", "distant", "house", "rug",
-                                       "pool", "floor", "center", "left", "right"};
+const char* const kHouseTypeNames[] = {"sky",  "ground", "distant", "house", "rug",
+                                       "pool", "floor",  "center",  "left",  "right"};
 
-const eng::Vec2 kHousePositions[] = {{500, 345}, {500, 148}, {125, 318}, {165, 981}, {180, 902},
+const eng::Vec2 kHousePositions[] = {{500, 345}, {500, 148}, {125, 318},  {165, 981}, {180, 902},
                                      {878, 878}, {121, 171}, {490, 1026}, {267, 789}, {722, 741}};
 
 std::vector<uint32_t> range(uint32_t first, uint32_t last) {

@@ -23,7 +23,8 @@ DecorSprite* DecorSprite::create(uint32_t id) {
 }
 
 bool DecorSprite::initWithItem(uint32_t id) {
-    eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance().getSpriteFrameByName(SkinManager::getIdleImage(id));
+    eng::SpriteFrame* frame =
+        eng::SpriteFrameCache::getInstance().getSpriteFrameByName(SkinManager::getIdleImage(id));
     if (!frame || !initWithFrame(frame))
         return false;
     id_ = id;

@@ -1,15 +1,17 @@
 #include "game/pethome/FirstTabContent.h"
 
+#include "engine/base/Clock.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Scale9Sprite.h"
 #include "engine/scene/CompositeActions.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/EventListenerTouchOneByOne.h"
 #include "engine/scene/InstantActions.h"
 #include "engine/scene/IntervalActions.h"
+#include "engine/scene/Scene.h"
+#include "game/base/Calendar.h"
 #include "game/base/Sounds.h"
 #include "game/base/StringTable.h"
 #include "game/bridge/Nimbo.h"
@@ -25,11 +27,16 @@
 #include "game/pethome/PetNameDialog.h"
 #include "game/pethome/PetOutFlag.h"
 #include "game/pethome/SkinShop.h"
+#include "game/shop/ShopEntry.h"
 #include "game/ui/AlertDialog.h"
 #include "game/ui/Align.h"
+#include "game/ui/FirstUseTips.h"
 #include "game/ui/Fonts.h"
+#include "game/ui/HomeNavigation.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/Screen.h"
+
+#include <ctime>
 
 namespace game {
 
@@ -95,7 +102,8 @@ bool FirstTabContent::init() {
     touchListener_ = eng::EventListenerTouchOneByOne::create();
     touchListener_->setSwallowTouches(true);
     touchListener_->onTouchBegan = [this](eng::Touch*, eng::Event*) {
-        return isVisible() && pet_ && pet_->isShowingTips() && (!tips_.empty() || tipsCancelable_ || tipsFinished_);
+        return isVisible() && pet_ && pet_->isShowingTips() &&
+               (!tips_.empty() || tipsCancelable_ || tipsFinished_);
     };
     touchListener_->onTouchEnded = [this](eng::Touch*, eng::Event*) {
         if (!tips_.empty()) {
@@ -107,7 +115,8 @@ bool FirstTabContent::init() {
             finished();
         }
     };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener_.get(), this);
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        touchListener_.get(), this);
     return true;
 }
 
@@ -141,7 +150,8 @@ void FirstTabContent::onPetStateChanged() {
     info_ = nullptr;
     outFlag_ = nullptr;
     giftBox_ = nullptr;
-    playButton_ = albumButton_ = skinButton_ = feedButton_ = checkInEntry_ = dailyEntry_ = nullptr;
+    playButton_ = albumButton_ = skinButton_ = feedButton_ = dailyEntry_ = nullptr;
+    checkInEntry_ = nullptr;
     arrow_ = nullptr;
     tips_.clear();
     tipsFinished_ = nullptr;
@@ -202,22 +212,28 @@ void FirstTabContent::createPet() {
 }
 
 void FirstTabContent::createEntries() {
-    // The daily check-in and the daily puzzle: their entries call the screens as they come.
-    checkInEntry_ = KPQButton::create("pet/entry_checkin.png");
-    checkInEntry_->setCallBack([](KPQButton*) {
-        Sounds::playEffect(Sounds::kClick);
-        nimbo::onEvent("Daily_gift_click");
-    });
-    checkInEntry_->setPosition(80.f, getTop() - 190.f);
-    addChild(checkInEntry_, 100);
-    checkInEntry_->runAction(eng::RepeatForever::create(eng::Sequence::create(
-        eng::MoveBy::create(1.5f, {0.f, 10.f}), eng::MoveBy::create(1.5f, {0.f, -10.f}))));
+    // The daily check-in's floating gift (none once today's claims are used up).
+    checkInEntry_ = createCheckInEntry();
+    if (checkInEntry_) {
+        checkInEntry_->setPosition(80.f, getTop() - 190.f);
+        addChild(checkInEntry_, 100);
+    }
 
+    // The daily puzzle's calendar is not built yet: its entry reports the press.
     dailyEntry_ = KPQButton::create("pet/entry_daily.png");
     auto* daily = eng::Label::createWithTTF(L_STR(68), defaultBoldFontName(), 20.f);
     daily->setTextColor(eng::Color4B::fromArgb(0xFFFFFFFF));
     daily->setPosition(dailyEntry_->getContentSize().width / 2, dailyEntry_->getContentSize().height - 38.f);
     dailyEntry_->addChild(daily, 5);
+    const std::time_t now = std::time_t(eng::Clock::nowSeconds());
+    std::tm local{};
+    localtime_r(&now, &local);
+    auto* date =
+        eng::Label::createWithTTF(getAbbrMonthName(local.tm_mon + 1) + " " + std::to_string(local.tm_mday),
+                                  defaultBoldFontName(), 28.f);
+    date->setTextColor(eng::Color4B::fromArgb(0xFF333333));
+    date->setPosition(dailyEntry_->getContentSize().width / 2, 46.f);
+    dailyEntry_->addChild(date, 5);
     dailyEntry_->setCallBack([](KPQButton*) {
         Sounds::playEffect(Sounds::kClick);
         nimbo::onEvent("Home_daily_click");
@@ -326,9 +342,9 @@ void FirstTabContent::createGiftBox() {
     giftBox_->setPosition(getCenter() + eng::Vec2(0, -303));
     giftBox_->setCallBack([this](KPQButton*) { openGiftBox(); });
     addChild(giftBox_, 20);
-    giftBox_->runAction(eng::RepeatForever::create(eng::Sequence::create(
-        eng::RotateTo::create(0.1f, 6.f), eng::RotateTo::create(0.1f, -6.f), eng::RotateTo::create(0.1f, 0.f),
-        eng::DelayTime::create(1.2f))));
+    giftBox_->runAction(eng::RepeatForever::create(
+        eng::Sequence::create(eng::RotateTo::create(0.1f, 6.f), eng::RotateTo::create(0.1f, -6.f),
+                              eng::RotateTo::create(0.1f, 0.f), eng::DelayTime::create(1.2f))));
 }
 
 void FirstTabContent::openGiftBox() {
@@ -346,7 +362,8 @@ void FirstTabContent::openGiftBox() {
     if (level == 1)
         nimbo::onEvent("Pet_level2_outfit_get");
     else
-        nimbo::onEvent(SkinManager::isOutfit(gift.value) ? "Pet_trip_back_outfit_get" : "Pet_trip_back_house_get");
+        nimbo::onEvent(SkinManager::isOutfit(gift.value) ? "Pet_trip_back_outfit_get"
+                                                         : "Pet_trip_back_house_get");
     if (NewSkinDialog* dialog = NewSkinDialog::show(gift.value))
         dialog->setDismissCallback([this] { afterGift(false); });
     else
@@ -369,9 +386,22 @@ void FirstTabContent::afterGift(bool photo) {
 void FirstTabContent::createUCGWizard() {
     std::deque<TipsData> list = {{L_STR(51)}, {L_STR(52)}, {""}};
     showTips(std::move(list), false, [this] {
+        PetData::load()->confirmBack(); // rebuilds the tab at home, the tab bar showing from now on
         unschedule("idleTips");
-        // The editor's introduction over the tab bar comes with the editor; the tour ends here.
-        PetData::load()->confirmBack();
+        HomeNavigation* home = nullptr;
+        for (eng::Node* node = getParent(); node && !home; node = node->getParent())
+            home = dynamic_cast<HomeNavigation*>(node);
+        if (!home || home->getTabItems().size() < 5)
+            return;
+        const std::vector<eng::Widget*>& items = home->getTabItems();
+        FirstUseTips* tour =
+            FirstUseTips::showTips(std::vector<eng::Node*>(items.begin(), items.end()), {53, 54, 55, 56, 57});
+        if (!tour)
+            return;
+        eng::Node* hot = items[1];
+        tour->setCompletionCallback([this, hot] {
+            showTips({{L_STR(58), false, hot, TipsArrow::kAbove}}, true);
+        });
     });
 }
 

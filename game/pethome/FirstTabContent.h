@@ -52,7 +52,7 @@ public:
     KPQButton* getAlbumButton() const { return albumButton_; }
     KPQButton* getSkinButton() const { return skinButton_; }
     KPQButton* getFeedButton() const { return feedButton_; }
-    KPQButton* getCheckInEntry() const { return checkInEntry_; }
+    eng::Node* getCheckInEntry() const { return checkInEntry_; }
     KPQButton* getDailyEntry() const { return dailyEntry_; }
     TipsArrow* getArrow() const { return arrow_; }
     size_t getQueuedTipsCount() const { return tips_.size(); }
@@ -95,7 +95,7 @@ private:
     KPQButton* albumButton_ = nullptr;
     KPQButton* skinButton_ = nullptr;
     KPQButton* feedButton_ = nullptr;
-    KPQButton* checkInEntry_ = nullptr;
+    eng::Node* checkInEntry_ = nullptr;
     KPQButton* dailyEntry_ = nullptr;
     TipsArrow* arrow_ = nullptr;
     std::deque<TipsData> tips_;

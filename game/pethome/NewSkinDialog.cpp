@@ -40,7 +40,8 @@ bool NewSkinDialog::initWithItem(uint32_t id) {
     setCancelable(false);
     eng::Node* panel = getContent();
     panel->setPosition(getCenter() + eng::Vec2(0, 50));
-    auto* frame = eng::Scale9Sprite::createWithSpriteFrameName("pet/back_skin_frame.png", eng::Rect(100, 100, 22, 36));
+    auto* frame =
+        eng::Scale9Sprite::createWithSpriteFrameName("pet/back_skin_frame.png", eng::Rect(100, 100, 22, 36));
     if (frame) {
         frame->setContentSize({260.f, 275.f});
         frame->setPosition(kWidth / 2, kHeight - 106.f - 275.f / 2);

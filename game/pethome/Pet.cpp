@@ -33,9 +33,9 @@ struct AnimInfo {
 };
 
 const AnimInfo kAnims[kPetAnimCount] = {
-    {"pet/idle1/%d.png", 5}, {"pet/game/%d.png", 5},    {"pet/sad/%d.png", 5},   {"pet/lay/%d.png", 4},
-    {"pet/box/push_%d.png", 4}, {"cat/idle/%d.png", 4}, {"cat/push/%d.png", 4},  {"pet/bag_on/%d.png", 5},
-    {"pet/eat/%d.png", 4},   {"pet/hungry/%d.png", 3},  {"pet/outbox/%d.png", 23},
+    {"pet/idle1/%d.png", 5},    {"pet/game/%d.png", 5},   {"pet/sad/%d.png", 5},     {"pet/lay/%d.png", 4},
+    {"pet/box/push_%d.png", 4}, {"cat/idle/%d.png", 4},   {"cat/push/%d.png", 4},    {"pet/bag_on/%d.png", 5},
+    {"pet/eat/%d.png", 4},      {"pet/hungry/%d.png", 3}, {"pet/outbox/%d.png", 23},
 };
 
 constexpr int kBubbleZ = 99;
@@ -147,8 +147,8 @@ void Pet::onEnter() {
     PetData* pet = PetData::load();
     pet->removeListener(this);
     pet->addListener(this);
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener_.get(),
-                                                                                               this);
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        touchListener_.get(), this);
 }
 
 void Pet::onExit() {
@@ -253,8 +253,9 @@ void Pet::setAnimationPaused(bool paused) {
 }
 
 void Pet::placeEmoji() {
+    // Beside the top of the head, its tail towards the dog, clear of a hat (which reaches row 55).
     if (emoji_)
-        emoji_->setPosition(25.f, anim_ == kPetSad ? 42.f : 50.f);
+        emoji_->setPosition(kEmojiX, anim_ == kPetSad ? kEmojiSadY : kEmojiY);
 }
 
 void Pet::showEmoji(int emoji, float seconds) {
@@ -307,7 +308,7 @@ void Pet::placeTips() {
         return;
     const float height = tips_->getContentSize().height;
     const float scale = getScale() > 0 ? getScale() : 1.f;
-    tips_->setPosition(25.f, (height + 13.f) * 0.5f / scale + (anim_ == kPetSad ? 38.f : 47.f));
+    tips_->setPosition(25.f, (height + 13.f) * 0.5f / scale + (anim_ == kPetSad ? kTipsSadBase : kTipsBase));
 }
 
 void Pet::showTips(eng::Node* content, float seconds) {

@@ -45,6 +45,10 @@ public:
     static constexpr uint32_t kOtherDogItem = 0x10206;
     // The hit box in the dog's own coordinates.
     static constexpr float kHitX = 12.f, kHitY = 17.f, kHitW = 25.f, kHitH = 27.f;
+    // The bubbles in the dog's own coordinates: above the tallest hat, lower while the dog is sad (its
+    // head hangs lower and it wears nothing then).
+    static constexpr float kEmojiX = 40.f, kEmojiY = 55.f, kEmojiSadY = 46.f;
+    static constexpr float kTipsBase = 57.f, kTipsSadBase = 48.f;
 
     static Pet* create();
     static Pet* createOther();

@@ -107,7 +107,8 @@ eng::Node* PetHomeBg::createFloor(uint32_t id) {
     for (int i = 0; i < columns; ++i) {
         for (int j = 0; j < rows; ++j) {
             eng::Sprite* tile = eng::Sprite::createWithTexture(batch->getTexture());
-            tile->setPosition((float(i) + 0.5f) * kFloorTileWidth, kFloorHeight - kFloorTileHeight * (float(j) + 0.5f));
+            tile->setPosition((float(i) + 0.5f) * kFloorTileWidth,
+                              kFloorHeight - kFloorTileHeight * (float(j) + 0.5f));
             batch->addSpriteChild(tile);
         }
     }

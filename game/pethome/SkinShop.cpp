@@ -103,15 +103,18 @@ eng::ScrollView* SkinShop::createOutfitList(eng::Size size) {
     list->setBounceEnabled(true);
     const float left = gridLeft(size.width);
     const auto& groups = SkinManager::getInstance().getDecorGroups();
-    float inner = getSafeBottom();
+    // The first title keeps clear of the tabs, which reach down over the list's top.
+    constexpr float kTopPadding = 24.f;
+    float inner = getSafeBottom() + kTopPadding;
     for (const DecorGroup& group : groups)
         inner += kRow * std::ceil(float(group.items.size()) / 5.f) + 38.f;
     inner = std::max(inner, size.height);
     list->setInnerContainerSize({size.width, inner});
-    float top = inner;
+    float top = inner - kTopPadding;
     for (const DecorGroup& group : groups) {
         const float height = kRow * std::ceil(float(group.items.size()) / 5.f) + 38.f;
-        auto* title = eng::Label::createWithTTF(SkinManager::getDecorTypeDisplayName(group.type), defaultFontName(), 24.f);
+        auto* title = eng::Label::createWithTTF(SkinManager::getDecorTypeDisplayName(group.type),
+                                                defaultFontName(), 24.f);
         title->setTextColor(eng::Color4B::fromArgb(kGroupTitleColor));
         title->setAnchorPoint({0.f, 1.f});
         title->setPosition(left + 4.f, top);
@@ -121,7 +124,8 @@ eng::ScrollView* SkinShop::createOutfitList(eng::Size size) {
             if (!item)
                 continue;
             item->setPosition(columnX(left, int(k % 5)), rowY(top - 28.f, int(k / 5)));
-            item->setPressCallback([this](SkinShopItemView* view) { onItemPressed(view, "Pet_home_outfit_changed"); });
+            item->setPressCallback(
+                [this](SkinShopItemView* view) { onItemPressed(view, "Pet_home_outfit_changed"); });
             list->getInnerContainer()->addChild(item);
             outfitItems_.push_back(item);
         }
@@ -143,7 +147,8 @@ eng::ScrollView* SkinShop::createHouseList(eng::Size size) {
         if (!item)
             continue;
         item->setPosition(columnX(left, int(k % 5)), rowY(inner - 18.f, int(k / 5)));
-        item->setPressCallback([this](SkinShopItemView* view) { onItemPressed(view, "Pet_home_house_changed"); });
+        item->setPressCallback(
+            [this](SkinShopItemView* view) { onItemPressed(view, "Pet_home_house_changed"); });
         list->getInnerContainer()->addChild(item);
         houseItems_.push_back(item);
     }

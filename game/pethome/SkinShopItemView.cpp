@@ -30,7 +30,8 @@ bool SkinShopItemView::initWithItem(uint32_t id) {
         addChild(bg);
     }
     locked_ = SkinManager::getInstance().isLocked(id);
-    eng::Sprite* icon = eng::Sprite::createWithSpriteFrameName(locked_ ? "store/?.png" : SkinManager::getStoreImage(id));
+    eng::Sprite* icon =
+        eng::Sprite::createWithSpriteFrameName(locked_ ? "store/?.png" : SkinManager::getStoreImage(id));
     if (icon) {
         if (!locked_ && SkinManager::isOutfit(id))
             icon->setScale(3.f);

@@ -77,11 +77,6 @@ void BrickAnimation::startDelayed(float delay) {
         addChild(brick, 1);
         auto* arrive = eng::CallFunc::create([this] {
             ++arrived_;
-            PetData* pet = PetData::load();
-            if (home_)
-                pet->addExp();
-            else
-                pet->boostTime(PetData::kBrickBoostSeconds);
             if (const ArrivalHandler& handler = arrivalHandler())
                 handler(badge_.get(), home_);
         });

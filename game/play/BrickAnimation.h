@@ -18,9 +18,9 @@ public:
     static constexpr float kSlotWidth = 180.f;
     static constexpr float kSlotHeight = 90.f;
 
-    // Each brick reaching the badge gives the pet an experience point, or, while it is away, 120 seconds
-    // off its trip. The badge's own response (its look) is a handler the pet's screens install at start-up;
-    // `home` tells whether the pet was at home when the flight began.
+    // What a brick reaching the badge gives the pet: `home` tells whether the pet was at home when the
+    // flight began (an experience point; while it is away, time off its trip). Installed at start-up
+    // (installGameWiring); without it the bricks only fly.
     using ArrivalHandler = std::function<void(eng::Node* badge, bool home)>;
     static void setArrivalHandler(ArrivalHandler handler);
 

@@ -1,6 +1,8 @@
 #include "game/play/NavUserWidget.h"
 
+#include "game/base/Sounds.h"
 #include "game/online/User.h"
+#include "game/social/SocialEntry.h"
 #include "game/ui/Fonts.h"
 #include "game/ui/UrlSprite.h"
 
@@ -29,11 +31,10 @@ NavUserWidget* NavUserWidget::create(User* user, int style) {
 }
 
 bool NavUserWidget::init(User* user, int style) {
-    if (!user || !Node::init())
+    if (!user || !KPQButton::init(""))
         return false;
     user_ = user;
     setCascadeOpacityEnabled(true);
-    setAnchorPoint({0.f, 0.5f});
 
     // The avatar: the player's picture (the game's face until it has arrived) under the round frame.
     const float half = kAvatarSide / 2;
@@ -59,6 +60,10 @@ bool NavUserWidget::init(User* user, int style) {
     name_->setPosition(kAvatarSide + kGap, half);
     addChild(name_.get());
     setContentSize({kAvatarSide + kGap + name_->getContentSize().width, kAvatarSide});
+    setCallBack([this](KPQButton*) {
+        Sounds::playEffect(Sounds::kClick);
+        openUserProfile(user_.get());
+    });
     return true;
 }
 

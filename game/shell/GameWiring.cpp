@@ -3,11 +3,13 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/TransitionScene.h"
 #include "game/base/ScreenHooks.h"
+#include "game/base/StringTable.h"
 #include "game/economy/AdManager.h"
 #include "game/economy/HintStore.h"
 #include "game/economy/VirtualItem.h"
 #include "game/editor/EditorScene.h"
 #include "game/gallery/GalleryEntry.h"
+#include "game/library/HelpManager.h"
 #include "game/library/LevelDataSource.h"
 #include "game/library/LevelManager.h"
 #include "game/library/StateManager.h"
@@ -16,8 +18,10 @@
 #include "game/pet/PetData.h"
 #include "game/pethome/PetHomeEntry.h"
 #include "game/play/BasicGame.h"
+#include "game/play/BrickAnimation.h"
 #include "game/play/GameScene.h"
 #include "game/shop/ShopEntry.h"
+#include "game/ui/AlertDialog.h"
 #include "game/ui/CoinHudButton.h"
 #include "game/ui/LevelOpener.h"
 #include "game/ui/RewardAnimation.h"
@@ -82,13 +86,22 @@ void installGameWiring() {
                 puzzle->revealResult();
         },
         [](LevelData* level) { GameScene::open(level); },
-        // The pet's early return from a trip: installed with the pet's trips.
-        nullptr,
+        // A watched boost video takes half an hour off the dog's trip.
+        [] { PetData::load()->boostBack(); },
+    });
+    installPetHomeHooks({[] { openBuiltinGallery(); }, [](LevelData* level) { GameScene::open(level); }});
+    // A brick of a first clear reaching the badge: experience at home, time off the trip while away.
+    BrickAnimation::setArrivalHandler([](eng::Node*, bool home) {
+        if (home)
+            PetData::load()->addExp();
+        else
+            PetData::load()->boostTime(PetData::kBrickBoostSeconds);
     });
     RewardCelebration::install([](VirtualItemType type, int count) { RewardAnimation::show(type, count); });
     CoinHudButton::setShopOpener([] { openShop(true); });
     LevelOpener::install([](LevelData* level) { GameScene::open(level); });
-    installPetHomeHooks({[] { openBuiltinGallery(); }, [](LevelData* level) { GameScene::open(level); }});
+    HelpManager::setDoneDialog(
+        [](LevelData* level, float) { AlertDialog::show(level->getDisplayName(), L_STR(39)); });
     LevelDataSource::setPuzzleOnScreenTest(
         [] { return dynamic_cast<BasicGame*>(sceneComingOnScreen()) != nullptr; });
     // The editor's Play opens the generated level in the puzzle scene.

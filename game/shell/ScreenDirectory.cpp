@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "game/base/Sounds.h"
+#include "game/editor/EditorEntry.h"
 #include "game/gallery/GalleryEntry.h"
 #include "game/pethome/PetHomeEntry.h"
 #include "game/play/PlayEntry.h"
@@ -52,6 +53,15 @@ bool openPlayer(int number, bool solved, std::string& error) {
         return true;
     error = "there is no packaged level " + std::to_string(number);
     return false;
+}
+
+// The editor pushed over home once home runs, so that leaving it lands on the player's own levels.
+bool openEditorOverHome(std::string& error) {
+    HomeScene* home = openHome(2, error);
+    if (!home)
+        return false;
+    home->scheduleOnce([](float) { openEditor(); }, 0.f, "open-editor");
+    return true;
 }
 
 bool openPackaged(int number, bool solved, void (*then)(LevelData*), std::string& error) {
@@ -108,7 +118,8 @@ const std::vector<ScreenDirectory::Screen> kScreens = {
          home->scheduleOnce([](float) { showPetNameDialog(); }, 0.1f, "open");
          return true;
      }},
-    {"editor", "the pixel-art level editor", nullptr},
+    {"editor", "the pixel-art level editor (over the home screen's own-levels tab)",
+     [](int, std::string& error) { return openEditorOverHome(error); }},
     {"daily", "the daily puzzle calendar", nullptr},
     {"shop", "the coin and hint shop", nullptr},
     {"checkin", "the daily check-in", nullptr},

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <vector>
+
+namespace eng {
+class Widget;
+}
+
 namespace game {
 
 // What the scene stack needs of the home scene when it unwinds to it: the home scene implements it.
@@ -10,6 +16,11 @@ public:
     virtual void showHot() = 0;
     // Selects the pet home tab.
     virtual void showPetHome() = 0;
+    // The tab bar's item nodes, left to right (for the tours that point at them); none by default.
+    virtual const std::vector<eng::Widget*>& getTabItems() const {
+        static const std::vector<eng::Widget*> none;
+        return none;
+    }
 };
 
 } // namespace game

@@ -580,7 +580,7 @@ def beard(n):
         draw(cv, tri([(22, 34), (28, 34), (25, 40)]), "n", dark="x")
     elif kind in ("collar_red", "bell", "medal"):
         c, cd = {"collar_red": ("r", "R"), "bell": ("a", "A"), "medal": ("j", "s")}[kind]
-        draw(cv, rect(16, 36, 34, 38), c, dark=cd)
+        draw(cv, rect(16, 36, 34, 39), c, outline=cd)
         if kind == "collar_red":
             draw(cv, ellipse(25, 40.5, 2, 2), "z", dark="f")
         elif kind == "bell":

@@ -4,6 +4,7 @@
 #include "engine/platform/AsyncTaskPool.h"
 #include "engine/platform/FileUtils.h"
 #include "game/base/BuildConfig.h"
+#include "game/economy/CoinManager.h"
 #include "game/pet/SkinManager.h"
 #include "game/storage/EncryptedFile.h"
 
@@ -345,6 +346,16 @@ TEST_F(PetDataTest, AskingToFeedAtMostEveryFiveMinutes) {
     pet->feed();
     eng::Clock::advance(600);
     EXPECT_FALSE(pet->shouldAskFeed()); // thirsty only
+
+    // Nothing to feed it with: no coins, no food or water, no video.
+    eng::Clock::advance(28800);
+    CoinManager& coins = CoinManager::shared();
+    ASSERT_TRUE(coins.useCoins(coins.getCoins()));
+    while (coins.useFood() || coins.useWater()) {
+    }
+    EXPECT_FALSE(pet->shouldAskFeed());
+    CoinManager::shared().addWater(1);
+    EXPECT_TRUE(pet->shouldAskFeed());
 }
 
 TEST_F(PetDataTest, StoredFormRoundTrips) {

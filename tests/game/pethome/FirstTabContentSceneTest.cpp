@@ -5,22 +5,30 @@
 #include "engine/platform/AsyncTaskPool.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
+#include "engine/ui/Widget.h"
 #include "game/base/BuildConfig.h"
+#include "game/library/BuiltinDataSource.h"
+#include "game/library/LevelData.h"
+#include "game/library/LevelManager.h"
+#include "game/library/StateManager.h"
 #include "game/pet/PetData.h"
 #include "game/pet/SkinManager.h"
 #include "game/pethome/DecorSprite.h"
 #include "game/pethome/NewSkinDialog.h"
 #include "game/pethome/Pet.h"
 #include "game/pethome/PetHomeBg.h"
+#include "game/pethome/PetHomeEntry.h"
 #include "game/pethome/PetInfoView.h"
 #include "game/pethome/PetNameDialog.h"
 #include "game/pethome/PetOutFlag.h"
 #include "game/pethome/SkinShop.h"
 #include "game/pethome/SkinShopItemView.h"
+#include "game/shell/GameWiring.h"
 #include "game/shell/HomeScene.h"
 #include "game/shell/HomeTabBar.h"
 #include "game/storage/EncryptedFile.h"
 #include "game/ui/AlertDialog.h"
+#include "game/ui/FirstUseTips.h"
 #include "game/ui/GoodEditView.h"
 #include "game/ui/KPQButton.h"
 
@@ -165,6 +173,67 @@ TEST_F(PetHomeSceneTest, FirstCycleThroughTheHome) {
     EXPECT_TRUE(content->getPet()->isTouchable());
 }
 
+// Back from level 2 the dog introduces the rest of the game: three words, then a tour of the tab bar, then
+// the popular tab.
+TEST_F(PetHomeSceneTest, LevelTwoReturnTourOfTheTabBar) {
+    HomeScene* home = homeWith({{"lv", 2}, {"leave", now() - 10}});
+    FirstTabContent* content = tab(home);
+    AlertDialog* back = findNode<AlertDialog>(scene());
+    ASSERT_TRUE(back);
+    back->dismiss();
+    app->advance(0.5);
+    ASSERT_EQ(PetData::load()->getState(), PetData::kGift);
+    EXPECT_FALSE(content->getGiftBox()); // no gift box at level 2
+    ASSERT_TRUE(content->getPet());
+    EXPECT_EQ(content->getQueuedTipsCount(), 2u);
+    app->tap({10, 10});
+    app->tap({10, 10});
+    app->advance(0.1);
+    // The last words shown: the tour starts, the dog is at level 3 and the tab bar shows.
+    EXPECT_EQ(PetData::load()->getLevel(), 3);
+    EXPECT_EQ(PetData::load()->getState(), PetData::kHome);
+    EXPECT_TRUE(home->getTabBar()->isVisible());
+    FirstUseTips* tour = findNode<FirstUseTips>(scene());
+    ASSERT_TRUE(tour);
+    eng::Widget* first = home->getTabItems()[0];
+    EXPECT_EQ(first->getParent(), tour); // lifted above the dimming
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(tour->getIndex(), i);
+        app->tap({375, 700});
+        app->advance(0.1);
+    }
+    EXPECT_FALSE(findNode<FirstUseTips>(scene()));
+    EXPECT_EQ(first->getParent(), home->getTabBar());
+    // "Check the most liked puzzles", pointing at the popular tab.
+    ASSERT_TRUE(content->getPet());
+    EXPECT_TRUE(content->getPet()->isShowingTips());
+    EXPECT_TRUE(content->getArrow());
+}
+
+// The play button: the first built-in level before any is finished, the built-in gallery after.
+TEST_F(PetHomeSceneTest, PlayButtonLeadsIntoTheLevels) {
+    int galleries = 0;
+    std::vector<LevelData*> opened;
+    installPetHomeHooks({[&] { ++galleries; }, [&](LevelData* level) { opened.push_back(level); }});
+    host.setZipEntry("builtin.dat", "index",
+                     nlohmann::json::to_msgpack(nlohmann::json::array({{{"id", 31}}, {{"id", 32}}})));
+    LevelManager::unload();
+    HomeScene* home = showHome();
+    BuiltinDataSource* builtin = LevelManager::getInstance().getKPQLevels();
+    ASSERT_TRUE(builtin && builtin->getCount() > 1);
+    tapNode(tab(home)->getPlayButton());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], builtin->getLevels()[0].get());
+    EXPECT_EQ(galleries, 0);
+
+    StateManager::getInstance().setFinished(builtin->getLevels()[0].get(), 30.f, false);
+    tapNode(tab(home)->getPlayButton());
+    EXPECT_EQ(galleries, 1);
+    EXPECT_EQ(opened.size(), 1u);
+    installGameWiring();
+    LevelManager::unload();
+}
+
 TEST_F(PetHomeSceneTest, TripFlagCountsDownToTheReturn) {
     HomeScene* home = homeWith({{"lv", 4}, {"leave", now() - 7000}});
     FirstTabContent* content = tab(home);
@@ -211,6 +280,37 @@ TEST_F(PetHomeSceneTest, TouchingTheDog) {
     app->tap(dog->getParent()->convertToWorldSpace({box.midX(), box.maxY() + 30}));
     const std::vector<std::string> later = host.events();
     EXPECT_EQ(std::count(later.begin(), later.end(), "Pet_home_dog_click"), 1);
+}
+
+// While the dog is away the cat minds the house: the in-game and box looks are the cat's.
+TEST_F(PetHomeSceneTest, TheCatStandsInWhileTheDogIsAway) {
+    homeWith({{"lv", 4}, {"leave", now() - 60}});
+    eng::RefPtr<Pet> stand(Pet::create());
+    ASSERT_TRUE(stand);
+    const std::pair<int, int> cases[] = {
+        {kPetGame, kPetCatIdle}, {kPetPush, kPetCatPush}, {kPetLay, kPetLay}};
+    for (auto [asked, shown] : cases) {
+        stand->startAnimation(asked);
+        EXPECT_EQ(stand->getAnimation(), shown) << asked;
+        EXPECT_EQ(stand->getFrame(), 0);
+    }
+}
+
+// Coming out of the box plays its 23 frames once, then the dog rests.
+TEST_F(PetHomeSceneTest, OutOfTheBoxPlaysOnce) {
+    HomeScene* home = showHome();
+    Pet* dog = tab(home)->getPet();
+    ASSERT_TRUE(dog);
+    int done = 0;
+    dog->startAnimation(kPetOutBox, [&] { ++done; });
+    app->advance(22 * Pet::kFrameSeconds + 0.05);
+    EXPECT_EQ(dog->getAnimation(), kPetOutBox);
+    EXPECT_EQ(dog->getFrame(), 22);
+    app->advance(Pet::kFrameSeconds);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(dog->getAnimation(), kPetIdle);
+    app->advance(10 * Pet::kFrameSeconds);
+    EXPECT_EQ(done, 1);
 }
 
 TEST_F(PetHomeSceneTest, ShopLocksAndDressesAndTheHomeFollows) {

@@ -25,7 +25,8 @@ constexpr uint32_t kTopHat = 0x10004;
 
 // The screen point at the middle of pixel (x, y) of the dog's 50 x 62 frame, rows counted from the top.
 eng::Vec2 framePixel(int x, int yFromTop) {
-    return kAt + eng::Vec2((float(x) + 0.5f - 25.f) * kScale, (62.f - float(yFromTop) - 0.5f - 31.f) * kScale);
+    return kAt +
+           eng::Vec2((float(x) + 0.5f - 25.f) * kScale, (62.f - float(yFromTop) - 0.5f - 31.f) * kScale);
 }
 
 struct PetRender : testsupport::GameStorageFixture {
@@ -68,8 +69,8 @@ TEST_F(PetRender, DogAndHatWhereThePartsPlaceThem) {
         idle.save(std::string(dir) + "/pet-idle.png", eng::Image::Format::kPNG);
     // The cream chest between the front legs and the dark outline around the head's widest point.
     const eng::Color4B chest = at(idle, framePixel(24, 42));
-    EXPECT_TRUE(chest.r > 225 && chest.g > 200 && chest.b > 160) << int(chest.r) << "," << int(chest.g) << ","
-                                                                << int(chest.b);
+    EXPECT_TRUE(chest.r > 225 && chest.g > 200 && chest.b > 160)
+        << int(chest.r) << "," << int(chest.g) << "," << int(chest.b);
     const eng::Color4B ear = at(idle, framePixel(12, 25));
     EXPECT_TRUE(ear.r > 120 && ear.r < 190 && ear.g < 120) << int(ear.r) << "," << int(ear.g);
     EXPECT_TRUE(background(at(idle, framePixel(2, 29)))); // beside the dog

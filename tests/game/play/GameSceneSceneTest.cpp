@@ -103,6 +103,13 @@ protected:
         return scene_.get();
     }
 
+    // A fresh pet, at home with no experience (bricks of earlier clears send it on its trip).
+    static void petAtHome() {
+        eng::FileUtils::getInstance().remove(eng::FileUtils::getInstance().getWritablePath() +
+                                             PetData::kFileName);
+        PetData::unload();
+    }
+
     Shape* piece(int index) const { return scene_->getAllShapes().at(size_t(index)).get(); }
     bool onBoard(const Shape* shape) const { return shape->getParent() == scene_->getPiecesLayer(); }
 
@@ -1230,6 +1237,7 @@ TEST_F(PuzzleScene, RatingPromptTakesTheFirstContinueFromTheNinthStage) {
         play(source->getLevels()[size_t(c.index)].get());
         solve();
         app_->advance(3.0);
+        petAtHome(); // the bricks of this clear would send it on its trip
         host_.clear();
         app_->tap(centreOf(scene_->getGameOverLayer()->getContinueButton()));
         app_->advance(1.0);
@@ -1267,6 +1275,7 @@ TEST_F(PuzzleScene, FollowPromptShowsOnceFromTheThirteenthFinishedLevel) {
         play(source->getLevels()[size_t(c.index)].get());
         solve();
         app_->advance(3.0);
+        petAtHome(); // the bricks of this clear would send it on its trip
         host_.clear();
         app_->tap(centreOf(scene_->getGameOverLayer()->getContinueButton()));
         app_->advance(1.0);
@@ -1602,11 +1611,11 @@ TEST_F(PuzzleScene, FirstClearFliesFiveBricksToThePetAndARepeatedClearNone) {
     eng::RefPtr<LevelData> picture(threePieceLevel());
     eng::RefPtr<BuiltinDataSource> source(makeBuiltinSource({1, 2}, *picture));
     Settings::set(Settings::kHintWizard, true);
-    PetData::unload();
-    PetData* pet = PetData::load();
-    ASSERT_TRUE(pet->isHome());
-    const int exp = pet->getExp();
-    const int level = pet->getLevel();
+    petAtHome();
+    ASSERT_TRUE(PetData::load()->isHome());
+    // What the start-up wiring gives the pet for a brick, counted.
+    int given = 0;
+    BrickAnimation::setArrivalHandler([&given](eng::Node*, bool home) { given += home ? 1 : 0; });
     for (bool first : {true, false}) {
         app_->runScene(eng::Scene::create());
         play(source->getLevels()[1].get());
@@ -1621,8 +1630,9 @@ TEST_F(PuzzleScene, FirstClearFliesFiveBricksToThePetAndARepeatedClearNone) {
         app_->advance(3.0);
         EXPECT_EQ(bricks->getArrivedCount(), first ? BrickAnimation::kBricks : 0);
     }
-    // Five experience points (or a level up that used them).
-    EXPECT_TRUE(pet->getExp() == exp + 5 || pet->getLevel() > level);
+    // Five bricks for the pet at home, from the first clear only.
+    EXPECT_EQ(given, 5);
+    BrickAnimation::setArrivalHandler(nullptr);
 }
 
 TEST_F(PuzzleScene, SharingSpeaksThePlayersLanguageOrThePlatforms) {

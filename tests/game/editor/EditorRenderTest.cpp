@@ -1,0 +1,168 @@
+// The editor's panels drawn on the offscreen GL backend: painted cells show their palette colour, the
+// cutting mode shows each cell's piece colour over it. With TESSALY_EDITOR_SHOTS=DIR set, every panel is
+// also written there as a PNG for review.
+#include "game/editor/EditorScene.h"
+
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/testing/HeadlessApp.h"
+#include "game/editor/AnimationTools.h"
+#include "game/editor/DrawTools.h"
+#include "game/editor/EditorHistory.h"
+#include "game/editor/ImportDialog.h"
+#include "game/editor/MoveTools.h"
+#include "game/base/Settings.h"
+#include "game/editor/EditorTexts.h"
+#include "game/editor/ScissorTools.h"
+#include "game/model/Palette.h"
+#include "game/ui/FirstUseTips.h"
+#include "game/ui/KPQButton.h"
+#include "game/ui/SceneStack.h"
+
+#include "tests/support/GameStorageFixture.h"
+#include "tests/support/OffscreenGL.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace game;
+using testsupport::OffscreenGL;
+
+namespace {
+
+class EditorRender : public testsupport::GameStorageFixture {
+protected:
+    void SetUp() override {
+        app_.emplace();
+        GameStorageFixture::SetUp();
+        gl_ = OffscreenGL::open(750, 1334);
+        ASSERT_TRUE(gl_);
+        auto& files = eng::FileUtils::getInstance();
+        savedPaths_ = files.getSearchPaths();
+        files.setSearchPaths({TESSALY_RES_DIR});
+        ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/v2.plist"));
+        SceneStack::clear();
+        EditorHistory::shared().clear({});
+        Settings::set(Settings::kEditHelp1, true);
+        Settings::set(Settings::kEditHelp2, true);
+    }
+    void TearDown() override {
+        SceneStack::clear();
+        eng::FileUtils::getInstance().setSearchPaths(savedPaths_);
+        app_->runUntilIdle();
+        GameStorageFixture::TearDown();
+        app_.reset();
+    }
+    // The whole 750 x 1334 screen, drawn in tiles of the 256-pixel offscreen window.
+    eng::Image draw(eng::Scene* scene, const char* shot) {
+        constexpr int kTile = 256, kWidth = 750, kHeight = 1334;
+        std::vector<uint8_t> screen(size_t(kWidth) * kHeight * 4, 0); // top row first, as read back
+        eng::Renderer& renderer = gl_->renderer();
+        for (int ty = 0; ty * kTile < kHeight; ++ty) {
+            for (int tx = 0; tx * kTile < kWidth; ++tx) {
+                renderer.beginFrame();
+                scene->visit(renderer, eng::AffineTransform::translation(-float(tx * kTile), -float(ty * kTile)),
+                             eng::Node::kFlagTransformDirty);
+                renderer.endFrame();
+                std::vector<uint8_t> rgba;
+                EXPECT_TRUE(renderer.backend().readPixels(0, 0, 0, kTile, kTile, rgba));
+                // Tile rows come top first: row y is (kTile - 1 - y) points above the tile's bottom.
+                for (int y = 0; y < kTile; ++y) {
+                    const int fromBottom = ty * kTile + kTile - 1 - y;
+                    if (fromBottom >= kHeight)
+                        continue;
+                    for (int x = 0; x < kTile && tx * kTile + x < kWidth; ++x)
+                        std::copy_n(rgba.begin() + long((y * kTile + x) * 4), 4,
+                                    screen.begin() + long(((kHeight - 1 - fromBottom) * kWidth + tx * kTile + x) * 4));
+                }
+            }
+        }
+        eng::Image frame(kWidth, kHeight, std::move(screen));
+        if (const char* dir = std::getenv("TESSALY_EDITOR_SHOTS"))
+            frame.save(std::string(dir) + "/" + shot + ".png", eng::Image::Format::kPNG);
+        return frame;
+    }
+    eng::Color4B at(const eng::Image& frame, IVec2 cell) {
+        const eng::Vec2 p = cell.toGL();
+        return OffscreenGL::pixelAt(frame, int(p.x), int(p.y));
+    }
+
+    std::optional<eng::HeadlessApp> app_;
+    eng::Application* gl_ = nullptr;
+    std::vector<std::string> savedPaths_;
+};
+
+EditorCanvas heart() {
+    const char* rows[] = {"....RR..RR", "...RRRRRRRR", "...RRRWRRRR", "...RRRRRRRR", "....RRRRRR", ".....RRRR", "......RR"};
+    EditorCanvas canvas;
+    for (int r = 0; r < 7; ++r)
+        for (int x = 0; rows[r][x]; ++x)
+            if (rows[r][x] != '.')
+                canvas.blocks.push_back({{x + 1, 12 - r}, rows[r][x] == 'R' ? std::vector<uint8_t>{10, 2}
+                                                                             : std::vector<uint8_t>{8, 8}});
+    canvas.frameCount = 2;
+    return canvas;
+}
+
+TEST_F(EditorRender, PanelsShowTheCanvasAndItsPieces) {
+    const EditorCanvas canvas = heart();
+    eng::RefPtr<EditorScene> editor(EditorScene::create(nullptr, nullptr, &canvas));
+    ASSERT_TRUE(editor);
+    app_->runScene(editor.get());
+    app_->advance(0.5);
+    eng::Image frame = draw(editor.get(), "editor-draw");
+    EXPECT_TRUE(testsupport::nearColor(at(frame, {5, 12}), argb(getDrawColorArgb(10)), 4));
+    EXPECT_TRUE(testsupport::nearColor(at(frame, {7, 10}), argb(getDrawColorArgb(8)), 4));
+
+    // Frame 2 with onion skin and mirror drawing about both axes; the frames tab.
+    DrawTools* tools = editor->getDrawTools();
+    tools->onTabClick(DrawTools::kTabAnimation);
+    tools->getAnimationTools()->setSelectedFrame(tools->getAnimationTools()->getFrameButton(1));
+    editor->setOnionSkin(true);
+    editor->setMirror(2);
+    app_->advance(0.5);
+    frame = draw(editor.get(), "editor-frames");
+    // Frame 2's colour around the cell's middle, the first frame's as the onion skin's inner square.
+    const eng::Vec2 corner = IVec2(5, 12).toGL() + eng::Vec2(14.f, -14.f);
+    EXPECT_TRUE(testsupport::nearColor(OffscreenGL::pixelAt(frame, int(corner.x), int(corner.y)),
+                                       argb(getDrawColorArgb(2)), 6));
+    const eng::Color4B inner = at(frame, {5, 12});
+    EXPECT_FALSE(testsupport::nearColor(inner, argb(getDrawColorArgb(2)), 20)) << "the onion square shows";
+    EXPECT_GT(int(inner.r) - int(inner.g), 60) << "towards the first frame's red";
+
+    tools->onTabClick(DrawTools::kTabMove);
+    app_->advance(0.2);
+    draw(editor.get(), "editor-move");
+    tools->getMoveTools()->setVisible(false);
+
+    // Cutting mode: every cell in its piece's mask colour, the picture faintly beneath.
+    editor->setMirror(0);
+    editor->setMode(EditorScene::kModeCut);
+    app_->advance(0.6);
+    frame = draw(editor.get(), "editor-cut");
+    const auto& masks = editor->getCanvas().masks;
+    ASSERT_EQ(masks.size(), canvas.blocks.size());
+    const IVec2 probe{5, 12};
+    const eng::Color4B mask = argb(EditorScene::getMaskColor(masks.at(probe)));
+    const eng::Color4B cell = at(frame, probe);
+    EXPECT_FALSE(testsupport::nearColor(cell, argb(getDrawColorArgb(10)), 4)) << "the mask covers the cell";
+    EXPECT_NEAR(int(cell.r), int(mask.r), 60);
+    EXPECT_NEAR(int(cell.g), int(mask.g), 60);
+    EXPECT_NEAR(int(cell.b), int(mask.b), 60);
+
+    ImportDialog* dialog = ImportDialog::show(canvas, [](const EditorCanvas&) {});
+    ASSERT_TRUE(dialog);
+    app_->advance(0.6);
+    draw(editor.get(), "editor-import");
+    dialog->dismiss();
+    app_->advance(0.5);
+
+    // A first-use tip on a mask button.
+    ASSERT_TRUE(FirstUseTips::showTips({editor->getScissorTools()->getTipsAnchor()}, {kTextCutPieces}));
+    app_->tick();
+    draw(editor.get(), "editor-tips");
+}
+
+} // namespace
