@@ -71,7 +71,7 @@ constexpr uint32_t kBgColors[4][2] = {
 constexpr uint32_t kHomeBgColor = 0xFFD5E1F3;
 constexpr uint32_t kContinueTextColor = 0xFF394E6E;
 constexpr uint32_t kHintTextColor = 0x99FFFFFF;
-const eng::Rect kContinueInsets{70.f, 63.f, 18.f, 2.f};
+const eng::Rect kContinueInsets{40.f, 30.f, 20.f, 50.f};
 constexpr float kUserButtonWidth = 158.f;
 // The finish-count and pet conditions of the follow prompt.
 constexpr int kFollowAfterFinished = 13;

@@ -32,7 +32,7 @@ namespace game {
 namespace {
 
 constexpr int kReplayText = 304; // "REPLAY"
-const eng::Rect kContinueInsets{70.f, 63.f, 18.f, 2.f};
+const eng::Rect kContinueInsets{40.f, 30.f, 20.f, 50.f};
 
 void fadeInAfter(eng::Node* node, float delay, float seconds) {
     node->setCascadeOpacityEnabled(true);
