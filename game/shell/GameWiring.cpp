@@ -6,6 +6,7 @@
 #include "game/base/StringTable.h"
 #include "game/economy/AdManager.h"
 #include "game/economy/HintStore.h"
+#include "game/economy/KPQAd.h"
 #include "game/economy/VirtualItem.h"
 #include "game/editor/EditorScene.h"
 #include "game/gallery/GalleryEntry.h"
@@ -25,6 +26,7 @@
 #include "game/ui/CoinHudButton.h"
 #include "game/ui/LevelOpener.h"
 #include "game/ui/RewardAnimation.h"
+#include "game/ui/UrlImageLoader.h"
 #include "game/ui/Toast.h"
 #include "game/ui/WaitingDialog.h"
 
@@ -99,6 +101,12 @@ void installGameWiring() {
     });
     RewardCelebration::install([](VirtualItemType type, int count) { RewardAnimation::show(type, count); });
     CoinHudButton::setShopOpener([] { openShop(true); });
+    KPQAd::installHooks({
+        [](const std::string& url, std::function<void(bool, const std::string&)> done) {
+            UrlImageLoader::getInstance().loadUrl(url, std::move(done));
+        },
+        [](const KPQAdInfo& info) { showHouseAd(info); },
+    });
     LevelOpener::install([](LevelData* level) { GameScene::open(level); });
     HelpManager::setDoneDialog(
         [](LevelData* level, float) { AlertDialog::show(level->getDisplayName(), L_STR(39)); });
