@@ -11,6 +11,10 @@
 #include "game/bridge/Nimbo.h"
 #include "game/online/NetworkUtils.h"
 
+#include <cctype>
+#include <string>
+#include <utility>
+
 namespace game {
 
 namespace {
@@ -21,6 +25,11 @@ struct PromotionState {
     bool loadStarted = false;
     bool showWhenReady = false;
 };
+
+KPQAd::Hooks& hooks() {
+    static KPQAd::Hooks installed;
+    return installed;
+}
 
 PromotionState& state() {
     static PromotionState promotion;
@@ -133,12 +142,70 @@ void KPQAd::load() {
         KPQAdInfo info;
         info.readJson(*ad);
         state().current = info;
+        if (info.img.empty() || !hooks().loadImage)
+            return;
+        const std::string img = info.img;
+        hooks().loadImage(img, [img](bool loaded, const std::string& path) {
+            auto& current = state().current;
+            if (!current || current->img != img) // another launch's state (tests reset it)
+                return;
+            if (!loaded || path.empty()) {
+                eng::logWarning("house ad: picture not downloaded");
+                return;
+            }
+            current->localPath = path;
+            if (state().showWhenReady)
+                showIfReady();
+        });
     });
 }
 
 void KPQAd::showIfReady() {
-    // No picture is downloaded yet, so none is ever ready now: the request waits for the download.
-    state().showWhenReady = true;
+    const auto& current = state().current;
+    if (!current || current->localPath.empty()) {
+        state().showWhenReady = true; // shown when the picture arrives
+        return;
+    }
+    state().showWhenReady = false;
+    if (hooks().showDialog)
+        hooks().showDialog(*current);
+}
+
+namespace {
+
+void reportEvent(const char* kind, const KPQAdInfo& info) {
+    const nlohmann::json body = {{"event", "_ad_" + std::string(kind) + "_" + std::to_string(info.id)}};
+    KPQAd::sendRequest("event", body.dump(), nullptr);
+}
+
+} // namespace
+
+void KPQAd::reportImpression(const KPQAdInfo& info) {
+    reportEvent("impression", info);
+}
+
+void KPQAd::reportClick(const KPQAdInfo& info) {
+    reportEvent("click", info);
+}
+
+bool KPQAd::isWebLink(const std::string& url) {
+    auto startsWith = [&url](const char* prefix) {
+        const size_t length = std::char_traits<char>::length(prefix);
+        if (url.size() <= length)
+            return false;
+        for (size_t i = 0; i < length; ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i])
+                return false;
+        return true;
+    };
+    if (url.find_first_of(" \t\r\n") != std::string::npos)
+        return false;
+    return startsWith("http://") || startsWith("https://");
+}
+
+KPQAd::Hooks KPQAd::installHooks(Hooks installed) {
+    std::swap(hooks(), installed);
+    return installed;
 }
 
 bool KPQAd::isShowWhenReady() {

@@ -1,10 +1,9 @@
 #include "game/gallery/GalleryEntry.h"
 
-#include "game/base/Sounds.h"
 #include "game/gallery/BuiltinGallery.h"
-#include "game/ui/KPQButton.h"
+#include "game/gallery/LevelGallery.h"
+#include "game/library/LevelManager.h"
 #include "game/ui/SceneStack.h"
-#include "game/ui/Screen.h"
 
 namespace game {
 
@@ -18,15 +17,11 @@ void openBuiltinGallery() {
     SceneStack::push<BuiltinGallery>(kTransitionPushIn, kPushSeconds);
 }
 
-eng::Node* createGalleryButton() {
-    KPQButton* button = KPQButton::create("gallery/btn_play.png");
-    button->setName("galleryButton");
-    button->setPosition(getCenter() - eng::Vec2(0, 120));
-    button->setCallBack([](KPQButton*) {
-        Sounds::playEffect(Sounds::kClick);
-        openBuiltinGallery();
-    });
-    return button;
+eng::Node* createUserLevelGallery(User* user, float width, float height) {
+    LevelGallery* gallery = LevelGallery::create({width, height}, LevelManager::getInstance().getUserLevels(user));
+    if (gallery)
+        gallery->active();
+    return gallery;
 }
 
 } // namespace game

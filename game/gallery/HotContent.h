@@ -1,14 +1,18 @@
 #pragma once
 
-#include "game/ui/TitledTabContent.h"
+#include "game/ui/SubTabView.h"
 
 namespace game {
 
-// The popular tab: the galleries of popular levels come with the home tabs' galleries. Until then the tab
-// shows its title.
-class HotContent : public TitledTabContent {
+// The popular tab: "POPULAR" (the popular levels under the recommended artists) and "RECENT" (the newest
+// levels).
+class HotContent : public SubTabView {
 public:
     static HotContent* create();
+
+protected:
+    HotContent() = default;
+    eng::Node* createContent(int index) override;
 };
 
 } // namespace game

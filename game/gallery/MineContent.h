@@ -1,14 +1,18 @@
 #pragma once
 
-#include "game/ui/TitledTabContent.h"
+#include "game/ui/SubTabView.h"
 
 namespace game {
 
-// The player's own levels: the gallery of drafts and published levels comes with the home tabs' galleries.
-// Until then the tab shows its title.
-class MineContent : public TitledTabContent {
+// The player's own tab: "CREATED" (the player's published levels), "FAVORITE" (the liked ones) and
+// "MESSAGES" (likes, comments and new levels of followed players), each made when first opened.
+class MineContent : public SubTabView {
 public:
     static MineContent* create();
+
+protected:
+    MineContent() = default;
+    eng::Node* createContent(int index) override;
 };
 
 } // namespace game

@@ -24,7 +24,9 @@ namespace game {
 namespace {
 
 const eng::Rect kButtonInsets{40, 30, 20, 50};
-constexpr float kThumbSide = 360.f;
+constexpr float kThumbSide = 320.f;
+// The centre of the frame's white panel, above the padlock on its lower edge.
+constexpr float kPanelCentreY = 266.f;
 
 // The state keeps the level: the offer comes back as it was.
 class UnlockState : public SceneState {
@@ -72,7 +74,7 @@ bool UnlockScene::initWithLevel(LevelData* level) {
     content_->addChild(frame);
     auto* thumb = LevelThumb2::create({kThumbSide, kThumbSide});
     thumb->setData(level);
-    thumb->setPosition(frame->getContentSize().width / 2, frame->getContentSize().height / 2 + 20);
+    thumb->setPosition(frame->getContentSize().width / 2, kPanelCentreY);
     frame->addChild(thumb, 1);
 
     const std::string author = level->isByKPQ() || !level->user ? "KPQ" : level->user->getDisplayName();

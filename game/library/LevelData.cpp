@@ -3,6 +3,7 @@
 #include "game/base/JsonOpt.h"
 #include "game/library/BuiltinDataSource.h"
 #include "game/library/DailyPack.h"
+#include "game/library/HelpManager.h"
 #include "game/library/LevelDataCache.h"
 #include "game/library/LevelDataSource.h"
 #include "game/library/StateManager.h"
@@ -346,6 +347,21 @@ void LevelData::onDataLoaded(LevelDataInternal* picture) {
         if (callback)
             callback(picture != nullptr);
     release();
+}
+
+void LevelData::genHelpUrl(std::function<void(const std::string& url)> callback) {
+    if (!helpUrl.empty()) {
+        if (callback)
+            callback(helpUrl);
+        return;
+    }
+    eng::RefPtr<LevelData> keep(this);
+    HelpManager::getInstance().genHelpUrl(this, [keep, callback](const std::string& url) {
+        if (!url.empty())
+            keep->helpUrl = url;
+        if (callback)
+            callback(url);
+    });
 }
 
 void LevelData::addCommentListener(CommentListener* listener) {

@@ -116,6 +116,10 @@ public:
     // goes first and the count grows. The callback, then the listeners, hear the end either way.
     void addComment(const std::string& text, std::function<void(bool)> callback);
 
+    // The link that asks a friend for help with this level: the cached one, else a fresh one from the
+    // help manager (empty when it cannot be had).
+    void genHelpUrl(std::function<void(const std::string& url)> callback);
+
     void addCommentListener(CommentListener* listener);
     void removeCommentListener(CommentListener* listener);
     void notifyCommentChanged();

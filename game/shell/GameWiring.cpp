@@ -3,11 +3,14 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/TransitionScene.h"
 #include "game/base/ScreenHooks.h"
+#include "game/base/StringTable.h"
 #include "game/economy/AdManager.h"
 #include "game/economy/HintStore.h"
+#include "game/economy/KPQAd.h"
 #include "game/economy/VirtualItem.h"
 #include "game/editor/EditorScene.h"
 #include "game/gallery/GalleryEntry.h"
+#include "game/library/HelpManager.h"
 #include "game/library/LevelDataSource.h"
 #include "game/library/LevelManager.h"
 #include "game/library/StateManager.h"
@@ -19,9 +22,11 @@
 #include "game/play/BrickAnimation.h"
 #include "game/play/GameScene.h"
 #include "game/shop/ShopEntry.h"
+#include "game/ui/AlertDialog.h"
 #include "game/ui/CoinHudButton.h"
 #include "game/ui/LevelOpener.h"
 #include "game/ui/RewardAnimation.h"
+#include "game/ui/UrlImageLoader.h"
 #include "game/ui/Toast.h"
 #include "game/ui/WaitingDialog.h"
 
@@ -96,7 +101,15 @@ void installGameWiring() {
     });
     RewardCelebration::install([](VirtualItemType type, int count) { RewardAnimation::show(type, count); });
     CoinHudButton::setShopOpener([] { openShop(true); });
+    KPQAd::installHooks({
+        [](const std::string& url, std::function<void(bool, const std::string&)> done) {
+            UrlImageLoader::getInstance().loadUrl(url, std::move(done));
+        },
+        [](const KPQAdInfo& info) { showHouseAd(info); },
+    });
     LevelOpener::install([](LevelData* level) { GameScene::open(level); });
+    HelpManager::setDoneDialog(
+        [](LevelData* level, float) { AlertDialog::show(level->getDisplayName(), L_STR(39)); });
     LevelDataSource::setPuzzleOnScreenTest(
         [] { return dynamic_cast<BasicGame*>(sceneComingOnScreen()) != nullptr; });
     // The editor's Play opens the generated level in the puzzle scene.

@@ -8,6 +8,7 @@
 #include "game/bridge/Nimbo.h"
 #include "game/gallery/HotContent.h"
 #include "game/gallery/MineContent.h"
+#include "game/online/FriendManager.h"
 #include "game/pet/PetData.h"
 #include "game/pethome/FirstTabContent.h"
 #include "game/pethome/PetHomeBg.h"
@@ -20,6 +21,7 @@
 #include "game/ui/ConfirmDialog.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/SceneStack.h"
+#include "game/ui/SubTabView.h"
 
 namespace game {
 
@@ -80,13 +82,20 @@ bool HomeScene::initWithJson(const nlohmann::json& json) {
     if (PetHomeBg* world = PetHomeBg::create())
         addChild(world, -5);
 
-    TitledTabContent* contents[] = {FirstTabContent::create(), HotContent::create(), MineContent::create(),
-                                    FriendContent::create()};
+    FirstTabContent* petHome = FirstTabContent::create();
+    std::array<std::pair<eng::Node*, TabContent*>, 4> contents = {
+        {{petHome, petHome}, {nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr}}};
+    HotContent* hot = HotContent::create();
+    MineContent* mine = MineContent::create();
+    FriendContent* friends = FriendContent::create();
+    contents[1] = {hot, hot};
+    contents[2] = {mine, mine};
+    contents[3] = {friends, friends};
     for (size_t i = 0; i < contents_.size(); ++i) {
-        if (!contents[i])
+        if (!contents[i].first)
             return false;
-        contents_[i] = contents[i];
-        addChild(contents[i]);
+        contents_[i] = contents[i].second;
+        addChild(contents[i].first);
     }
 
     tabBar_ = HomeTabBar::create();
@@ -132,17 +141,43 @@ bool HomeScene::initWithJson(const nlohmann::json& json) {
 
 HomeScene::~HomeScene() {
     PetData::load()->removeListener(this);
+    FriendManager::getInstance().removeListener(this);
 }
 
 void HomeScene::onEnter() {
     Scene::onEnter();
     PetData::load()->removeListener(this);
     PetData::load()->addListener(this);
+    FriendManager::getInstance().removeListener(this);
+    FriendManager::getInstance().addListener(this);
+    updateFriendBadge();
 }
 
 void HomeScene::onExit() {
     PetData::load()->removeListener(this);
+    FriendManager::getInstance().removeListener(this);
     Scene::onExit();
+}
+
+void HomeScene::onFriendsChanged() {
+    updateFriendBadge();
+}
+
+void HomeScene::onFansChanged() {
+    updateFriendBadge();
+}
+
+void HomeScene::onNewFansSeen() {
+    updateFriendBadge();
+}
+
+void HomeScene::updateFriendBadge() {
+    const FriendManager& friends = FriendManager::getInstance();
+    const int count = int(friends.getNewFans().size()) + friends.getAllNewCreateCount();
+    if (count > 0)
+        tabBar_->showRedPoint(count);
+    else
+        tabBar_->clearRedPoint();
 }
 
 void HomeScene::onPetStateChanged() {
@@ -194,8 +229,9 @@ TabContent* HomeScene::getTabContent(int tab) const {
 }
 
 void HomeScene::showHot() {
-    // The popular tab has no sub-tabs yet; selecting it shows its first view.
     setTab(1);
+    if (auto* hot = dynamic_cast<SubTabView*>(contents_[1]))
+        hot->selectPage(0);
 }
 
 void HomeScene::showPetHome() {

@@ -2,6 +2,7 @@
 
 #include "engine/scene/Scene.h"
 #include "game/pet/PetListener.h"
+#include "game/online/FriendListener.h"
 #include "game/ui/HomeNavigation.h"
 #include "game/ui/SceneState.h"
 #include "game/ui/Stateful.h"
@@ -26,7 +27,11 @@ class TitledTabContent;
 // The home screen: a tab container (0 pet home, 1 popular, 2 the player's own levels, 3 friends) with the
 // tab bar at the bottom. The back key asks whether to leave the game. Its tab and the tab's own state
 // survive navigation through HomeScene::State.
-class HomeScene : public eng::Scene, public Stateful, public HomeNavigation, public PetListener {
+class HomeScene : public eng::Scene,
+                  public Stateful,
+                  public HomeNavigation,
+                  public PetListener,
+                  public FriendListener {
 public:
     static constexpr int kTabBarZOrder = 100;
 
@@ -67,6 +72,10 @@ public:
 
     // The tab bar shows while the dog's state allows it.
     void onPetStateChanged() override;
+    // The Friends item's badge counts new fans and new levels of followed players.
+    void onFriendsChanged() override;
+    void onFansChanged() override;
+    void onNewFansSeen() override;
     void onEnter() override;
     void onExit() override;
     ~HomeScene() override;
@@ -77,6 +86,7 @@ private:
     bool initWithJson(const nlohmann::json& json);
     void onTabChanged(int tab);
     void onBackKey();
+    void updateFriendBadge();
 
     std::array<TabContent*, 4> contents_{};
     HomeTabBar* tabBar_ = nullptr;

@@ -11,6 +11,7 @@
 #include "game/shell/HomeScene.h"
 #include "game/shell/LaunchManager.h"
 #include "game/shell/SplashScene.h"
+#include "game/shop/ShopEntry.h"
 
 #include <charconv>
 #include <cstring>
@@ -110,8 +111,20 @@ const std::vector<ScreenDirectory::Screen> kScreens = {
     {"editor", "the pixel-art level editor (over the home screen's own-levels tab)",
      [](int, std::string& error) { return openEditorOverHome(error); }},
     {"daily", "the daily puzzle calendar", nullptr},
-    {"shop", "the coin and hint shop", nullptr},
-    {"checkin", "the daily check-in", nullptr},
+    {"shop", "the coin and hint shop",
+     [](int, std::string& error) {
+         if (!openHome(0, error))
+             return false;
+         openShop(); // over the home scene, as its coin badge does
+         return true;
+     }},
+    {"checkin", "the daily check-in",
+     [](int, std::string& error) {
+         if (!openHome(0, error))
+             return false;
+         showCheckIn(); // over the home scene, as its gift box does
+         return true;
+     }},
     {"kitchen", "the dog's kitchen", nullptr},
     {"bus", "the dog's bus trip", nullptr},
     {"photos", "the dog's photo album", nullptr},

@@ -4,6 +4,7 @@
 #include "game/bridge/Nimbo.h"
 #include "game/shop/CheckInDialog.h"
 #include "game/shop/FloatEntryButton.h"
+#include "game/shop/KPQAdDialog.h"
 #include "game/shop/MoreHintDialog.h"
 #include "game/shop/ShopDialog.h"
 #include "game/ui/Screen.h"
@@ -54,6 +55,10 @@ void showCheckIn() {
 
 eng::Node* createCheckInEntry() {
     return FloatEntryButton::create();
+}
+
+void showHouseAd(const KPQAdInfo& info) {
+    DialogBase::show<KPQAdDialog>(DialogBase::kPop, 0.f, nullptr, info);
 }
 
 bool isCheckInReady() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/economy/KPQAdInfo.h"
+
 #include <functional>
 
 namespace eng {
@@ -24,6 +26,9 @@ void showCheckIn();
 // The floating gift box that opens the calendar, for the pet home to place (z-order 100); null when no
 // claim is left today. It removes itself when the day's claims are used up.
 eng::Node* createCheckInEntry();
+// The house advertisement's dialog, popping in on the current scene.
+void showHouseAd(const KPQAdInfo& info);
+
 // Whether the home scene should show the calendar by itself at start-up.
 bool isCheckInReady();
 

@@ -1,14 +1,17 @@
 #pragma once
 
-#include "game/ui/TitledTabContent.h"
+#include "game/ui/SubTabView.h"
 
 namespace game {
 
-// The friends tab: followed players, fans and messages come with the social screens. Until then the tab shows
-// its title.
-class FriendContent : public TitledTabContent {
+// The friends tab: "FOLLOWING" (the people the player follows) and "FANS" (the player's followers).
+class FriendContent : public SubTabView {
 public:
     static FriendContent* create();
+
+protected:
+    FriendContent() = default;
+    eng::Node* createContent(int index) override;
 };
 
 } // namespace game

@@ -34,8 +34,12 @@ const char* RewardedVideoSimulator::modeName(Mode mode) {
 RewardedVideoSimulator::RewardedVideoSimulator() = default;
 
 RewardedVideoSimulator::~RewardedVideoSimulator() {
-    if (card_)
-        card_->removeFromParent();
+    alive_.reset();
+    if (card_) {
+        // The card's close report would reach a host that is going away: it is taken down silently.
+        eng::RefPtr<VideoCard> card = std::move(card_);
+        card->detach();
+    }
 }
 
 bool RewardedVideoSimulator::isReady(int) const {
@@ -44,7 +48,10 @@ bool RewardedVideoSimulator::isReady(int) const {
 
 void RewardedVideoSimulator::show(int kind) {
     // A kit answers later, never inside the call that asked.
-    eng::MainThreadQueue::shared().post([this, kind] { play(kind); });
+    eng::MainThreadQueue::shared().post([this, kind, alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.lock())
+            play(kind);
+    });
 }
 
 void RewardedVideoSimulator::play(int kind) {

@@ -2,6 +2,7 @@
 
 #include "engine/base/RefPtr.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -43,6 +44,8 @@ private:
     void play(int kind);
 
     Mode mode_ = Mode::kAvailable;
+    // Answers still queued when the simulator goes are dropped.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     eng::RefPtr<VideoCard> card_;
 };
 

@@ -218,6 +218,13 @@ void VideoCard::close() {
         callbacks_.closed(watched_);
 }
 
+void VideoCard::detach() {
+    callbacks_ = {};
+    closed_ = true;
+    unscheduleAllCallbacks();
+    removeFromParent();
+}
+
 void VideoCard::onEnter() {
     eng::LayerColor::onEnter();
     auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();

@@ -36,6 +36,8 @@ public:
 
     // Closes now (the close button's action); only the first call counts.
     void close();
+    // Leaves the screen without reporting anything (its kit is going away).
+    void detach();
     bool isWatched() const { return watched_; }
     // The close button's centre in the card's (the window's) coordinates.
     eng::Vec2 getCloseButtonCenter() const;

@@ -15,7 +15,10 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/testing/HeadlessApp.h"
 
-#include "tests/support/GameStorageFixture.h"
+#include "game/gallery/UnlockScene.h"
+#include "game/online/User.h"
+#include "game/social/UserProfileScene.h"
+#include "tests/support/GameServerFixture.h"
 #include "tests/support/OffscreenGL.h"
 #include "tests/support/RecordingHost.h"
 
@@ -23,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <functional>
 
 using namespace game;
 using nlohmann::json;
@@ -58,9 +62,9 @@ eng::Image renderTiled(eng::Application& gl, eng::Node& root, int width, int hei
     return eng::Image(width, height, std::move(whole));
 }
 
-struct BuiltinGalleryRender : testsupport::GameStorageFixture {
+struct BuiltinGalleryRender : testsupport::GameServerFixture {
     void SetUp() override {
-        GameStorageFixture::SetUp();
+        GameServerFixture::SetUp();
         auto& files = eng::FileUtils::getInstance();
         savedPaths_ = files.getSearchPaths();
         files.setSearchPaths({TESSALY_RES_DIR});
@@ -82,8 +86,30 @@ struct BuiltinGalleryRender : testsupport::GameStorageFixture {
         LevelManager::unload();
         DbHelper::close();
         eng::FileUtils::getInstance().setSearchPaths(savedPaths_);
-        GameStorageFixture::TearDown();
+        finishRequests();
+        GameServerFixture::TearDown();
         StateManager::getInstance().loadLocalUserData();
+    }
+    // Draws a screen made by `make` after `seconds`, and saves it when asked.
+    eng::Image drawScene(float width, float height, const char* name, const std::function<eng::Scene*()>& make,
+                         double seconds) {
+        eng::HeadlessApp app({width, height});
+        eng::Application* gl = OffscreenGL::open(256, 256);
+        EXPECT_TRUE(gl);
+        if (!gl)
+            return eng::Image();
+        for (const char* sheet : {"res/v2.plist", "res/gallery.plist"})
+            EXPECT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet));
+        eng::RefPtr<eng::Scene> scene(make());
+        app.runScene(scene.get());
+        for (double t = 0; t < seconds; t += 0.1) {
+            app.advance(0.1);
+            finishRequests();
+        }
+        eng::Image frame = renderTiled(*gl, *scene, int(width), int(height));
+        if (const char* dir = std::getenv("TESSALY_SHOT_DIR"))
+            frame.save(std::string(dir) + "/" + name, eng::Image::Format::kPNG);
+        return frame;
     }
     eng::Image draw(float width, float height, const char* name) {
         eng::HeadlessApp app({width, height});
@@ -132,6 +158,30 @@ TEST_F(BuiltinGalleryRender, CardsAtTheDefaultAndANarrowScreen) {
         EXPECT_TRUE(testsupport::nearColor(OffscreenGL::pixelAt(frame, int(width / 2) - 175 - 140, cardY - 362),
                                            eng::Color4B::fromArgb(0xFFF7F9FD), 12));
     }
+}
+
+TEST_F(BuiltinGalleryRender, APlayersPageAndTheUnlockOffer) {
+    json levels = json::array();
+    for (int i = 0; i < 3; ++i)
+        levels.push_back({{"id", 100100 + i}, {"name", "Kite"}, {"likes", 4 + i}, {"comments", i},
+                          {"user", {{"id", 9}, {"name", "Ana"}}},
+                          {"data", {{"shapes", {{{2, 2, 5}, {3, 2, 5}, {2, 3, 7}, {3, 3, 14}}}}}}});
+    server.on("GET", "/api/user/9/levels", [levels](const testsupport::RecordedRequest&) {
+        return testsupport::LoopbackReply::json(200, json{{"levels", levels}}.dump());
+    });
+    eng::RefPtr<User> ana(User::fromJson({{"id", 9}, {"name", "Ana"}, {"created_count", 3}}));
+    eng::Image page = drawScene(750, 1334, "profile.png", [&] { return UserProfileScene::create(ana.get()); }, 0.6);
+    ASSERT_GT(page.width(), 0);
+    // The header band is white; the first card's picture shows the level's blue at its cell.
+    EXPECT_TRUE(testsupport::nearColor(OffscreenGL::pixelAt(page, 375, 1334 - 100 - 40),
+                                       eng::Color4B::fromArgb(0xFFFFFFFF), 6));
+
+    eng::RefPtr<LevelData> locked(LevelManager::getInstance().getKPQLevels()->getLevels()[20]);
+    eng::Image offer = drawScene(750, 1334, "unlock.png", [&] { return UnlockScene::create(locked.get()); }, 1.0);
+    ASSERT_GT(offer.width(), 0);
+    // The button's yellow below the centre.
+    EXPECT_TRUE(testsupport::nearColor(OffscreenGL::pixelAt(offer, 375 - 250, 667 - 400),
+                                       eng::Color4B::fromArgb(0xFFFCDB00), 12));
 }
 
 } // namespace

@@ -19,6 +19,8 @@
 #include "game/ui/LangDialog.h"
 #include "game/ui/LangOption.h"
 #include "game/ui/SceneStack.h"
+#include "game/ui/SubTabView.h"
+#include "game/ui/TextButton.h"
 #include "game/ui/TitledTabContent.h"
 
 #include "tests/support/ShellSceneFixture.h"
@@ -46,15 +48,28 @@ struct HomeSceneTest : testsupport::ShellSceneFixture {
         return home;
     }
     HomeScene* runningHome() const { return dynamic_cast<HomeScene*>(app->runningScene()); }
-    TitledTabContent* tab(HomeScene* home, int index) const {
-        return dynamic_cast<TitledTabContent*>(home->getTabContent(index));
-    }
+    // A tab seen from outside: the pet home shows its title, the other tabs the titles of their pages.
+    struct Tab {
+        TabContent* content;
+        bool isActive() const {
+            if (auto* titled = dynamic_cast<TitledTabContent*>(content))
+                return titled->isActive();
+            return dynamic_cast<SubTabView*>(content)->isActive();
+        }
+        bool isVisible() const { return dynamic_cast<eng::Node*>(content)->isVisible(); }
+        std::string getTitle() const {
+            if (auto* titled = dynamic_cast<TitledTabContent*>(content))
+                return titled->getTitle();
+            return dynamic_cast<SubTabView*>(content)->getTitle(0)->getText();
+        }
+    };
+    Tab tab(HomeScene* home, int index) const { return {home->getTabContent(index)}; }
     // Only `index` is active and visible.
     void expectOnlyTab(HomeScene* home, int index) const {
         ASSERT_EQ(home->getCurrentTab(), index);
         for (int i = 0; i < HomeTabBar::kTabCount; ++i) {
-            EXPECT_EQ(tab(home, i)->isActive(), i == index) << i;
-            EXPECT_EQ(tab(home, i)->isVisible(), i == index) << i;
+            EXPECT_EQ(tab(home, i).isActive(), i == index) << i;
+            EXPECT_EQ(tab(home, i).isVisible(), i == index) << i;
             EXPECT_EQ(home->getTabBar()->isTabSelected(i), i == index) << i;
         }
     }
@@ -87,9 +102,9 @@ public:
 TEST_F(HomeSceneTest, StartsOnThePetHomeTabWithEveryTabTitled) {
     HomeScene* home = showHome();
     expectOnlyTab(home, 0);
-    const char* titles[] = {"Home", "Hot", "Mine", "Friends"};
+    const char* titles[] = {"Home", "POPULAR", "CREATED", "FOLLOWING"};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(tab(home, i)->getTitle(), titles[i]);
+        EXPECT_EQ(tab(home, i).getTitle(), titles[i]);
     EXPECT_EQ(home->getTabItems().size(), 5u);
     EXPECT_EQ(home->getTabBar()->getLocalZOrder(), HomeScene::kTabBarZOrder);
 }
@@ -183,8 +198,8 @@ TEST_F(HomeSceneTest, LanguageChangeRebuildsHomeInChinese) {
     ASSERT_TRUE(rebuilt);
     EXPECT_NE(rebuilt, home);
     expectOnlyTab(rebuilt, 1);
-    EXPECT_EQ(tab(rebuilt, 1)->getTitle(), StringTable::get(73, true));
-    EXPECT_NE(tab(rebuilt, 1)->getTitle(), "Hot");
+    EXPECT_EQ(tab(rebuilt, 1).getTitle(), StringTable::get(76, true));
+    EXPECT_NE(tab(rebuilt, 1).getTitle(), "POPULAR");
 }
 
 TEST_F(HomeSceneTest, FriendsBadgeShowsCountsFromOne) {
@@ -290,7 +305,7 @@ TEST_F(HomeSceneTest, TheDrawersLanguageRowSwitchesTheGameToChinese) {
     ASSERT_TRUE(rebuilt);
     EXPECT_NE(rebuilt, home);
     expectOnlyTab(rebuilt, 3);
-    EXPECT_EQ(tab(rebuilt, 3)->getTitle(), "好友");
+    EXPECT_EQ(tab(rebuilt, 3).getTitle(), StringTable::get(81, true));
 }
 
 TEST_F(HomeSceneTest, TheCoinBadgeShowsTheBalanceAndLeadsToTheShop) {

@@ -1,4 +1,6 @@
 #include "game/shell/ScreenDirectory.h"
+#include "game/shop/CheckInDialog.h"
+#include "game/shop/ShopDialog.h"
 
 #include "engine/render/SpriteFrameCache.h"
 #include "game/shell/HomeScene.h"
@@ -52,4 +54,22 @@ TEST_F(ScreenDirectorySceneTest, ARequestWithoutAnOpenerIsRefused) {
     error.clear();
     EXPECT_FALSE(ScreenDirectory::open({unbuilt, 0}, error));
     EXPECT_EQ(app->runningScene(), nullptr);
+}
+
+// The economy's screens open over the home scene, as the coin badge and the gift box open them.
+TEST_F(ScreenDirectorySceneTest, TheShopAndTheCalendarOpenOverTheHome) {
+    for (const char* name : {"shop", "checkin"}) {
+        std::string error;
+        auto request = ScreenDirectory::find(name, error);
+        ASSERT_TRUE(request) << name << ": " << error;
+        ASSERT_TRUE(ScreenDirectory::open(*request, error)) << name << ": " << error;
+        app->advance(0.5);
+        auto* home = dynamic_cast<HomeScene*>(app->runningScene());
+        ASSERT_NE(home, nullptr) << name;
+        bool shown = false;
+        for (const auto& child : home->getChildren())
+            shown |= std::string(name) == "shop" ? dynamic_cast<ShopDialog*>(child.get()) != nullptr
+                                                 : dynamic_cast<CheckInDialog*>(child.get()) != nullptr;
+        EXPECT_TRUE(shown) << name;
+    }
 }

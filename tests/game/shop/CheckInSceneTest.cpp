@@ -9,6 +9,7 @@
 #include "game/economy/AdManager.h"
 #include "game/economy/CheckInManager.h"
 #include "game/economy/CoinManager.h"
+#include "game/shell/HomeScene.h"
 #include "game/shop/CoinCounter.h"
 #include "game/shop/FloatEntryButton.h"
 #include "game/shop/ShopDialog.h"
@@ -219,4 +220,26 @@ TEST_F(CheckInSceneTest, TheFloatingGiftBoxOpensTheCalendarUntilTheDaysClaimsAre
     EXPECT_EQ(createCheckInEntry(), nullptr) << "and does not come back today";
     eng::Clock::advance(24 * 3600);
     EXPECT_NE(createCheckInEntry(), nullptr);
+}
+
+TEST_F(CheckInSceneTest, TheHomeOpensTheCalendarByItselfWhenItIsReady) {
+    const int64_t now = eng::Clock::nowSeconds();
+    host.setAdReady(kAdCheckinDouble, true);
+    auto calendarsOnScreen = [this] {
+        int count = 0;
+        for (const auto& child : app->runningScene()->getChildren())
+            count += dynamic_cast<CheckInDialog*>(child.get()) != nullptr;
+        return count;
+    };
+    for (auto [sinceFirstLaunch, opens] : {std::pair{600, false}, std::pair{3 * 3600, true}}) {
+        Settings::set(Settings::kFirstLaunchTime, int(now - sinceFirstLaunch));
+        CheckInDialog::resetCreationTime();
+        app->runScene(HomeScene::create(nlohmann::json::object()));
+        app->advance(1.0);
+        EXPECT_EQ(calendarsOnScreen(), opens ? 1 : 0) << sinceFirstLaunch;
+    }
+    // Back on the home a little later: not again within the hour.
+    app->runScene(HomeScene::create(nlohmann::json::object()));
+    app->advance(1.0);
+    EXPECT_EQ(calendarsOnScreen(), 0);
 }

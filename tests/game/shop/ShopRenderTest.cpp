@@ -11,6 +11,8 @@
 #include "game/shell/HomeScene.h"
 #include "game/shop/CoinCounter.h"
 #include "game/shop/FloatEntryButton.h"
+#include "game/shop/KPQAdDialog.h"
+#include "game/shop/AdImageView.h"
 #include "game/ui/CoinHudButton.h"
 #include "game/ui/TitledTabContent.h"
 #include "game/shop/MoreHintDialog.h"
@@ -208,4 +210,26 @@ TEST_F(ShopRender, TheHomeShowsTheCoinBadgeAndTheFloatingGiftBox) {
     EXPECT_GT(countIn(shown, home->getCoinButton(), [](eng::Color4B c) { return c.r > 200 && c.g > 150 && c.b < 80; }),
               100)
         << "the badge's gold coin";
+}
+
+TEST_F(ShopRender, TheHouseAdvertisementShowsItsPictureWithACloseMark) {
+    // A 400 x 300 picture: a green field with a transparent round corner cut out at the bottom left.
+    std::vector<uint8_t> pixels(400 * 300 * 4);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) {
+            uint8_t* p = &pixels[(size_t(y) * 400 + size_t(x)) * 4];
+            const bool cut = x * x + (299 - y) * (299 - y) < 60 * 60;
+            p[0] = 0x4C, p[1] = 0xD0, p[2] = 0x6A, p[3] = cut ? 0 : 255;
+        }
+    KPQAdInfo info;
+    info.id = 7;
+    info.localPath = pathOf("house-ad.png");
+    ASSERT_TRUE(eng::Image(400, 300, std::move(pixels)).save(info.localPath, eng::Image::Format::kPNG));
+    KPQAdDialog* dialog = DialogBase::show<KPQAdDialog>(DialogBase::kPop, 0.f, nullptr, info);
+    ASSERT_NE(dialog, nullptr);
+    app->advance(0.5);
+    eng::Image shown = shoot("house-ad");
+    AdImageView* image = dialog->getImage();
+    EXPECT_TRUE(testsupport::nearColor(at(shown, worldOf(image, {200.f, 150.f})), kGreen, 8)) << "the picture";
+    EXPECT_GT(countIn(shown, dialog->getCloseButton(), isWhitish), 60) << "the close mark's cross";
 }

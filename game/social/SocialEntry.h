@@ -1,0 +1,10 @@
+#pragma once
+
+namespace game {
+
+class User;
+
+// Pushes another player's page: their levels and the follow button.
+void openUserProfile(User* user);
+
+} // namespace game
