@@ -84,7 +84,7 @@ bool DailyScene::initWithPage(size_t page) {
     title->setAnchorPoint({0.5f, 0.5f});
     title->setPosition(centre.x, barY);
     addChild(title, kZButtons);
-    back_ = KPQButton::create("about/btn_back.png");
+    back_ = KPQButton::create("gallery/btn_back.png"); // dark on the light page
     back_->setPosition(60.f, barY);
     back_->setCallBack([](KPQButton*) {
         Sounds::playEffect(Sounds::kClick);
