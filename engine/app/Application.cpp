@@ -23,6 +23,11 @@ constexpr float kDesignWidth = 750.f;
 constexpr float kDesignHeight = 1334.f;
 constexpr int64_t kFrameNanos = 1'000'000'000 / 60;
 
+// Real time for pacing the loop, whatever the engine's clock does (a replay runs it by hand).
+int64_t pacingNanos() {
+    return int64_t(double(SDL_GetPerformanceCounter()) * 1e9 / double(SDL_GetPerformanceFrequency()));
+}
+
 } // namespace
 
 struct Application::Window {
@@ -55,6 +60,7 @@ Application::~Application() = default;
 
 bool Application::init(const Config& config) {
     screenshotDirectory_ = config.screenshotDirectory;
+    paced_ = config.paced;
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
@@ -118,6 +124,39 @@ bool Application::init(const Config& config) {
                                   Size(kDesignWidth, kDesignWidth * float(ph) / float(std::max(1, pw))));
     return true;
 }
+
+namespace {
+
+// The keyboard-play keys, as the game names them; kUnknown for any other.
+KeyCode gameKey(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_LEFT:
+        return KeyCode::kLeft;
+    case SDLK_RIGHT:
+        return KeyCode::kRight;
+    case SDLK_UP:
+        return KeyCode::kUp;
+    case SDLK_DOWN:
+        return KeyCode::kDown;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return KeyCode::kEnter;
+    case SDLK_SPACE:
+        return KeyCode::kSpace;
+    case SDLK_TAB:
+        return KeyCode::kTab;
+    case SDLK_BACKSPACE:
+        return KeyCode::kBackspace;
+    case SDLK_h:
+        return KeyCode::kH;
+    case SDLK_p:
+        return KeyCode::kP;
+    default:
+        return KeyCode::kUnknown;
+    }
+}
+
+} // namespace
 
 bool Application::handleTextKey(int key, int modifiers) {
     static const std::pair<SDL_Keycode, TextKey> keys[] = {
@@ -207,6 +246,7 @@ void Application::setStatsOverlayVisible(bool visible) {
     overlayVisible_ = visible;
     Renderer& renderer = *window_->renderer;
     renderer.setTimingEnabled(visible);
+    renderer.setPixelCountingEnabled(visible);
     if (!visible) {
         renderer.setFrameOverlay(nullptr);
         return;
@@ -230,10 +270,12 @@ void Application::drawStatsOverlay(Renderer& renderer) {
     if (now - w.overlaySince >= 250'000'000 || w.overlayLabel->getString().empty()) {
         double seconds = double(now - w.overlaySince) / 1e9;
         int n = std::max(1, w.overlayFrames);
-        char text[160];
-        std::snprintf(text, sizeof text, "%.0f fps  %d draws  %d quads\ncpu %.2f ms  gpu %.2f ms",
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "%.0f fps  %d draws  %d quads\ncpu %.2f ms  gpu %.2f ms\n"
+                      "covered %.2f  blended %.2f screens",
                       seconds > 0 ? w.overlayFrames / seconds : 0.0, stats.drawCalls, stats.quads,
-                      w.overlayCpu / n, w.overlayGpu / n);
+                      w.overlayCpu / n, w.overlayGpu / n, stats.screensCovered, stats.screensBlended);
         w.overlayLabel->setString(text);
         w.overlaySince = now;
         w.overlayFrames = 0;
@@ -284,6 +326,11 @@ bool Application::pumpEvents() {
                     hooks_.touch(TouchPhase::kEnded, designPoint(event.button.x, event.button.y));
             }
             break;
+        case SDL_KEYUP:
+            if (KeyCode game = gameKey(event.key.keysym.sym);
+                game != KeyCode::kUnknown && !textInputActive_ && hooks_.key)
+                hooks_.key(game, false);
+            break;
         case SDL_TEXTINPUT:
             if (textInputActive_ && hooks_.textInput)
                 hooks_.textInput(event.text.text);
@@ -295,6 +342,12 @@ bool Application::pumpEvents() {
         case SDL_KEYDOWN:
             if (textInputActive_ && handleTextKey(event.key.keysym.sym, event.key.keysym.mod))
                 break;
+            // While a text field types, its keys are text, not play.
+            if (KeyCode game = gameKey(event.key.keysym.sym); game != KeyCode::kUnknown && !textInputActive_) {
+                if (hooks_.key)
+                    hooks_.key(game, true);
+                break;
+            }
             if (event.key.repeat)
                 break;
             if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) {
@@ -374,7 +427,7 @@ int Application::run(int maxFrames, const std::string& screenshotPath) {
     quitRequested_ = false;
     int frames = 0;
     int64_t last = Clock::monotonicNanos();
-    int64_t nextDeadline = last + kFrameNanos;
+    int64_t nextDeadline = pacingNanos() + kFrameNanos;
     while (maxFrames < 0 || frames < maxFrames) {
         bool wasPaused = paused_;
         if (!pumpEvents())
@@ -383,7 +436,7 @@ int Application::run(int maxFrames, const std::string& screenshotPath) {
         if (wasPaused && !paused_) {
             // Time spent minimised does not count as a frame's delta.
             last = now - kFrameNanos;
-            nextDeadline = now;
+            nextDeadline = pacingNanos();
         }
         float dt = float(double(now - last) / 1e9);
         last = now;
@@ -405,7 +458,9 @@ int Application::run(int maxFrames, const std::string& screenshotPath) {
         SDL_GL_SwapWindow(window_->window);
         // Steady pacing: sleep to the next 1/60 s deadline; when late, start counting again from now
         // instead of rushing frames to catch up.
-        now = Clock::monotonicNanos();
+        if (!paced_)
+            continue;
+        now = pacingNanos();
         if (now < nextDeadline) {
             SDL_Delay(Uint32((nextDeadline - now) / 1'000'000));
             nextDeadline += kFrameNanos;

@@ -2,6 +2,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/render/FrameStats.h"
+#include "engine/scene/Event.h"
 
 #include <functional>
 #include <memory>
@@ -31,6 +32,8 @@ public:
         int windowHeight = 0;
         bool hidden = false;
         bool vsync = true;
+        // Sleeps to a steady 60 frames per second; off, frames run as fast as they draw (a timedemo).
+        bool paced = true;
         std::string screenshotDirectory; // where F12 writes
     };
 
@@ -40,6 +43,9 @@ public:
         std::function<void(float dt)> frame;
         std::function<void(TouchPhase, Vec2 designPoint)> touch;
         std::function<void()> back;
+        // The other keys the game hears (arrows, Return, Space, Tab, Backspace, H, P), pressed (with the
+        // keyboard's repeats) and released, while no text field has the focus.
+        std::function<void(KeyCode key, bool pressed)> key;
         std::function<void()> enterBackground;
         std::function<void()> enterForeground;
         // The window was asked to close. Without this hook the loop ends; with it the hook decides (and
@@ -106,6 +112,7 @@ private:
     std::unique_ptr<Window> window_;
     Hooks hooks_;
     bool quitRequested_ = false;
+    bool paced_ = true;
     bool paused_ = false;
     bool overlayVisible_ = false;
     bool mouseDown_ = false;
