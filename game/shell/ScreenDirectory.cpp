@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "game/base/Sounds.h"
+#include "game/daily/DailyEntry.h"
 #include "game/editor/EditorEntry.h"
 #include "game/gallery/GalleryEntry.h"
 #include "game/pethome/PetHomeEntry.h"
@@ -121,7 +122,22 @@ const std::vector<ScreenDirectory::Screen> kScreens = {
      }},
     {"editor", "the pixel-art level editor (over the home screen's own-levels tab)",
      [](int, std::string& error) { return openEditorOverHome(error); }},
-    {"daily", "the daily puzzle calendar", nullptr},
+    {"daily", "the daily puzzle calendar (over the home screen)",
+     [](int, std::string& error) {
+         HomeScene* home = openHome(0, error);
+         if (!home)
+             return false;
+         home->scheduleOnce([](float) { openDaily(); }, 0.f, "open-daily"); // pushed over home once it runs
+         return true;
+     }},
+    {"dailydialog", "the invitation to today's daily puzzle over the home screen",
+     [](int, std::string& error) {
+         HomeScene* home = openHome(0, error);
+         if (!home)
+             return false;
+         home->scheduleOnce([](float) { showDailyDialog(); }, 0.1f, "open");
+         return true;
+     }},
     {"shop", "the coin and hint shop",
      [](int, std::string& error) {
          if (!openHome(0, error))
