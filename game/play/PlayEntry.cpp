@@ -6,6 +6,7 @@
 #include "game/library/LevelData.h"
 #include "game/library/LevelManager.h"
 #include "game/play/PreviewLayer.h"
+#include "game/play/BrickAnimation.h"
 #include "game/play/RevealDialog.h"
 
 #include "engine/base/RefPtr.h"
@@ -27,6 +28,19 @@ void showComments(LevelData* level) {
 
 void showReveal(LevelData* level) {
     RevealDialog::show(level);
+}
+
+void showRevealPicture(eng::Node* picture, const std::string& name) {
+    RevealDialog::showPicture(picture, name);
+}
+
+void flyRewardBricks(eng::Node* parent, eng::Node* badge, float delay, int z) {
+    if (!parent)
+        return;
+    if (BrickAnimation* bricks = BrickAnimation::create(badge)) {
+        parent->addChild(bricks, z);
+        bricks->startDelayed(delay);
+    }
 }
 
 bool openPackagedLevel(int position, bool solved, void (*then)(LevelData*)) {

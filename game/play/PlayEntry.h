@@ -1,5 +1,11 @@
 #pragma once
 
+#include <string>
+
+namespace eng {
+class Node;
+}
+
 namespace game {
 
 class LevelData;
@@ -19,6 +25,12 @@ void showComments(LevelData* level);
 
 // The finished picture of the level being played, in its dialog.
 void showReveal(LevelData* level);
+// The same dialog around another finished picture (at most 444 points square) and its name.
+void showRevealPicture(eng::Node* picture, const std::string& name);
+
+// Bricks flying from the middle of the screen to `badge` (or the pet badge's corner when null) after
+// `delay` seconds, on `parent` at z-order `z`: a solved puzzle's reward.
+void flyRewardBricks(eng::Node* parent, eng::Node* badge, float delay, int z);
 
 // For the screen directory. What opens once the packaged level at `position` (counted from 1) has its
 // picture: its puzzle screen as the running scene, solved at once when `solved` (the result screen), then
