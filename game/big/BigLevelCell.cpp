@@ -36,8 +36,8 @@ constexpr int kReplayQuestion = 154;
 constexpr int kNo = 132;
 constexpr int kYes = 131;
 constexpr float kPictureWidth = 600.f;
-constexpr float kPictureHeight = 420.f;
-constexpr float kPictureCentreY = 360.f; // in the card
+constexpr float kPictureHeight = 400.f;
+constexpr float kPictureCentreY = 372.f; // in the card, above the play button
 constexpr uint32_t kButtonTextColor = 0xFF71200B;
 
 } // namespace
