@@ -9,6 +9,7 @@
 #include "game/big/SmallShapeDrawer.h"
 #include "game/economy/AdManager.h"
 #include "game/library/BigLevelStore.h"
+#include "game/play/RevealDialog.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/SceneStack.h"
 
@@ -164,7 +165,26 @@ TEST_F(BigPuzzleStory, SlicesArePlayedOneByOneUntilThePictureIsWhole) {
 
     overview()->startPlay();
     app_->advance(0.6);
+    // A hint: the ghost on the piece's place, the finger; only the hinted piece can be taken meanwhile.
+    ASSERT_TRUE(game()->canShowHint());
+    game()->showHint();
+    ASSERT_TRUE(game()->getHintShape());
+    EXPECT_TRUE(game()->getHintNode());
+    EXPECT_TRUE(game()->getHintFinger());
+    EXPECT_FALSE(game()->canShowHint());
+    EXPECT_EQ(count("hint"), 1u);
+    // The answer: the slice's picture in the reveal dialog.
+    game()->revealResult();
+    app_->advance(0.3);
+    eng::RefPtr<RevealDialog> reveal;
+    for (const auto& child : app_->runningScene()->getChildren())
+        if (auto* dialog = dynamic_cast<RevealDialog*>(child.get()))
+            reveal = dialog;
+    ASSERT_TRUE(reveal);
+    reveal->dismiss();
+    app_->advance(0.5);
     playSliceByHand();
+    EXPECT_FALSE(game() && game()->getHintNode());
     EXPECT_EQ(level_->getFinishCount(), 2);
     app_->advance(0.6);
 
