@@ -1,6 +1,6 @@
 #include "game/gallery/BuiltinGalleryView.h"
 
-#include "game/gallery/BigPuzzleRow.h"
+#include "game/big/BigEntry.h"
 #include "game/gallery/BuiltinLevelRow.h"
 #include "game/gallery/LevelWidget2.h"
 #include "game/gallery/SectionHeader.h"
@@ -29,7 +29,8 @@ bool BuiltinGalleryView::initView(eng::Size size, BuiltinDataSource* source) {
 }
 
 bool BuiltinGalleryView::hasBigPuzzle(int section) {
-    return section >= 0 && section < BuiltinDataSource::kBigPuzzleCount;
+    // A packaged big puzzle that cannot be played is left out of its section.
+    return section >= 0 && section < BuiltinDataSource::kBigPuzzleCount && isBigPuzzleAvailable(section);
 }
 
 int BuiltinGalleryView::rowCount(int section) {
@@ -49,7 +50,7 @@ float BuiltinGalleryView::rowHeight(int section, int row) {
     case RowKind::Header:
         return SectionHeader::kHeight;
     case RowKind::BigPuzzle:
-        return BigPuzzleRow::kHeight;
+        return getBigLevelCellHeight();
     case RowKind::Level:
         break;
     }
@@ -89,11 +90,11 @@ TableViewCell* BuiltinGalleryView::cellAtIndex(int section, int index) {
         return header;
     }
     case RowKind::BigPuzzle: {
-        auto* row = dequeueCellOf<BigPuzzleRow>();
-        if (!row)
-            row = BigPuzzleRow::create();
-        row->bind(section);
-        return row;
+        TableViewCell* cell = dequeueCell([](TableViewCell* c) { return isBigLevelCell(c); });
+        if (!cell)
+            cell = createBigLevelCell();
+        bindBigLevelCell(cell, section, source_->isSectionLocked(section));
+        return cell;
     }
     case RowKind::Level:
         break;

@@ -1,6 +1,7 @@
 #include "game/library/BigLevel.h"
 
 #include "game/base/JsonOpt.h"
+#include "game/library/BigLevelStore.h"
 
 #include "engine/base/JsonRead.h"
 #include "engine/base/Log.h"
@@ -113,6 +114,36 @@ void BigLevel::visit(int frame, const ColorVisitor& fn) const {
         for (int x = 0; x < w; ++x)
             if (const uint32_t color = getColor(x, y, frame))
                 fn({x, y}, int(color));
+}
+
+int BigLevel::getFinishCount() const {
+    const int n = BigLevelStore::shared().getFinishedCount(id);
+    return n > getSliceCount() ? getSliceCount() : n;
+}
+
+void BigLevel::setFinishCount(int n) {
+    BigLevelStore::shared().setFinishedCount(id, n);
+}
+
+const BigSlice* BigLevel::getLastSlice() const {
+    const int n = getFinishCount();
+    return n >= 1 ? &slices[size_t(n - 1)] : nullptr;
+}
+
+int BigLevel::getNextIndex() const {
+    return BigLevelStore::nextIndex(getFinishCount(), getSliceCount());
+}
+
+bool BigLevel::isFinished() const {
+    return getSliceCount() > 0 && getFinishCount() == getSliceCount();
+}
+
+bool BigLevel::isNextLocked() const {
+    return BigLevelStore::isNextLocked(id, getFinishCount(), getSliceCount());
+}
+
+int BigLevel::getStoreIndex() const {
+    return BigLevelStore::shared().getIndex(this);
 }
 
 } // namespace game

@@ -36,6 +36,19 @@ public:
     int getSliceCount() const { return int(slices.size()); }
     const BigSlice& getSlice(int index) const { return slices.at(size_t(index)); }
 
+    // Progress, kept by BigLevelStore under this puzzle's id: slices completed, at most the slice count.
+    int getFinishCount() const;
+    void setFinishCount(int n);
+    // The most recently completed slice (at finish count - 1), or null while none is.
+    const BigSlice* getLastSlice() const;
+    // The slice to play next: the first not completed, or the first again once the picture is whole.
+    int getNextIndex() const;
+    bool isFinished() const;
+    // Whether playing the next slice takes a rewarded video (one video, one play).
+    bool isNextLocked() const;
+    // The puzzle's position in the store (its place in the gallery), or -1 when it is not there.
+    int getStoreIndex() const;
+
     // The palette colour (0xAARRGGBB) of a cell in a frame below the frame count; 0 outside the picture
     // and for no cell.
     uint32_t getColor(int x, int y, int frame) const;

@@ -6,6 +6,7 @@
 #include "game/library/LevelManager.h"
 #include "game/model/LevelDataSourceType.h"
 #include "game/online/User.h"
+#include "game/play/BrickAnimation.h"
 #include "game/play/CommentsDialog.h"
 #include "game/play/GameScene.h"
 #include "game/play/PlayProgress.h"
@@ -104,6 +105,19 @@ bool openPlayerLevel(int position, bool solved) {
             scene->scheduleOnce([scene](float) { scene->solveNow(); }, 0.2f, "directory");
     });
     return true;
+}
+
+void showRevealPicture(eng::Node* picture, const std::string& name) {
+    RevealDialog::showPicture(picture, name);
+}
+
+void flyRewardBricks(eng::Node* parent, eng::Node* badge, float delay, int z) {
+    if (!parent)
+        return;
+    if (BrickAnimation* bricks = BrickAnimation::create(badge)) {
+        parent->addChild(bricks, z);
+        bricks->startDelayed(delay);
+    }
 }
 
 bool openPackagedLevel(int position, bool solved, void (*then)(LevelData*)) {

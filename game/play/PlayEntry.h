@@ -1,5 +1,11 @@
 #pragma once
 
+#include <string>
+
+namespace eng {
+class Node;
+}
+
 namespace game {
 
 class LevelData;
@@ -19,6 +25,12 @@ void showComments(LevelData* level);
 
 // The finished picture of the level being played, in its dialog.
 void showReveal(LevelData* level);
+// The same dialog around another finished picture (at most 444 points square) and its name.
+void showRevealPicture(eng::Node* picture, const std::string& name);
+
+// Bricks flying from the middle of the screen to `badge` (or the pet badge's corner when null) after
+// `delay` seconds, on `parent` at z-order `z`: a solved puzzle's reward.
+void flyRewardBricks(eng::Node* parent, eng::Node* badge, float delay, int z);
 
 // When a puzzle was left unfinished by closing the game, asks whether to go on with it: yes opens it with
 // its pieces and time, no forgets it. True when the question was shown.

@@ -59,6 +59,30 @@ bool RevealDialog::init(LevelData* level) {
     if (!level)
         return false;
     level_ = level;
+    name_ = level->getDisplayName();
+    if (!DialogBase::init({kWidth, kHeight}))
+        return false;
+    addTexts();
+    return true;
+}
+
+RevealDialog* RevealDialog::showPicture(eng::Node* picture, const std::string& name) {
+    auto* dialog = new RevealDialog();
+    if (!dialog->initWithPicture(picture, name)) {
+        dialog->release();
+        return nullptr;
+    }
+    dialog->autorelease();
+    dialog->doShow(kPop);
+    nimbo::onEvent("Stage_preview_show");
+    return dialog;
+}
+
+bool RevealDialog::initWithPicture(eng::Node* picture, const std::string& name) {
+    if (!picture)
+        return false;
+    picture_ = picture;
+    name_ = name;
     if (!DialogBase::init({kWidth, kHeight}))
         return false;
     addTexts();
@@ -83,7 +107,10 @@ void RevealDialog::addTexts() {
     const eng::Color4B white(255, 255, 255, 255);
 
     addLabel(content, L_STR(kTitleText), true, 48.f, 0xFFFFFFFF, {width / 2, top - 52.f});
-    if (LevelThumb* thumb = LevelThumb::create(level_.get(), {kThumbSide, kThumbSide}, 0.f, true)) {
+    if (picture_) {
+        picture_->setPosition(width / 2, 588.f);
+        content->addChild(picture_.get());
+    } else if (LevelThumb* thumb = LevelThumb::create(level_.get(), {kThumbSide, kThumbSide}, 0.f, true)) {
         thumb->setPosition(width / 2, 588.f);
         content->addChild(thumb);
         thumb->startAnimating();
@@ -96,7 +123,7 @@ void RevealDialog::addTexts() {
         content->addChild(band);
     }
     eng::Label* name =
-        addLabel(content, level_->getDisplayName(), true, 48.f, 0xFFFFFFFF, {width / 2, 320.f});
+        addLabel(content, name_, true, 48.f, 0xFFFFFFFF, {width / 2, 320.f});
     name->setDimensions(width - 96.f, 48.f);
     name->setAlignment(eng::TextHAlignment::kCenter, eng::TextVAlignment::kCenter);
     name->setOverflow(eng::Label::Overflow::kShrink);

@@ -4,6 +4,8 @@
 
 #include "engine/base/RefPtr.h"
 
+#include <string>
+
 namespace game {
 
 class LevelData;
@@ -19,16 +21,22 @@ public:
     // Opens the dialog over the running scene (null when it could not be built).
     static RevealDialog* show(LevelData* level);
     static RevealDialog* create(LevelData* level);
+    // The same card around another picture (a node of at most kThumbSide square, drawn at the thumbnail's
+    // place) under its name: a big puzzle's slice.
+    static RevealDialog* showPicture(eng::Node* picture, const std::string& name);
 
 protected:
     RevealDialog() = default;
     bool init(LevelData* level);
+    bool initWithPicture(eng::Node* picture, const std::string& name);
     eng::Node* createContent(eng::Size size) override;
 
 private:
     void addTexts();
 
     eng::RefPtr<LevelData> level_;
+    eng::RefPtr<eng::Node> picture_;
+    std::string name_;
 };
 
 } // namespace game

@@ -9,6 +9,8 @@
 #include "game/economy/KPQAd.h"
 #include "game/economy/VirtualItem.h"
 #include "game/editor/EditorScene.h"
+#include "game/big/BigEntry.h"
+#include "game/gallery/BuiltinGallery.h"
 #include "game/gallery/GalleryEntry.h"
 #include "game/library/HelpManager.h"
 #include "game/library/LevelDataSource.h"
@@ -114,6 +116,8 @@ void installGameWiring() {
         [] { return dynamic_cast<BasicGame*>(sceneComingOnScreen()) != nullptr; });
     // The editor's Play opens the generated level in the puzzle scene.
     EditorScene::setTrialPlay([](LevelData* level) { GameScene::open(level); });
+    // The gallery opens at a big puzzle still to do before the player's first unfinished level.
+    BuiltinGallery::setFirstBigPuzzleToDo([] { return getFirstBigPuzzleToDo(); });
 }
 
 } // namespace game

@@ -2,7 +2,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scheduler.h"
 #include "game/base/Sounds.h"
+#include "game/big/BigEntry.h"
 #include "game/daily/DailyEntry.h"
 #include "game/editor/EditorEntry.h"
 #include "game/gallery/GalleryEntry.h"
@@ -155,7 +157,29 @@ const std::vector<ScreenDirectory::Screen> kScreens = {
     {"kitchen", "the dog's kitchen", nullptr},
     {"bus", "the dog's bus trip", nullptr},
     {"photos", "the dog's photo album", nullptr},
-    {"big:N", "the big puzzle N (from 1)", nullptr},
+    {"big:N", "the next slice of big puzzle N (from 1, in gallery order) over the gallery",
+     [](int n, std::string& error) {
+         if (n < 1 || n > 7 || !isBigPuzzleAvailable(n - 1)) {
+             error = "there is no big puzzle " + std::to_string(n);
+             return false;
+         }
+         if (!openHome(0, error))
+             return false;
+         openBuiltinGallery(); // over the home scene, as its play button does
+         // Once the gallery is on screen, as a tap on its big-puzzle card would.
+         static const int kTarget = 0;
+         eng::Director::getInstance()->getScheduler()->scheduleOnce([n](float) { playBigPuzzle(n - 1); },
+                                                                    &kTarget, 0.5f, false, "open-big");
+         return true;
+     }},
+    {"bigview:N", "the whole of big puzzle N (from 1) as it stands, between slices",
+     [](int n, std::string& error) {
+         if (n < 1 || n > 7 || !showBigPuzzleOverview(n - 1)) {
+             error = "there is no big puzzle " + std::to_string(n);
+             return false;
+         }
+         return true;
+     }},
     {"tutorial", "the first-run tutorial", nullptr},
 };
 

@@ -108,6 +108,11 @@ const LayerTable kGameLayers = {
         {"game/model/PixelContainer.cpp", "engine/nodes/DrawNode.h",
          "every picture kind draws its cells and outline into a draw node it is handed (drawColor, "
          "drawOutline); the container is one class with its geometry"},
+        {"game/big/BigGameScene.h", "game/play/BasicGame.h",
+         "a big puzzle's slice is played in a puzzle scene: the slice scene derives from the puzzle scenes' "
+         "base, whose hint and preview buttons call it"},
+        {"game/big/SmallShapeDrawer.h", "game/play/BasicShapeDrawer.h",
+         "the slice's piece tray is the puzzle scenes' tray strip with the slice's pieces in it"},
         {"game/model/IVec2.cpp", "engine/scene/Director.h",
          "the board's origin follows the screen's visible size, which the director keeps"},
     },

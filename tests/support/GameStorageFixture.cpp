@@ -4,6 +4,7 @@
 #include "engine/platform/AsyncTaskPool.h"
 #include "engine/platform/FileUtils.h"
 #include "game/base/BuildConfig.h"
+#include "game/library/BigLevelStore.h"
 #include "game/library/StateManager.h"
 #include "game/online/AccountManager.h"
 #include "game/pet/PetData.h"
@@ -35,6 +36,7 @@ void GameStorageFixture::SetUp() {
     game::PetData::unload();
     game::AccountManager::unload();
     game::StateManager::unload();
+    game::BigLevelStore::unload();
     game::DbHelper::close();
 }
 
@@ -44,6 +46,7 @@ void GameStorageFixture::TearDown() {
     game::PetData::unload();
     game::AccountManager::unload();
     game::StateManager::unload();
+    game::BigLevelStore::unload();
     game::DbHelper::close();
     if (clockWasManual_)
         eng::Clock::setManual(previousNow_);

@@ -1,6 +1,6 @@
 #include "game/gallery/BuiltinGallery.h"
 
-#include "game/gallery/BigPuzzleRow.h"
+#include "game/big/BigEntry.h"
 #include "game/gallery/BuiltinGalleryView.h"
 #include "game/gallery/BuiltinLevelRow.h"
 #include "game/gallery/GalleryEntry.h"
@@ -124,7 +124,7 @@ TEST_F(BuiltinGallerySceneTest, SectionsWithAndWithoutABigPuzzleHaveTheirRows) {
     gallery->getView()->jumpToItem(0, 0);
     app->tick();
     EXPECT_NE(dynamic_cast<SectionHeader*>(gallery->getView()->getCellAt(0, 0)), nullptr);
-    EXPECT_NE(dynamic_cast<BigPuzzleRow*>(gallery->getView()->getCellAt(0, 3)), nullptr);
+    EXPECT_TRUE(isBigLevelCell(gallery->getView()->getCellAt(0, 3)));
     gallery->getView()->jumpToItem(0, 3);
     app->tick();
     ASSERT_TRUE(card(gallery, 4));

@@ -1,0 +1,256 @@
+// A player working through a small big puzzle: slices played with injected touches, the overview
+// between them, the video before the last slice, and the progress the store keeps.
+#include "game/big/BigGameScene.h"
+
+#include "game/big/BigLevelCell.h"
+#include "game/big/BigLevelWidget.h"
+#include "game/big/BigPreviewScene.h"
+#include "game/big/SmallShape.h"
+#include "game/big/SmallShapeDrawer.h"
+#include "game/economy/AdManager.h"
+#include "game/library/BigLevelStore.h"
+#include "game/play/RevealDialog.h"
+#include "game/ui/KPQButton.h"
+#include "game/ui/SceneStack.h"
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/nodes/Label.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
+#include "engine/testing/HeadlessApp.h"
+#include "tests/support/GameStorageFixture.h"
+#include "tests/support/RecordingHost.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace game;
+
+namespace {
+
+// A 4 x 3 picture over two frames in three slices, placed far from the board's own cells: the bottom
+// row as two pieces (one an L reaching up), the rest of the middle row, and the top row.
+BigLevel* smallBigPuzzle() {
+    const int w = 4, h = 3;
+    std::vector<int> bitmap(size_t(w * h * 2), 1);
+    for (int i = w * h; i < 2 * w * h; ++i)
+        bitmap[size_t(i)] = 2;
+    nlohmann::json object = {{"w", w},
+                             {"h", h},
+                             {"frames", 2},
+                             {"speed", 0.5},
+                             {"palette", {0xFFE04040u, 0xFF40A0E0u}},
+                             {"bitmap", bitmap},
+                             {"slices",
+                              {{{"color", 0xFFB0B8C8u}, {"slices", {{0, 0, 1, 0, 0, 1}, {2, 0, 3, 0}}}},
+                               {{"color", 0xFFC0C8D8u}, {"slices", {{1, 1, 2, 1, 3, 1}}}},
+                               {{"color", 0xFFD0D8E8u}, {"slices", {{0, 2, 1, 2}, {2, 2, 3, 2}}}}}},
+                             {"desc", {{"en", "A small test picture"}, {"zh", "测试"}}}};
+    return BigLevel::fromMsgPack(7, nlohmann::json::to_msgpack(object), false);
+}
+
+class BigPuzzleStory : public testsupport::GameStorageFixture {
+protected:
+    void SetUp() override {
+        app_ = std::make_unique<eng::HeadlessApp>();
+        GameStorageFixture::SetUp();
+        auto& files = eng::FileUtils::getInstance();
+        savedPaths_ = files.getSearchPaths();
+        files.setSearchPaths({TESSALY_RES_DIR});
+        for (const char* sheet : {"res/v2.plist", "res/done.plist", "res/gallery.plist", "res/shop.plist"})
+            ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet)) << sheet;
+        SceneStack::clear();
+        SceneStack::setHomeFactory([this] {
+            home_ = eng::Scene::create();
+            return home_.get();
+        });
+        level_ = smallBigPuzzle();
+        ASSERT_TRUE(level_);
+        BigLevelStore::shared().put(0, level_.get());
+    }
+    void TearDown() override {
+        level_ = nullptr;
+        home_ = nullptr;
+        SceneStack::clear();
+        SceneStack::setHomeFactory(nullptr);
+        eng::FileUtils::getInstance().setSearchPaths(savedPaths_);
+        app_->runUntilIdle();
+        GameStorageFixture::TearDown();
+        app_.reset();
+    }
+
+    BigGameScene* game() const { return dynamic_cast<BigGameScene*>(app_->runningScene()); }
+    BigPreviewScene* overview() const { return dynamic_cast<BigPreviewScene*>(app_->runningScene()); }
+
+    // Carries the piece's centre onto its own place on the board with a press, a lift, one move and a
+    // release.
+    void dragHome(SmallShape* shape) {
+        BigGameScene* scene = game();
+        const eng::Vec2 from = shape->getWorldPosition();
+        app_->touchDown(from);
+        app_->advance(0.15);
+        const eng::Vec2 lifted = shape->getWorldPosition();
+        const eng::Vec2 target =
+            scene->getBoard()->convertToWorldSpace(shape->boardPosition(shape->getOrigin()));
+        app_->touchMove(from + (target - lifted));
+        app_->tick();
+        app_->touchUp(from + (target - lifted));
+        app_->advance(0.3);
+    }
+    void playSliceByHand() {
+        BigGameScene* scene = game();
+        ASSERT_TRUE(scene);
+        std::vector<eng::RefPtr<SmallShape>> pieces = scene->getAllShapes();
+        for (const auto& piece : pieces)
+            dragHome(piece.get());
+    }
+    std::string playButtonText() const {
+        for (const auto& child : overview()->getPlayButton()->getChildren())
+            if (auto* label = dynamic_cast<eng::Label*>(child.get()))
+                return label->getString();
+        return {};
+    }
+    size_t count(const std::string& event) const {
+        auto events = host_.events();
+        return size_t(std::count(events.begin(), events.end(), event));
+    }
+
+    std::unique_ptr<eng::HeadlessApp> app_;
+    testsupport::RecordingHost host_;
+    eng::RefPtr<BigLevel> level_;
+    eng::RefPtr<eng::Scene> home_;
+    std::vector<std::string> savedPaths_;
+};
+
+TEST_F(BigPuzzleStory, SlicesArePlayedOneByOneUntilThePictureIsWhole) {
+    eng::RefPtr<eng::Scene> gallery = eng::Scene::create();
+    app_->runScene(gallery.get());
+    app_->tick();
+    BigGameScene::push(level_.get(), -1);
+    app_->advance(0.5);
+
+    // Slice 0: the bottom row, centred on the board; the L piece can be taken by its empty corner.
+    ASSERT_TRUE(game());
+    EXPECT_EQ(game()->getSliceIndex(), 0);
+    EXPECT_FALSE(game()->isFromPreview());
+    EXPECT_EQ(game()->getBoard()->getPosition(), BigGameScene::boardOffsetFor({0, 0, 4, 2}));
+    EXPECT_EQ(game()->getDrawer()->getShapes().size(), 2u);
+    playSliceByHand();
+    EXPECT_EQ(level_->getFinishCount(), 1);
+    EXPECT_EQ(count("Game_Clear"), 1u);
+    EXPECT_EQ(count("Burger_clear_1"), 1u);
+    app_->advance(0.6);
+
+    // The overview: the first slice is in the picture, the rest in their slice colours.
+    ASSERT_TRUE(overview());
+    EXPECT_EQ(playButtonText(), "CONTINUE");
+    EXPECT_TRUE(overview()->getWidget()->getCellSprite({0, 1}));
+    EXPECT_TRUE(overview()->getWidget()->getCellSprite({3, 0}));
+    EXPECT_FALSE(overview()->getWidget()->getCellSprite({1, 1}));
+
+    // Slice 1 from the overview; given up, it comes back to a fresh overview, progress kept.
+    overview()->startPlay();
+    app_->advance(0.6);
+    ASSERT_TRUE(game());
+    EXPECT_EQ(game()->getSliceIndex(), 1);
+    EXPECT_TRUE(game()->isFromPreview());
+    game()->back();
+    app_->advance(0.5);
+    ASSERT_TRUE(overview());
+    EXPECT_EQ(count("Game_Cancel"), 1u);
+    EXPECT_EQ(level_->getFinishCount(), 1);
+
+    overview()->startPlay();
+    app_->advance(0.6);
+    // A hint: the ghost on the piece's place, the finger; only the hinted piece can be taken meanwhile.
+    ASSERT_TRUE(game()->canShowHint());
+    game()->showHint();
+    ASSERT_TRUE(game()->getHintShape());
+    EXPECT_TRUE(game()->getHintNode());
+    EXPECT_TRUE(game()->getHintFinger());
+    EXPECT_FALSE(game()->canShowHint());
+    EXPECT_EQ(count("hint"), 1u);
+    // The answer: the slice's picture in the reveal dialog.
+    game()->revealResult();
+    app_->advance(0.3);
+    eng::RefPtr<RevealDialog> reveal;
+    for (const auto& child : app_->runningScene()->getChildren())
+        if (auto* dialog = dynamic_cast<RevealDialog*>(child.get()))
+            reveal = dialog;
+    ASSERT_TRUE(reveal);
+    reveal->dismiss();
+    app_->advance(0.5);
+    playSliceByHand();
+    EXPECT_FALSE(game() && game()->getHintNode());
+    EXPECT_EQ(level_->getFinishCount(), 2);
+    app_->advance(0.6);
+
+    // The last slice takes a video: nothing starts until the reward arrives.
+    ASSERT_TRUE(overview());
+    EXPECT_TRUE(level_->isNextLocked());
+    overview()->startPlay();
+    app_->advance(0.6);
+    ASSERT_TRUE(overview());
+    EXPECT_TRUE(overview()->isWaitingForVideo());
+    overview()->onRewardReceived(kAdUnlockBig);
+    app_->advance(0.6);
+    ASSERT_TRUE(game());
+    EXPECT_EQ(game()->getSliceIndex(), 2);
+    playSliceByHand();
+    EXPECT_TRUE(level_->isFinished());
+    EXPECT_EQ(count("Big_Puzzle_finish"), 1u);
+    app_->advance(0.6);
+
+    // The whole picture; back leads to the screen below the first slice.
+    ASSERT_TRUE(overview());
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            if (level_->contains({x, y})) {
+                EXPECT_TRUE(overview()->getWidget()->getCellSprite({x, y})) << x << "," << y;
+            }
+        }
+    }
+    {
+        eng::Node* back = overview()->getBackButton();
+        const eng::Size size = back->getContentSize();
+        const eng::Vec2 at = back->convertToWorldSpace({size.width / 2, size.height / 2});
+        app_->touchDown(at);
+        app_->touchUp(at);
+    }
+    app_->advance(0.5);
+    EXPECT_FALSE(overview());
+    EXPECT_FALSE(game());
+
+    // Progress outlives the process; a replay starts again from slice 0 and counts from 1.
+    BigLevelStore::unload();
+    BigLevelStore::shared().put(0, level_.get());
+    EXPECT_TRUE(level_->isFinished());
+    EXPECT_EQ(level_->getNextIndex(), 0);
+}
+
+TEST_F(BigPuzzleStory, GalleryCellTellsWhatComesNext) {
+    eng::RefPtr<BigLevelCell> cell = BigLevelCell::create();
+    ASSERT_TRUE(cell);
+    auto text = [&] {
+        for (const auto& child : cell->getPlayButton()->getChildren())
+            if (auto* label = dynamic_cast<eng::Label*>(child.get()))
+                return label->getString();
+        return std::string();
+    };
+    cell->bindData(level_.get(), true);
+    EXPECT_TRUE(cell->getLockIcon()->isVisible());
+    EXPECT_FALSE(cell->getPlayButton()->isVisible());
+    cell->bindData(level_.get(), false);
+    EXPECT_EQ(text(), "PLAY NOW");
+    level_->setFinishCount(1);
+    cell->bindData(level_.get(), false);
+    EXPECT_EQ(text(), "CONTINUE");
+    level_->setFinishCount(3);
+    cell->bindData(level_.get(), false);
+    EXPECT_EQ(text(), "REPLAY");
+}
+
+} // namespace
