@@ -12,6 +12,7 @@
 #include "game/shell/LaunchManager.h"
 #include "game/shell/SplashScene.h"
 #include "game/shop/ShopEntry.h"
+#include "game/tutorial/TutorialEntry.h"
 
 #include <charconv>
 #include <cstring>
@@ -129,7 +130,18 @@ const std::vector<ScreenDirectory::Screen> kScreens = {
     {"bus", "the dog's bus trip", nullptr},
     {"photos", "the dog's photo album", nullptr},
     {"big:N", "the big puzzle N (from 1)", nullptr},
-    {"tutorial", "the first-run tutorial", nullptr},
+    {"tutorial", "the first-run tutorial (whether or not it is due)",
+     [](int, std::string& error) {
+         eng::Scene* story = createTutorialScene();
+         if (!story) {
+             error = "cannot create the tutorial";
+             return false;
+         }
+         Sounds::playBackgroundMusic(false);
+         HomeScene::installHomeFactory(); // leaving it through a level returns home
+         runFirstScene(story);
+         return true;
+     }},
 };
 
 // "big:N" -> "big"; an empty string for a name that takes no number.
