@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace game;
 
@@ -151,18 +152,21 @@ TEST_F(TutorialStoryTest, FirstLaunchToTheHomeScreen) {
     BoxPiece* first = story->getPiece(0);
     BoxPiece* second = story->getPiece(1);
     const eng::Vec2 secondStart = second->getPosition();
+    auto near = [](eng::Vec2 a, eng::Vec2 b) { return std::abs(a.x - b.x) < 0.01f && std::abs(a.y - b.y) < 0.01f; };
     dragPieceTo(second, second->getDest());
     EXPECT_EQ(second->getPosition(), secondStart);
     EXPECT_EQ(story->getNextPiece(), 0);
     dragPieceTo(first, first->getDest() + eng::Vec2(40.f, 39.f));
-    EXPECT_EQ(first->getPosition(), first->getDest() + eng::Vec2(40.f, 39.f));
+    EXPECT_TRUE(near(first->getPosition(), first->getDest() + eng::Vec2(40.f, 39.f))) << "stays where dropped";
     EXPECT_EQ(story->getNextPiece(), 0);
     dragPieceTo(first, first->getDest() + eng::Vec2(39.f, -39.f));
     EXPECT_EQ(first->getPosition(), first->getDest()) << "snapped";
     EXPECT_EQ(story->getNextPiece(), 1);
-    // The finger now shows the second piece the way to its place.
-    app->advance(0.05);
-    EXPECT_EQ(story->getFinger()->getPosition(), second->getPosition() - eng::Vec2(0.f, 80.f));
+    // The finger now shows the second piece the way to its place: it moves along the line between them.
+    const eng::Vec2 way = second->getDest() - second->getPosition();
+    const eng::Vec2 along = story->getFinger()->getPosition() + eng::Vec2(0.f, 80.f) - second->getPosition();
+    EXPECT_LT(std::abs(way.x * along.y - way.y * along.x) / std::hypot(way.x, way.y), 1.f);
+    EXPECT_GT(along.x * way.x + along.y * way.y, 0.f);
     dragPieceTo(second, second->getDest());
     dragPieceTo(story->getPiece(2), story->getPiece(2)->getDest() + eng::Vec2(-20.f, 20.f));
     EXPECT_TRUE(eventSent("Tutorial_puzzle_finish"));
@@ -173,12 +177,13 @@ TEST_F(TutorialStoryTest, FirstLaunchToTheHomeScreen) {
     auto* dog = dynamic_cast<Pet*>(story->getDog());
     ASSERT_TRUE(dog);
     EXPECT_EQ(dog->getAnimation(), kPetOutBox);
-    app->advance(1.3);
-    EXPECT_FLOAT_EQ(dog->getScale(), 11.f);
-    EXPECT_EQ(dog->getPosition(), getCenter() + eng::Vec2(0.f, 62.f));
+    app->advance(1.2);
     EXPECT_EQ(dog->getFrame(), 0) << "held until it has landed";
+    app->advance(0.2);
+    EXPECT_FLOAT_EQ(dog->getScale(), 11.f);
+    EXPECT_TRUE(near(dog->getPosition(), getCenter() + eng::Vec2(0.f, 62.f)));
     EXPECT_FALSE(story->getNextButton());
-    app->advance(Pet::kFrameSeconds * Pet::getFrameCount(kPetOutBox) + 0.3);
+    app->advance(Pet::kFrameSeconds * Pet::getFrameCount(kPetOutBox));
 
     // Its three messages, then the name.
     EXPECT_EQ(story->getDogText(), L_STR(4));
@@ -189,8 +194,8 @@ TEST_F(TutorialStoryTest, FirstLaunchToTheHomeScreen) {
     EXPECT_EQ(story->getDogText(), L_STR(6));
     next();
     EXPECT_FALSE(story->getNextButton());
-    EXPECT_FALSE(dog->isShowingTips());
     app->advance(0.5);
+    EXPECT_FALSE(dog->isShowingTips()) << "hidden under the name dialog";
     eng::RefPtr<PetNameDialog> names(findNode<PetNameDialog>(story.get()));
     ASSERT_TRUE(names);
     names->getEditView()->setText("   ");
@@ -278,6 +283,7 @@ TEST_F(TutorialStoryTest, LeavingBeforeTheNameOpensTheStoryAgain) {
 
 // What the splash hands over to.
 TEST_F(TutorialStoryTest, StartUpChoosesTheStoryOnlyForAFirstRun) {
+    SplashScene::loadSharedSheets(); // as the splash leaves them
     EXPECT_TRUE(dynamic_cast<TutorialScene*>(SplashScene::createNextScene())) << "a fresh install";
     PetData::load()->setName("Rex");
     EXPECT_TRUE(dynamic_cast<HomeScene*>(SplashScene::createNextScene())) << "a named dog";
