@@ -6,6 +6,7 @@
 #include "game/ui/Screen.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace game {
@@ -15,8 +16,10 @@ namespace {
 const eng::Vec2 kStarts[BoxPiece::kCount] = {{-150.f, -225.f}, {-180.f, -445.f}, {220.f, -347.f}};
 const eng::Vec2 kDests[BoxPiece::kCount] = {{106.f, 302.f}, {60.f, 142.f}, {-81.f, 216.f}};
 
-std::string frameName(int index, bool selected) {
-    return "wizard/box" + std::to_string(index + 1) + (selected ? "_click.png" : "_nor.png");
+std::string nameOf(int index, bool selected) {
+    char name[40];
+    std::snprintf(name, sizeof name, selected ? "wizard/box%d_click.png" : "wizard/box%d_nor.png", index + 1);
+    return name;
 }
 
 } // namespace
@@ -31,6 +34,10 @@ BoxPiece* BoxPiece::create(int index) {
     return piece;
 }
 
+std::string BoxPiece::getFrameName(int index, bool selected) {
+    return nameOf(index, selected);
+}
+
 eng::Vec2 BoxPiece::getStartOffset(int index) {
     return index >= 0 && index < kCount ? kStarts[index] : eng::Vec2();
 }
@@ -42,7 +49,7 @@ eng::Vec2 BoxPiece::getDestOffset(int index) {
 bool BoxPiece::init(int index) {
     if (index < 0 || index >= kCount)
         return false;
-    eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance().getSpriteFrameByName(frameName(index, false));
+    eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance().getSpriteFrameByName(nameOf(index, false));
     if (!frame || !initWithFrame(frame))
         return false;
     index_ = index;
@@ -64,7 +71,7 @@ void BoxPiece::setSelected(bool selected) {
     if (selected == selected_)
         return;
     selected_ = selected;
-    if (eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance().getSpriteFrameByName(frameName(index_, selected)))
+    if (eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance().getSpriteFrameByName(nameOf(index_, selected)))
         setSpriteFrame(frame);
 }
 

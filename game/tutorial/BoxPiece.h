@@ -3,6 +3,8 @@
 #include "engine/base/Geometry.h"
 #include "engine/nodes/Sprite.h"
 
+#include <string>
+
 namespace game {
 
 // One of the three pieces of the story's box, drawn at scale 15: its picture, brighter while selected,
@@ -18,6 +20,8 @@ public:
     static BoxPiece* create(int index);
     static eng::Vec2 getStartOffset(int index);
     static eng::Vec2 getDestOffset(int index);
+    // "wizard/box1_nor.png" ... for index 0 ...; "_click" while selected.
+    static std::string getFrameName(int index, bool selected);
 
     int getIndex() const { return index_; }
     void setSelected(bool selected);

@@ -117,6 +117,19 @@ void TutorialScene::showIntroText() {
     text->setWidth(540.f);
     text->setPosition(308.f, 316.f);
     panel->addChild(text);
+    // The pieces found on the ground, under the text.
+    const struct {
+        float x, y, degrees;
+    } found[BoxPiece::kCount] = {{200.f, 92.f, -12.f}, {318.f, 76.f, 8.f}, {440.f, 98.f, -4.f}};
+    for (int i = 0; i < BoxPiece::kCount; ++i) {
+        if (eng::Sprite* piece =
+                eng::Sprite::createWithSpriteFrameName(BoxPiece::getFrameName(i, false))) {
+            piece->setScale(5.f);
+            piece->setRotation(found[i].degrees);
+            piece->setPosition(found[i].x, found[i].y);
+            panel->addChild(piece);
+        }
+    }
     panel->setScaleY(0.f);
     panel->runAction(eng::Sequence::create(eng::DelayTime::create(0.5f), eng::ScaleTo::create(0.2f, 1.f)));
     addChild(panel, kPieceZ);

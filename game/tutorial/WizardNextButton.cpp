@@ -8,6 +8,7 @@
 #include "game/base/StringTable.h"
 #include "game/ui/Align.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,11 @@ bool WizardNextButton::init() {
         addChild(arrow, 10);
     }
     std::vector<std::string> frames;
-    for (int i = 1; i <= 4; ++i)
-        frames.push_back("pet/hand/" + std::to_string(i) + ".png");
+    for (int i = 1; i <= 4; ++i) {
+        char name[24];
+        std::snprintf(name, sizeof name, "pet/hand/%d.png", i);
+        frames.push_back(name);
+    }
     if (eng::Sprite* hand = eng::Sprite::createWithSpriteFrameName(frames.front())) {
         hand->setScale(6.f);
         hand->setPosition(kWidth / 2, 120.f);

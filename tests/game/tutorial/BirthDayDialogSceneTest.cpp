@@ -176,7 +176,7 @@ TEST_F(BirthDayDialogTest, NameIsTrimmedAndABlankOneRefused) {
         const char* stored; // null: refused
     } cases[] = {
         {"Rex", "Rex"},
-        {"  Biscuit ", "Biscuit"},
+        {"  Lucky ", "Lucky"},
         {"\tPip\n", "Pip"},
         {"小狗", "小狗"},
         {"", nullptr},
@@ -194,10 +194,11 @@ TEST_F(BirthDayDialogTest, NameIsTrimmedAndABlankOneRefused) {
         tapNode(names->getSaveButton());
         EXPECT_EQ(names->isDismissed(), c.stored != nullptr);
         EXPECT_EQ(PetData::load()->hasName(), c.stored != nullptr);
-        if (c.stored)
+        if (c.stored) {
             EXPECT_EQ(PetData::load()->getName(), c.stored);
-        else
+        } else {
             names->dismiss();
+        }
         app->advance(0.5);
     }
 }

@@ -177,9 +177,9 @@ TEST_F(TutorialStoryTest, FirstLaunchToTheHomeScreen) {
     auto* dog = dynamic_cast<Pet*>(story->getDog());
     ASSERT_TRUE(dog);
     EXPECT_EQ(dog->getAnimation(), kPetOutBox);
-    app->advance(1.2);
+    app->advance(0.9); // 1.1 s since the last piece
     EXPECT_EQ(dog->getFrame(), 0) << "held until it has landed";
-    app->advance(0.2);
+    app->advance(0.3);
     EXPECT_FLOAT_EQ(dog->getScale(), 11.f);
     EXPECT_TRUE(near(dog->getPosition(), getCenter() + eng::Vec2(0.f, 62.f)));
     EXPECT_FALSE(story->getNextButton());
@@ -201,9 +201,9 @@ TEST_F(TutorialStoryTest, FirstLaunchToTheHomeScreen) {
     names->getEditView()->setText("   ");
     tapNode(names->getSaveButton());
     EXPECT_FALSE(names->isDismissed()) << "a blank name is refused";
-    names->getEditView()->setText("  Biscuit ");
+    names->getEditView()->setText("  Lucky ");
     tapNode(names->getSaveButton());
-    EXPECT_EQ(PetData::load()->getName(), "Biscuit");
+    EXPECT_EQ(PetData::load()->getName(), "Lucky");
     EXPECT_TRUE(eventSent("Tutorial_dog_name_save"));
 
     // The birthday.
