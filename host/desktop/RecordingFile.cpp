@@ -118,6 +118,7 @@ bool readStart(const nlohmann::json& json, RecordingFile::Start& start, std::str
     readSize(reader, json, "window", start.windowWidth, start.windowHeight);
     readSize(reader, json, "frameSize", start.frameWidth, start.frameHeight);
     reader.read("dataDir", start.dataDir, false);
+    reader.read("analytics", start.analytics, false);
     if (auto flags = json.find("flags"); reader.ok() && flags != json.end()) {
         if (!flags->is_object()) {
             reader.fail("\"flags\" is not an object");
@@ -315,6 +316,8 @@ std::string RecordingFile::startLine(const Start& start) {
                              {"promoServer", start.promoServer}}}};
     if (!start.dataDir.empty())
         json["dataDir"] = start.dataDir;
+    if (!start.analytics)
+        json["analytics"] = false;
     return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

@@ -29,6 +29,7 @@ TEST(RecordingFile, LinesWrittenReadBackTheSame) {
     start.open = "big:2";
     start.server = "http://127.0.0.1:8080/api/";
     start.dataDir = "bug.jsonl.data";
+    start.analytics = false;
 
     using Kind = RecordingFile::Kind;
     std::vector<RecordingFile::Entry> entries(7);
@@ -75,6 +76,7 @@ TEST(RecordingFile, LinesWrittenReadBackTheSame) {
     EXPECT_EQ(file->start.open, "big:2");
     EXPECT_EQ(file->start.server, "http://127.0.0.1:8080/api/");
     EXPECT_EQ(file->start.dataDir, "bug.jsonl.data");
+    EXPECT_FALSE(file->start.analytics);
     ASSERT_EQ(file->entries.size(), entries.size());
     EXPECT_EQ(file->entries[0].scene, "game::HomeScene");
     EXPECT_FLOAT_EQ(file->entries[0].x, 12.5f);
@@ -95,6 +97,7 @@ TEST(RecordingFile, ARunCutShortPlaysToItsLastFrame) {
     auto file = parse(std::string(kStart) + "\n" + R"({"frame":41,"type":"back"})" + "\n\n", error);
     ASSERT_TRUE(file) << error;
     EXPECT_FALSE(file->frames);
+    EXPECT_TRUE(file->start.analytics);
     EXPECT_EQ(file->frameCount(), 42);
 }
 
