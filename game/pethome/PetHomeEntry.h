@@ -28,7 +28,8 @@ void showPetNameDialog(std::function<void()> onClosed = {});
 void openSkinShop();
 
 // The player's own dog as the home draws it (outfits, bubbles, its frame animation), for another screen
-// to place; null when its art is missing. An untouchable dog leaves touches to what lies beneath. The calls below take a dog made here.
+// to place; null when its art is missing. An untouchable dog leaves touches to what lies beneath. The calls
+// below take a dog made here.
 eng::Sprite* createOwnPet(bool touchable = true);
 // The dog comes out of its box: the animation from its first frame, held while `paused`; `onDone` runs
 // once it has played, and the dog stands idle after.

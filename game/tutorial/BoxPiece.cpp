@@ -71,7 +71,8 @@ void BoxPiece::setSelected(bool selected) {
     if (selected == selected_)
         return;
     selected_ = selected;
-    if (eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance().getSpriteFrameByName(nameOf(index_, selected)))
+    if (eng::SpriteFrame* frame =
+            eng::SpriteFrameCache::getInstance().getSpriteFrameByName(nameOf(index_, selected)))
         setSpriteFrame(frame);
 }
 

@@ -80,7 +80,9 @@ void NumberField::setFocused(bool focused) {
 
 void NumberField::setLook(Look look) {
     look_ = look;
-    const char* name = look == Look::kFocused ? kFocusFrame : look == Look::kError ? kErrorFrame : kNormalFrame;
+    const char* name = look == Look::kFocused ? kFocusFrame
+                       : look == Look::kError ? kErrorFrame
+                                              : kNormalFrame;
     if (eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance().getSpriteFrameByName(name)) {
         const eng::Size size = getContentSize();
         setSpriteFrame(frame);

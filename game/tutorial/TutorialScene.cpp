@@ -122,8 +122,7 @@ void TutorialScene::showIntroText() {
         float x, y, degrees;
     } found[BoxPiece::kCount] = {{200.f, 92.f, -12.f}, {318.f, 76.f, 8.f}, {440.f, 98.f, -4.f}};
     for (int i = 0; i < BoxPiece::kCount; ++i) {
-        if (eng::Sprite* piece =
-                eng::Sprite::createWithSpriteFrameName(BoxPiece::getFrameName(i, false))) {
+        if (eng::Sprite* piece = eng::Sprite::createWithSpriteFrameName(BoxPiece::getFrameName(i, false))) {
             piece->setScale(5.f);
             piece->setRotation(found[i].degrees);
             piece->setPosition(found[i].x, found[i].y);
@@ -199,10 +198,10 @@ void TutorialScene::showFinger(int index) {
     finger_->stopAllActions();
     finger_->setOpacity(0);
     const eng::Vec2 drop(0.f, kFingerDrop);
-    finger_->runAction(eng::RepeatForever::create(eng::Sequence::create(
-        eng::Place::create(piece->getPosition() - drop), eng::FadeIn::create(0.1f),
-        eng::MoveTo::create(0.8f, piece->getDest() - drop), eng::FadeOut::create(0.1f),
-        eng::DelayTime::create(0.4f))));
+    finger_->runAction(eng::RepeatForever::create(
+        eng::Sequence::create(eng::Place::create(piece->getPosition() - drop), eng::FadeIn::create(0.1f),
+                              eng::MoveTo::create(0.8f, piece->getDest() - drop), eng::FadeOut::create(0.1f),
+                              eng::DelayTime::create(0.4f))));
 }
 
 bool TutorialScene::onTouchBegan(eng::Touch* touch) {
@@ -211,7 +210,8 @@ bool TutorialScene::onTouchBegan(eng::Touch* touch) {
     if (step_ == kPuzzleStep) {
         BoxPiece* piece = getPiece(nextPiece_);
         eng::Node* node = puzzle();
-        if (piece && node && piece->getBoundingBox().containsPoint(node->convertToNodeSpace(touch->getLocation()))) {
+        if (piece && node &&
+            piece->getBoundingBox().containsPoint(node->convertToNodeSpace(touch->getLocation()))) {
             piece->stopAllActions();
             piece->setSelected(true);
         }
@@ -230,7 +230,8 @@ void TutorialScene::onTouchMoved(eng::Touch* touch) {
 void TutorialScene::onTouchEnded(eng::Touch* touch) {
     if (step_ == kIntroStep) {
         const eng::Vec2 moved = touch->getLocation() - touchDownAt_;
-        if (eng::Clock::nowSeconds() == touchDownSecond_ && moved.x * moved.x + moved.y * moved.y < kTapDistanceSquared)
+        if (eng::Clock::nowSeconds() == touchDownSecond_ &&
+            moved.x * moved.x + moved.y * moved.y < kTapDistanceSquared)
             showPuzzle();
         return;
     }
@@ -281,9 +282,10 @@ void TutorialScene::showDog() {
     dog_->setPosition(getCenter() + eng::Vec2(0.f, 342.f));
     addChild(dog_, kDogZ);
     startPetOutOfBox(dog_, true, [this] { showNameMenu(); });
-    dog_->runAction(eng::Sequence::create(eng::ScaleTo::create(0.1f, 20.f), eng::ScaleTo::create(0.2f, 11.f),
-                                          eng::MoveBy::create(1.f, {0.f, -280.f}),
-                                          eng::CallFunc::create([this] { setPetAnimationPaused(dog_, false); })));
+    dog_->runAction(
+        eng::Sequence::create(eng::ScaleTo::create(0.1f, 20.f), eng::ScaleTo::create(0.2f, 11.f),
+                              eng::MoveBy::create(1.f, {0.f, -280.f}),
+                              eng::CallFunc::create([this] { setPetAnimationPaused(dog_, false); })));
     for (size_t i = 0; i < kBarkTimes.size(); ++i)
         scheduleOnce([](float) { Sounds::playEffect(Sounds::kDogShout); }, kBarkTimes[i],
                      "bark" + std::to_string(i));
@@ -313,14 +315,15 @@ void TutorialScene::showMessages(std::vector<std::string> texts, std::function<v
         addChild(next_, kButtonZ);
     }
     next_->fadeInDelay(0.5f);
-    next_->setCallBack([this, texts = std::move(texts), onDone = std::move(onDone), index](KPQButton* button) {
-        // The button may be removed, and this callback replaced, by what it starts: the next step gets
-        // its own copies of the texts, and nothing here is touched after.
-        eng::RefPtr<KPQButton> hold(button);
-        eng::RefPtr<TutorialScene> keep(this);
-        Sounds::playEffect(Sounds::kClick);
-        showMessages(texts, onDone, index + 1);
-    });
+    next_->setCallBack(
+        [this, texts = std::move(texts), onDone = std::move(onDone), index](KPQButton* button) {
+            // The button may be removed, and this callback replaced, by what it starts: the next step gets
+            // its own copies of the texts, and nothing here is touched after.
+            eng::RefPtr<KPQButton> hold(button);
+            eng::RefPtr<TutorialScene> keep(this);
+            Sounds::playEffect(Sounds::kClick);
+            showMessages(texts, onDone, index + 1);
+        });
 }
 
 void TutorialScene::showNameMenu() {

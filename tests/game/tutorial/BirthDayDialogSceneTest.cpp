@@ -69,7 +69,7 @@ TEST_F(BirthDayDialogTest, SaveChecksEachField) {
         {"4", "31", "1990", Look::kNormal, Look::kError, Look::kNormal, false}, // April has 30
         {"1", "32", "1990", Look::kNormal, Look::kError, Look::kNormal, false},
         {"1", "0", "1990", Look::kNormal, Look::kError, Look::kNormal, false},
-        {"2", "29", "2000", Look::kNormal, Look::kNormal, Look::kNormal, true},  // divisible by 400
+        {"2", "29", "2000", Look::kNormal, Look::kNormal, Look::kNormal, true}, // divisible by 400
         {"2", "29", "2004", Look::kNormal, Look::kNormal, Look::kNormal, true},
         {"2", "29", "2001", Look::kNormal, Look::kError, Look::kNormal, false},
         {"2", "29", "1900", Look::kNormal, Look::kError, Look::kNormal, false}, // by 100, not 400
@@ -175,12 +175,8 @@ TEST_F(BirthDayDialogTest, NameIsTrimmedAndABlankOneRefused) {
         const char* typed;
         const char* stored; // null: refused
     } cases[] = {
-        {"Rex", "Rex"},
-        {"  Lucky ", "Lucky"},
-        {"\tPip\n", "Pip"},
-        {"小狗", "小狗"},
-        {"", nullptr},
-        {"   ", nullptr},
+        {"Rex", "Rex"},   {"  Lucky ", "Lucky"}, {"\tPip\n", "Pip"},
+        {"小狗", "小狗"}, {"", nullptr},         {"   ", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -99,10 +99,12 @@ protected:
         return image;
     }
     // Pixels of a node's box that match.
-    static int countIn(const eng::Image& frame, const eng::Node* node, const std::function<bool(eng::Color4B)>& match) {
+    static int countIn(const eng::Image& frame, const eng::Node* node,
+                       const std::function<bool(eng::Color4B)>& match) {
         const eng::Rect box = node->getBoundingBox();
         const eng::Vec2 low = node->getParent()->convertToWorldSpace(box.origin);
-        const eng::Vec2 high = node->getParent()->convertToWorldSpace(box.origin + eng::Vec2(box.size.width, box.size.height));
+        const eng::Vec2 high =
+            node->getParent()->convertToWorldSpace(box.origin + eng::Vec2(box.size.width, box.size.height));
         int count = 0;
         for (int y = std::max(0, int(low.y)); y < std::min(kHeight, int(high.y)); ++y)
             for (int x = std::max(0, int(low.x)); x < std::min(kWidth, int(high.x)); ++x)
@@ -142,8 +144,10 @@ TEST_P(TutorialRender, EveryStepShowsItsArt) {
     app->advance(0.5);
     dragPiece(0);
     eng::Image puzzle = shoot("2-puzzle");
-    auto cardboard = [](eng::Color4B c) { return testsupport::nearColor(c, {0xD9, 0xA0, 0x66, 0xFF}, 10) ||
-                                                 testsupport::nearColor(c, {0x9C, 0x5A, 0x33, 0xFF}, 10); };
+    auto cardboard = [](eng::Color4B c) {
+        return testsupport::nearColor(c, {0xD9, 0xA0, 0x66, 0xFF}, 10) ||
+               testsupport::nearColor(c, {0x9C, 0x5A, 0x33, 0xFF}, 10);
+    };
     EXPECT_GT(countIn(puzzle, story_->getPiece(0), cardboard), 10000);
     EXPECT_GT(countIn(puzzle, story_->getPiece(2), cardboard), 10000) << "the piece still in its start";
     dragPiece(1);
@@ -189,4 +193,5 @@ TEST_P(TutorialRender, EveryStepShowsItsArt) {
     EXPECT_GT(countIn(play, story_->getPlayButton(), white), 500);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, TutorialRender, testing::Values(int(kLanguageEnglish), int(kLanguageChinese)));
+INSTANTIATE_TEST_SUITE_P(Languages, TutorialRender,
+                         testing::Values(int(kLanguageEnglish), int(kLanguageChinese)));

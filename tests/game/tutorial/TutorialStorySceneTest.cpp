@@ -152,12 +152,15 @@ TEST_F(TutorialStoryTest, FirstLaunchToTheHomeScreen) {
     BoxPiece* first = story->getPiece(0);
     BoxPiece* second = story->getPiece(1);
     const eng::Vec2 secondStart = second->getPosition();
-    auto near = [](eng::Vec2 a, eng::Vec2 b) { return std::abs(a.x - b.x) < 0.01f && std::abs(a.y - b.y) < 0.01f; };
+    auto near = [](eng::Vec2 a, eng::Vec2 b) {
+        return std::abs(a.x - b.x) < 0.01f && std::abs(a.y - b.y) < 0.01f;
+    };
     dragPieceTo(second, second->getDest());
     EXPECT_EQ(second->getPosition(), secondStart);
     EXPECT_EQ(story->getNextPiece(), 0);
     dragPieceTo(first, first->getDest() + eng::Vec2(40.f, 39.f));
-    EXPECT_TRUE(near(first->getPosition(), first->getDest() + eng::Vec2(40.f, 39.f))) << "stays where dropped";
+    EXPECT_TRUE(near(first->getPosition(), first->getDest() + eng::Vec2(40.f, 39.f)))
+        << "stays where dropped";
     EXPECT_EQ(story->getNextPiece(), 0);
     dragPieceTo(first, first->getDest() + eng::Vec2(39.f, -39.f));
     EXPECT_EQ(first->getPosition(), first->getDest()) << "snapped";
