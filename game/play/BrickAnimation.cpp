@@ -1,5 +1,6 @@
 #include "game/play/BrickAnimation.h"
 
+#include "game/pet/PetData.h"
 #include "game/ui/Align.h"
 #include "game/ui/Screen.h"
 
@@ -54,18 +55,21 @@ eng::Vec2 BrickAnimation::getStartPoint() const {
 
 eng::Vec2 BrickAnimation::getEndPoint() const {
     const eng::Node* parent = badge_->getParent();
-    const eng::Vec2 world = parent ? parent->convertToWorldSpace(badge_->getPosition()) : badge_->getPosition();
+    const eng::Vec2 world =
+        parent ? parent->convertToWorldSpace(badge_->getPosition()) : badge_->getPosition();
     return convertToNodeSpace(world) + eng::Vec2(60.f, 0.f);
 }
 
 void BrickAnimation::startDelayed(float delay) {
-    // The pet's whereabouts are decided once, when the flight is set up; until the pet's state tells
-    // otherwise it is at home and the bricks are bricks.
-    home_ = true;
+    // The pet's whereabouts are decided once, when the flight is set up: bricks for the dog at home, time
+    // off the trip while it is away.
+    PetData* pet = PetData::load();
+    home_ = pet->isHome();
     const eng::Vec2 start = getStartPoint();
     const eng::Vec2 end = getEndPoint();
     for (int i = 0; i < kBricks; ++i) {
-        eng::Sprite* brick = eng::Sprite::createWithSpriteFrameName(home_ ? "done/brick.png" : "done/time.png");
+        eng::Sprite* brick =
+            eng::Sprite::createWithSpriteFrameName(home_ ? "done/brick.png" : "done/time.png");
         if (!brick)
             continue;
         brick->setPosition(start);
@@ -77,10 +81,20 @@ void BrickAnimation::startDelayed(float delay) {
                 handler(badge_.get(), home_);
         });
         brick->runAction(eng::Sequence::create(
-            eng::DelayTime::create(delay + kStep * float(i)), eng::Show::create(), eng::ScaleTo::create(kStep, 2.8f),
+            eng::DelayTime::create(delay + kStep * float(i)), eng::Show::create(),
+            eng::ScaleTo::create(kStep, 2.8f),
             eng::Spawn::create(eng::MoveTo::create(kStep, end), eng::ScaleTo::create(kStep, 0.6f)), arrive,
             eng::FadeOut::create(kStep), eng::RemoveSelf::create()));
     }
+    scheduleOnce(
+        [this](float) {
+            PetData* pet = PetData::load();
+            if (!home_)
+                pet->rescheduleBackNotification();
+            else if (pet->isLeaving())
+                removeFromParent(); // the bus to the trip comes with the pet's care screens
+        },
+        delay + kLevelUpCheck, "checkLvUp");
 }
 
 } // namespace game

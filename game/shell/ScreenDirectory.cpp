@@ -50,6 +50,13 @@ bool openHomeTab(int tab, std::string& error) {
     return openHome(tab, error) != nullptr;
 }
 
+bool openPlayer(int number, bool solved, std::string& error) {
+    if (openPlayerLevel(number, solved))
+        return true;
+    error = "there is no packaged level " + std::to_string(number);
+    return false;
+}
+
 // The editor pushed over home once home runs, so that leaving it lands on the player's own levels.
 bool openEditorOverHome(std::string& error) {
     HomeScene* home = openHome(2, error);
@@ -89,6 +96,10 @@ const std::vector<ScreenDirectory::Screen> kScreens = {
      [](int n, std::string& error) { return openPackaged(n, true, nullptr, error); }},
     {"preview:N", "packaged level N shown large in the preview layer",
      [](int n, std::string& error) { return openPackaged(n, false, showPreview, error); }},
+    {"player-play:N", "the puzzle screen of another player's level (packaged level N's picture)",
+     [](int n, std::string& error) { return openPlayer(n, false, error); }},
+    {"player-result:N", "the result screen of another player's level (packaged level N's picture)",
+     [](int n, std::string& error) { return openPlayer(n, true, error); }},
     {"reveal:N", "the finished picture of packaged level N in its dialog over the puzzle screen",
      [](int n, std::string& error) { return openPackaged(n, false, showReveal, error); }},
     {"comments:N", "the comments of packaged level N over its puzzle screen",

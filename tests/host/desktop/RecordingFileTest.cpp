@@ -32,7 +32,7 @@ TEST(RecordingFile, LinesWrittenReadBackTheSame) {
     start.analytics = false;
 
     using Kind = RecordingFile::Kind;
-    std::vector<RecordingFile::Entry> entries(7);
+    std::vector<RecordingFile::Entry> entries(8);
     entries[0].kind = Kind::kTouch;
     entries[0].phase = "began";
     entries[0].x = 12.5f;
@@ -61,6 +61,9 @@ TEST(RecordingFile, LinesWrittenReadBackTheSame) {
     entries[6].frame = 9;
     entries[6].kind = Kind::kKey;
     entries[6].text = "redo";
+    entries[7].frame = 10;
+    entries[7].kind = Kind::kKey;
+    entries[7].text = "tab"; // one of the puzzle's keys
 
     std::string text = RecordingFile::startLine(start) + "\n";
     for (const auto& entry : entries)
@@ -89,6 +92,7 @@ TEST(RecordingFile, LinesWrittenReadBackTheSame) {
     EXPECT_EQ(file->entries[5].text, "backspace");
     EXPECT_EQ(file->entries[6].kind, Kind::kKey);
     EXPECT_EQ(file->entries[6].text, "redo");
+    EXPECT_EQ(file->entries[7].text, "tab");
     EXPECT_EQ(file->frameCount(), 20);
 }
 
