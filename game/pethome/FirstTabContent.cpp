@@ -270,11 +270,7 @@ void FirstTabContent::createMenu() {
 }
 
 void FirstTabContent::createPlayButton() {
-    playButton_ = KPQButton::create("pet/play_classic.png");
-    playButton_->setCallBack([](KPQButton*) {
-        Sounds::playEffect(Sounds::kClick);
-        openLevels();
-    });
+    playButton_ = createPetPlayButton();
     addChild(playButton_, kContentZ + 1);
     Align(playButton_).rightMargin(16).bottomMargin(248 + getSafeBottom());
     if (auto* sparkle = eng::ParticleSystem::create("res/particle_entry.plist")) {

@@ -209,6 +209,8 @@ void Pet::startAnimation(int anim, std::function<void()> onDone) {
 }
 
 void Pet::nextFrame() {
+    if (animationPaused_)
+        return;
     if (anim_ == kPetOutBox && frame_ == kAnims[kPetOutBox].frames - 1) {
         auto done = std::move(animationDone_);
         animationDone_ = nullptr;
@@ -246,10 +248,8 @@ void Pet::setInPhoto() {
 }
 
 void Pet::setAnimationPaused(bool paused) {
-    if (paused)
-        pause();
-    else
-        resume();
+    // Only the frame timer holds: a dog may be moved and scaled while it stands still.
+    animationPaused_ = paused;
 }
 
 void Pet::placeEmoji() {

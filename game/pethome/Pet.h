@@ -70,7 +70,9 @@ public:
     void setInHud();
     // Frame 0 of the idle animation, still.
     void setInPhoto();
+    // Holds the frame animation (the outfits with it); actions on the dog go on.
     void setAnimationPaused(bool paused);
+    bool isAnimationPaused() const { return animationPaused_; }
 
     void showEmoji(int emoji, float seconds);
     void showRandomEmoji();
@@ -118,6 +120,7 @@ private:
     std::vector<DecorSprite*> decors_;
     bool touchable_ = true;
     bool inGame_ = false;
+    bool animationPaused_ = false;
     eng::RefPtr<eng::Sprite> emoji_;
     eng::RefPtr<eng::Sprite> emojiPicture_;
     eng::RefPtr<eng::Scale9Sprite> tips_;

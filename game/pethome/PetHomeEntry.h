@@ -1,9 +1,16 @@
 #pragma once
 
 #include <functional>
+#include <string>
+
+namespace eng {
+class Node;
+class Sprite;
+} // namespace eng
 
 namespace game {
 
+class KPQButton;
 class LevelData;
 
 // How the pet home reaches screens of other features; start-up installs them (installGameWiring).
@@ -19,5 +26,22 @@ void installPetHomeHooks(PetHomeHooks hooks);
 void showPetNameDialog(std::function<void()> onClosed = {});
 // Opens the skin shop on the running scene.
 void openSkinShop();
+
+// The player's own dog as the home draws it (outfits, bubbles, its frame animation), for another screen
+// to place; null when its art is missing. An untouchable dog leaves touches to what lies beneath. The calls
+// below take a dog made here.
+eng::Sprite* createOwnPet(bool touchable = true);
+// The dog comes out of its box: the animation from its first frame, held while `paused`; `onDone` runs
+// once it has played, and the dog stands idle after.
+void startPetOutOfBox(eng::Node* pet, bool paused, std::function<void()> onDone);
+// Holds or resumes the dog's frame animation; actions run on the dog go on either way.
+void setPetAnimationPaused(eng::Node* pet, bool paused);
+// The dog's speech bubble, kept until hidden when `seconds` is 0 or less.
+void showPetTips(eng::Node* pet, const std::string& text, float seconds);
+void hidePetTips(eng::Node* pet);
+bool isPetShowingTips(eng::Node* pet);
+// The home's play button ("pet/play_classic.png"): the first built-in level, or the built-in gallery once
+// one is finished.
+KPQButton* createPetPlayButton();
 
 } // namespace game

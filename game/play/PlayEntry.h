@@ -3,6 +3,7 @@
 #include <string>
 
 namespace eng {
+class LayerColor;
 class Node;
 }
 
@@ -15,6 +16,10 @@ class LevelData;
 // Plays the level: at once when its picture is attached, otherwise once it has loaded (with the waiting
 // overlay for a level that is not packaged). A level that fails to load is not opened.
 void openLevel(LevelData* level);
+
+// The result screen's full-screen gradient for a level at `index` in its list; other full-screen story
+// screens use it as their backdrop too.
+eng::LayerColor* createGameOverBg(int index);
 
 // Shows a finished level large and animated over the running scene, with the level's actions and a
 // replay button.

@@ -15,6 +15,7 @@
 #include "game/shell/LaunchManager.h"
 #include "game/shell/SplashScene.h"
 #include "game/shop/ShopEntry.h"
+#include "game/tutorial/TutorialEntry.h"
 
 #include <charconv>
 #include <cstring>
@@ -180,7 +181,18 @@ const std::vector<ScreenDirectory::Screen> kScreens = {
          }
          return true;
      }},
-    {"tutorial", "the first-run tutorial", nullptr},
+    {"tutorial", "the first-run tutorial (whether or not it is due)",
+     [](int, std::string& error) {
+         eng::Scene* story = createTutorialScene();
+         if (!story) {
+             error = "cannot create the tutorial";
+             return false;
+         }
+         Sounds::playBackgroundMusic(false);
+         HomeScene::installHomeFactory(); // leaving it through a level returns home
+         runFirstScene(story);
+         return true;
+     }},
 };
 
 // "big:N" -> "big"; an empty string for a name that takes no number.

@@ -25,6 +25,7 @@
 #include "game/online/FriendManager.h"
 #include "game/shell/HomeScene.h"
 #include "game/shell/LaunchManager.h"
+#include "game/tutorial/TutorialEntry.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/TransitionStyle.h"
 
@@ -318,17 +319,28 @@ void SplashScene::showHome() {
     unschedule("retry");
     unschedule("showHome");
     Sounds::playBackgroundMusic(false);
-    // The first-run tutorial opens here once it exists; until then a first run opens home as well.
-    HomeScene* home = HomeScene::create();
-    if (!home) {
+    eng::Scene* next = createNextScene();
+    if (!next) {
         eng::logError("cannot create the home scene");
         return;
     }
-    HomeScene::installHomeFactory();
-    home->scheduleOnce([](float) { LaunchManager::onAppLaunch(); }, kLaunchWorkDelay, "launch");
     playExitAnimation();
     eng::Director::getInstance()->replaceScene(
-        createTransition(kTransitionDelayBelow, kHomeTransitionSeconds, home));
+        createTransition(kTransitionDelayBelow, kHomeTransitionSeconds, next));
+}
+
+eng::Scene* SplashScene::createNextScene() {
+    // Leaving the story (its play button opens a level) returns to a new home scene.
+    HomeScene::installHomeFactory();
+    if (LaunchManager::needFirstWizard()) {
+        if (eng::Scene* story = createTutorialScene())
+            return story;
+        eng::logError("cannot create the tutorial; going home");
+    }
+    HomeScene* home = HomeScene::create();
+    if (home)
+        home->scheduleOnce([](float) { LaunchManager::onAppLaunch(); }, kLaunchWorkDelay, "launch");
+    return home;
 }
 
 void SplashScene::playExitAnimation() {

@@ -18,7 +18,7 @@ class KPQButton;
 
 // The first screen: the logo on white with loading ripples while the shared sprite sheets load in the
 // background; then the player's account is signed in (anonymously when there is none yet) and the home
-// scene replaces the splash. A failed sign-in shows a message with a skip button: a touch anywhere
+// scene (or, on a first run, the tutorial) replaces the splash. A failed sign-in shows a message with a skip button: a touch anywhere
 // retries, skip goes on without an account.
 class SplashScene : public eng::Scene {
 public:
@@ -44,6 +44,11 @@ public:
     // Loads, at once, every sprite sheet the splash loads for the screens after it (the pet sheet and the
     // five background sheets); for a start that skips the splash.
     static void loadSharedSheets();
+
+    // The scene the splash hands over to: the first-run tutorial while the launch manager says it is due
+    // (no name for the dog, no level ever finished), otherwise a new home scene that runs the launch work
+    // kLaunchWorkDelay after it shows. The scene stack's home factory is installed either way.
+    static eng::Scene* createNextScene();
 
     bool isSigningIn() const { return signingIn_; }
     bool isErrorShown() const { return errorShown_; }

@@ -12,7 +12,7 @@ namespace testsupport {
 
 namespace {
 
-const char* const kSheets[] = {"splash", "pet", "v2", "pet2", "flags", "shop", "gallery"};
+const char* const kSheets[] = {"splash", "pet", "v2", "pet2", "flags", "shop", "gallery", "tutorial"};
 
 } // namespace
 

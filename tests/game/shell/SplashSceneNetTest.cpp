@@ -3,6 +3,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/scene/TransitionScene.h"
 #include "engine/testing/HeadlessApp.h"
+#include "game/pet/PetData.h"
 #include "game/shell/HomeScene.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/SceneStack.h"
@@ -27,6 +28,7 @@ struct SplashSceneNetTest : testsupport::GameServerFixture {
         resources.emplace();
         app.emplace();
         SceneStack::clear();
+        PetData::load()->setName("Rex"); // the dog is met: the splash goes home
     }
     void TearDown() override {
         app.reset();

@@ -6,6 +6,7 @@
 #include "engine/scene/TransitionScene.h"
 #include "game/base/StringTable.h"
 #include "game/economy/KPQAd.h"
+#include "game/pet/PetData.h"
 #include "game/shell/HomeScene.h"
 #include "game/ui/KPQButton.h"
 
@@ -20,6 +21,8 @@ namespace {
 struct SplashSceneTest : testsupport::ShellSceneFixture {
     void SetUp() override {
         ShellSceneFixture::SetUp();
+        // A player who has met the dog: the splash goes home (the first run is tested below).
+        PetData::load()->setName("Rex");
         splash = SplashScene::create();
         ASSERT_TRUE(splash);
         app->runScene(splash.get());
