@@ -19,6 +19,7 @@ struct DesktopOptions {
     std::string promoServer; // --promo-server URL: the house-advertisement server's base URL
     std::string level;       // --level FILE|builtin:N: play this level straight away; leaving it quits
     std::string open;        // --open SCREEN: start on this screen of the game's screen directory
+    std::string url;         // --url URL: a link for the game, as the host's open-link call gives it
     bool verbose = false;    // --verbose
     bool demo = false;       // --demo: the engine's demo scene instead of the game
     bool help = false;       // --help

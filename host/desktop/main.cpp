@@ -2,6 +2,7 @@
 #include "host/desktop/DesktopConfig.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/DesktopOptions.h"
+#include "host/desktop/LinkSocket.h"
 
 #include "engine/app/Application.h"
 #include "engine/base/Clock.h"
@@ -40,10 +41,28 @@ struct FirstScene {
     bool demo = false;
     game::LevelData* level = nullptr;
     std::optional<game::ScreenDirectory::Request> screen;
+    std::string url; // --url: handed to the game once it has started, as the host's open-link call
 };
+
+// Links of later launches (`tessaly --url`) reach the game through the data directory's socket.
+desktop::LinkSocket linkSocket;
+
+void deliverLink(const std::string& url) {
+    Java_com_kpqplay_nimbo_Nimbo_openUrl(url.c_str());
+}
+
+bool startScene(const FirstScene& first);
 
 // False when the screen of --open could not be opened.
 bool startFirstScene(const FirstScene& first) {
+    if (!startScene(first))
+        return false;
+    if (!first.url.empty())
+        deliverLink(first.url);
+    return true;
+}
+
+bool startScene(const FirstScene& first) {
     if (first.screen) {
         std::string error;
         if (!game::ScreenDirectory::open(*first.screen, error)) {
@@ -82,6 +101,7 @@ int runHeadless(int frames, const FirstScene& first) {
     constexpr int64_t kFrameNanos = 1'000'000'000 / 60;
     int64_t last = eng::Clock::monotonicNanos();
     for (int frame = 0; (frames < 0 || frame < frames) && !stopRequested; ++frame) {
+        linkSocket.poll();
         if (frames >= 0) {
             director->tick(1.f / 60.f);
             continue;
@@ -118,7 +138,10 @@ int runWindowed(const desktop::DesktopOptions& options, const std::string& dataD
     host.setExitHandler([&app] { app.quit(); });
 
     eng::Application::Hooks hooks;
-    hooks.frame = [director](float dt) { director->tick(dt); };
+    hooks.frame = [director](float dt) {
+        linkSocket.poll();
+        director->tick(dt);
+    };
     hooks.touch = [director](eng::Application::TouchPhase phase, eng::Vec2 point) {
         eng::EventDispatcher* events = director->getEventDispatcher();
         switch (phase) {
@@ -213,6 +236,20 @@ int main(int argc, char** argv) {
     }
     files.setWritablePath(dataDir);
 
+    // A link for a game already running on this data directory goes to that game.
+    if (!options->url.empty() && !options->demo) {
+        switch (desktop::LinkSocket::sendToRunningGame(files.getWritablePath(), options->url)) {
+        case desktop::LinkSocket::Handoff::kDelivered:
+            std::printf("tessaly: the link went to the game already running\n");
+            return 0;
+        case desktop::LinkSocket::Handoff::kFailed:
+            std::fprintf(stderr, "tessaly: --url: the running game could not be reached\n");
+            return 1;
+        case desktop::LinkSocket::Handoff::kNoGame:
+            break;
+        }
+    }
+
     nimbo::BuildConfig::shared() = desktop::DesktopConfig::load(
         "config.json", files.getWritablePath() + "tessaly.json", options->server, options->promoServer);
     desktop::DesktopHost host(files.getWritablePath(), nimbo::BuildConfig::shared(), options->verbose);
@@ -230,7 +267,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    FirstScene first{options->demo, level.get(), std::nullopt};
+    FirstScene first{options->demo, level.get(), std::nullopt, options->url};
+    if (!options->demo)
+        linkSocket.listen(files.getWritablePath(), deliverLink);
     if (!options->open.empty())
         first.screen = game::ScreenDirectory::find(options->open, error); // checked by the parser
 
@@ -246,6 +285,7 @@ int main(int argc, char** argv) {
         status = runWindowed(*options, files.getWritablePath(), host, first);
     }
 
+    linkSocket.close();
     eng::Services::shutdown();
     return status;
 }
