@@ -115,7 +115,8 @@ UrlManager::Outcome UrlManager::open(const std::string& url) {
         nimbo::openLink(url);
         return Outcome::kBrowser;
     };
-    if (!isWebSiteHost(parsed->host))
+    // The site's own links are web links on one of its hosts.
+    if (!isWebLink(*parsed) || !isWebSiteHost(parsed->host))
         return toBrowser();
     const std::string& path = parsed->path;
     if (path == "/share" || path == "/game/" || path == "/help") {
