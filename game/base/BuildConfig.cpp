@@ -9,6 +9,7 @@ bool BuildConfig::readJson(const nlohmann::json& object) {
         return false;
     game::opt(object, "apiBaseUrl", apiBaseUrl);
     game::opt(object, "webSiteUrl", webSiteUrl);
+    game::opt(object, "webSiteAltUrl", webSiteAltUrl);
     game::opt(object, "facebookPageUrl", facebookPageUrl);
     game::opt(object, "promotionServerUrl", promotionServerUrl);
     game::opt(object, "adminToken", adminToken);

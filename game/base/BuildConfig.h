@@ -17,6 +17,7 @@ namespace nimbo {
 struct BuildConfig {
     std::string apiBaseUrl;               // "apiBaseUrl": the game server's JSON API, ending in "/api/"
     std::string webSiteUrl;               // "webSiteUrl": base of share, invitation and help links
+    std::string webSiteAltUrl;            // "webSiteAltUrl": the site's alternate address (links to it open too)
     std::string promotionServerUrl;       // "promotionServerUrl": the house-advertisement server
     std::string facebookPageUrl;          // "facebookPageUrl": the game's page the follow prompt opens
     std::string adminToken;               // "adminToken": session token of administrator paths; empty = none

@@ -9,8 +9,10 @@ ScreenHooks::Handlers& ScreenHooks::handlers() {
     return installed;
 }
 
-void ScreenHooks::install(Handlers handlers) {
+ScreenHooks::Handlers ScreenHooks::install(Handlers handlers) {
+    Handlers previous = std::move(ScreenHooks::handlers());
     ScreenHooks::handlers() = std::move(handlers);
+    return previous;
 }
 
 void ScreenHooks::showWaiting() {

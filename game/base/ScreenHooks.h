@@ -20,7 +20,8 @@ public:
         std::function<void(std::function<void()> action, const std::string& key)> afterTransition;
     };
 
-    static void install(Handlers handlers);
+    // Returns the handlers it replaces.
+    static Handlers install(Handlers handlers);
 
     static void showWaiting();
     static void dismissWaiting();

@@ -305,11 +305,14 @@ void EditorScene::createTopBar() {
 
 void EditorScene::onEnter() {
     eng::Scene::onEnter();
+    // Dropped files come here while the editor is on screen; the game's own handler comes back after.
+    previousDrop_ = std::move(nimbo::HostCallbacks::shared().onFileDropped);
     nimbo::HostCallbacks::shared().onFileDropped = [this](const std::string& path) { importFile(path); };
 }
 
 void EditorScene::onExit() {
-    nimbo::HostCallbacks::shared().onFileDropped = nullptr;
+    nimbo::HostCallbacks::shared().onFileDropped = std::move(previousDrop_);
+    previousDrop_ = nullptr;
     saveDraft();
     eng::Scene::onExit();
 }

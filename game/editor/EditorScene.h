@@ -203,6 +203,8 @@ private:
     eng::RefPtr<ScissorTools> scissorTools_;
     eng::RefPtr<eng::EventListenerTouchOneByOne> touchListener_;
     eng::RefPtr<eng::EventListenerKeyboard> keyListener_;
+    // The drop handler the editor replaces while it is on screen.
+    std::function<void(const std::string&)> previousDrop_;
 };
 
 } // namespace game

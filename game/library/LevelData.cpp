@@ -10,7 +10,7 @@
 #include "game/model/JsonFloat.h"
 #include "game/online/Comment.h"
 #include "game/online/NetworkUtils.h"
-#include "game/online/UrlManager.h"
+#include "game/library/UrlManager.h"
 #include "game/online/User.h"
 
 #include "engine/base/Clock.h"
@@ -219,6 +219,16 @@ void LevelData::upload(std::function<void(bool)> callback) {
         return;
     }
     source->upload(this, std::move(callback));
+}
+
+void LevelData::publish(std::function<void(bool, const std::string&)> callback) {
+    if (!source) {
+        eng::logWarning("WARNING: unknown source");
+        if (callback)
+            callback(false, "");
+        return;
+    }
+    source->publish(this, std::move(callback));
 }
 
 void LevelData::remove(std::function<void(bool)> callback) {

@@ -107,6 +107,9 @@ public:
     // goes to the log and the callback gets false.
     void upload(std::function<void(bool)> callback);
     void remove(std::function<void(bool)> callback);
+    // upload, with the server's short code of a refusal ("name_too_long", "rate_limited", ...; empty when
+    // no reply came or the level has no source).
+    void publish(std::function<void(bool ok, const std::string& error)> callback);
 
     // GET "levels/%d/comments" unless comments are loaded already (then true at once, nobody told). On
     // success the list becomes the reply's and the count at least its length. The callback, then the

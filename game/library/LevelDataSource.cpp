@@ -275,19 +275,33 @@ void LevelDataSource::onDownloaded(const std::string& body) {
 }
 
 void LevelDataSource::upload(LevelData* level, Callback callback) {
+    publish(level, [callback](bool ok, const std::string&) {
+        if (callback)
+            callback(ok);
+    });
+}
+
+void LevelDataSource::publish(LevelData* level, PublishCallback callback) {
     const std::string path = getUploadUrl(level);
     if (path.empty()) {
         if (callback)
-            callback(false);
+            callback(false, "no_upload_path");
         return;
     }
     level->source = this;
     eng::RefPtr<LevelDataSource> self(this);
     eng::RefPtr<LevelData> keep(level);
     NetworkUtils::POST(path, level->toUploadJson(), [self, keep, callback](bool ok, const std::string& body) {
-        ok = ok && self->onUploaded(keep.get(), body);
+        std::string error;
+        if (ok && !self->onUploaded(keep.get(), body)) {
+            ok = false;
+            error = "bad_reply";
+        } else if (!ok) {
+            nlohmann::json reply = eng::readJson(body);
+            opt(reply, "error", error);
+        }
         if (callback)
-            callback(ok);
+            callback(ok, error);
     });
 }
 

@@ -47,6 +47,11 @@ public:
     // Publishes `level` to getUploadUrl(level) (false at once when there is none). On success the level
     // takes the id and share code of the reply and joins the list, or replaces the entry of that id.
     virtual void upload(LevelData* level, Callback callback);
+    // upload, telling the callback the server's short code of a refusal ({"error": code}): empty when no
+    // reply came, "no_upload_path" when the level cannot be published from here, "bad_reply" for a 200
+    // reply without a level id.
+    using PublishCallback = std::function<void(bool ok, const std::string& error)>;
+    void publish(LevelData* level, PublishCallback callback);
     // Downloads the list. A reply that parses replaces the list and then the cache file, and notifies the
     // listeners; a failure or a body that is no list leaves both as they were and tells onLoadFailed. The
     // callback gets whether the exchange succeeded, true even when the body did not parse.

@@ -3,7 +3,9 @@
 #include "game/base/Settings.h"
 #include "game/base/Sounds.h"
 #include "game/base/StringTable.h"
+#include "game/base/BuildConfig.h"
 #include "game/bridge/Nimbo.h"
+#include "game/editor/EditorEntry.h"
 #include "game/library/LevelData.h"
 #include "game/library/LevelDataSource.h"
 #include "game/library/LevelManager.h"
@@ -19,6 +21,7 @@
 #include "game/play/NavUserWidget.h"
 #include "game/play/RateDialog.h"
 #include "game/play/ShareUtils.h"
+#include "game/ui/AlertDialog.h"
 #include "game/ui/Align.h"
 #include "game/ui/ConfirmDialog.h"
 #include "game/ui/Fonts.h"
@@ -151,11 +154,13 @@ bool GameOverLayer::init(GameScene* scene) {
 
     createBg();
     createLight();
-    // A trial play from the editor ends on the editor's own menu, which comes with the editor.
+    // A trial play from the editor ends on the draft menu, which publishes the level.
     if (!level_->isTestPlay) {
         createNavBar();
         createPuzzleName();
         createMenu();
+    } else {
+        createDraftMenu();
     }
     showParticle();
     contentNode_->setCascadeOpacityEnabled(true);
@@ -461,6 +466,101 @@ void GameOverLayer::showPetHud() {
     bricks->runAction(eng::Sequence::create(eng::DelayTime::create(0.8f), eng::FadeIn::create(0.4f)));
     if (scene_->isFirstClear())
         bricks->startDelayed(1.2f);
+}
+
+// --- The draft menu --------------------------------------------------------------------------------------
+
+void GameOverLayer::createDraftMenu() {
+    if (draftMenu_)
+        draftMenu_->removeFromParent();
+    const eng::Size screen = getScreenSize();
+    draftMenu_ = eng::Node::create();
+    draftMenu_->setTag(kTagDraftMenu);
+    addChild(draftMenu_.get(), kZMenu);
+
+    KPQButton* upload = KPQButton::create("e/btn_upload.png");
+    upload->setBackground("e/btn_upload", {20.f, 20.f, 5.f, 13.f});
+    upload->setContentSize({592.f, 155.f});
+    upload->setText(L_STR(188), 40.f); // "Publish"
+    upload->enableBold();
+    upload->setTextAlign(KPQButton::kHorizontal);
+    upload->setTag(kTagUploadButton);
+    upload->doLayout();
+    upload->setPosition(screen.width / 2, screen.height / 2 - 317.f);
+    upload->setCallBack([this](KPQButton*) {
+        Sounds::playEffect(Sounds::kClick);
+        if (agreed_)
+            showUploadDialogDelayed(0.f);
+        else
+            AlertDialog::show(L_STR(702), L_STR(703)); // "Agreement", "Please agree the disclaimer ..."
+    });
+    draftMenu_->addChild(upload);
+
+    // One centred row 68 points below the button: the box, 10 points, "I agree", the disclaimer's link.
+    const float rowY = upload->getPositionY() - 155.f / 2 - 68.f;
+    KPQButton* box = KPQButton::create(agreed_ ? "common/checkbox_on.png" : "common/checkbox_off.png");
+    box->setTag(kTagAgreeBox);
+    box->doLayout();
+    eng::Label* agree = whiteLabel(L_STR(700), false, 24.f); // "I agree"
+    KPQButton* link = KPQButton::create();
+    link->setText(L_STR(701), 24.f); // " the Disclaimer of Tessaly"
+    link->enableUnderline();
+    link->setTag(kTagDisclaimer);
+    link->doLayout();
+    const float boxWidth = box->getContentSize().width;
+    const float agreeWidth = agree->getContentSize().width;
+    const float linkWidth = link->getContentSize().width;
+    float x = (screen.width - (boxWidth + 10.f + agreeWidth + linkWidth)) / 2;
+    box->setPosition(x + boxWidth / 2, rowY);
+    x += boxWidth + 10.f;
+    agree->setPosition(x + agreeWidth / 2, rowY);
+    x += agreeWidth;
+    link->setPosition(x + linkWidth / 2, rowY);
+    box->setCallBack([this](KPQButton* button) {
+        agreed_ = !agreed_;
+        button->setIcon(agreed_ ? "common/checkbox_on.png" : "common/checkbox_off.png");
+        button->doLayout();
+    });
+    link->setCallBack([](KPQButton*) { nimbo::openLink(nimbo::BuildConfig::shared().webSiteUrl + "terms-use.html"); });
+    draftMenu_->addChild(box);
+    draftMenu_->addChild(agree);
+    draftMenu_->addChild(link);
+
+    KPQButton* close = KPQButton::create("done/btn_close.png");
+    close->setTag(kTagDraftClose);
+    close->doLayout();
+    close->setPosition(screen.width - 60.f, getTop() - 60.f);
+    close->setCallBack([this](KPQButton*) {
+        Sounds::playEffect(Sounds::kClick);
+        scene_->back();
+    });
+    draftMenu_->addChild(close);
+
+    showUploadDialogDelayed(kUploadDialogDelay);
+}
+
+DialogBase* GameOverLayer::showUploadDialogDelayed(float delay) {
+    // One naming dialog at a time.
+    if (auto* shown = dynamic_cast<DialogBase*>(scene_->getChildByTag(kTagUploadDialog)))
+        if (!shown->isDismissed())
+            return shown;
+    DialogBase* dialog = showUploadDialog(level_.get(), delay);
+    if (dialog) {
+        dialog->setTag(kTagUploadDialog);
+        eng::RefPtr<GameOverLayer> keep(this);
+        dialog->setDismissCallback([keep] { keep->afterUploaded(); });
+    }
+    return dialog;
+}
+
+void GameOverLayer::afterUploaded() {
+    if (level_->isTestPlay)
+        return; // not published: the draft menu stays
+    if (draftMenu_) {
+        draftMenu_->removeFromParent();
+        draftMenu_ = nullptr;
+    }
+    createUserPuzzleMenu(0.2f);
 }
 
 // --- Actions ---------------------------------------------------------------------------------------------

@@ -45,6 +45,15 @@ public:
     static constexpr int kTagClearTime = 5;
     static constexpr int kTagRecordBadge = 6;
     static constexpr int kTagToolBar = 7;
+    static constexpr int kTagDraftMenu = 8;
+    static constexpr int kTagUploadButton = 9;
+    static constexpr int kTagAgreeBox = 10;
+    static constexpr int kTagDisclaimer = 11;
+    static constexpr int kTagDraftClose = 12;
+    // The naming dialog on the play scene.
+    static constexpr int kTagUploadDialog = 13;
+    // The naming dialog opens by itself this long after the draft menu is built.
+    static constexpr float kUploadDialogDelay = 1.2f;
 
     // Builds the whole screen and adds it to the scene.
     static GameOverLayer* create(GameScene* scene);
@@ -60,6 +69,15 @@ public:
     eng::Node* getContentNode() const { return contentNode_.get(); }
     KPQButton* getContinueButton() const { return continueButton_.get(); }
     eng::Node* getUserMenu() const { return userMenu_.get(); }
+    // The menu of a level drawn in the editor (its trial play): publish, agree to the disclaimer, close.
+    eng::Node* getDraftMenu() const { return draftMenu_.get(); }
+    bool isAgreed() const { return agreed_; }
+
+    // The draft menu, the naming dialog (after `delay`, its dismissal running afterUploaded) and what
+    // follows it: once the level is published the draft menu gives way to the published level's menu.
+    void createDraftMenu();
+    DialogBase* showUploadDialogDelayed(float delay);
+    void afterUploaded();
 
     void onEnter() override;
     void onExit() override;
@@ -90,6 +108,7 @@ private:
     eng::RefPtr<eng::Node> contentNode_;
     eng::RefPtr<KPQButton> continueButton_;
     eng::RefPtr<eng::Node> userMenu_;
+    eng::RefPtr<eng::Node> draftMenu_;
     eng::RefPtr<eng::EventListenerTouchOneByOne> touchListener_;
     eng::RefPtr<eng::EventListenerKeyboard> keyListener_;
     bool agreed_ = true;

@@ -16,7 +16,12 @@
 #include "game/library/LevelDataSource.h"
 #include "game/library/LevelManager.h"
 #include "game/library/StateManager.h"
+#include "game/library/UrlManager.h"
+#include "game/bridge/HostCallbacks.h"
 #include "game/online/AccountManager.h"
+#include "game/online/PushManager.h"
+#include "game/social/SocialEntry.h"
+#include "game/ui/PushDialog.h"
 #include "game/online/User.h"
 #include "game/pet/PetData.h"
 #include "game/pethome/PetHomeEntry.h"
@@ -47,9 +52,45 @@ eng::Scene* sceneComingOnScreen() {
     return scene;
 }
 
+// Every call of the host into the game reaches the manager that handles it.
+void installHostCallbacks() {
+    nimbo::HostCallbacks& host = nimbo::HostCallbacks::shared();
+    host.onFacebookRsp = [](const std::string& uid, const std::string& businessToken,
+                            const std::string& accessToken, const std::string& name, const std::string& avatar) {
+        AccountManager::getInstance()->onFacebookRsp(uid, businessToken, accessToken, name, avatar);
+    };
+    host.onQQRsp = [](const std::string& uid, const std::string& accessToken, const std::string& name,
+                      const std::string& avatar) {
+        AccountManager::getInstance()->onQQRsp(uid, accessToken, name, avatar);
+    };
+    host.openUrl = [](const std::string& url) { UrlManager::getInstance().open(url); };
+    host.handlePushMessage = [](const std::string& json) { UrlManager::getInstance().handlePushMsg(json); };
+    host.registerPushToken = [](const std::string& token) { PushManager::getInstance().registerToken(token); };
+    host.isAdEnabled = [] { return AdManager::getInstance().isEnabled(); };
+    host.getUserAge = [] { return AccountManager::getInstance()->getUserAge(); };
+    host.onRewardAdStarted = [](int) { AdManager::getInstance().onRewardAdStarted(); };
+    host.onRewardAdCompleted = [](int) { AdManager::getInstance().onRewardAdCompleted(); };
+    host.onRewardAdClosed = [](int) { AdManager::getInstance().onRewardAdClosed(); };
+    host.onRewardAdFailed = [](int) { AdManager::getInstance().onRewardAdFailed(); };
+    // The editor takes dropped files while it is on screen; elsewhere the player hears where they go.
+    host.onFileDropped = [](const std::string&) { Toast::show(L_STR(710)); };
+}
+
 } // namespace
 
 void installGameWiring() {
+    installHostCallbacks();
+    UrlManager::installHooks({
+        [] { EditorScene::showMine(); },
+        [](LevelData* level) { GameScene::open(level); },
+        [](User* user) { openUserProfile(user); },
+        [](const std::string& image, const std::string& action) {
+            std::function<void()> open;
+            if (!action.empty())
+                open = [action] { UrlManager::getInstance().open(action); };
+            PushDialog::show(image, std::move(open));
+        },
+    });
     ScreenHooks::install({
         [] { WaitingDialog::show(WaitingDialog::kBlockTouches); },
         [] { WaitingDialog::dismiss(); },

@@ -2,7 +2,7 @@
 
 #include "game/economy/KPQAd.h"
 #include "game/library/StateManager.h"
-#include "game/online/UrlManager.h"
+#include "game/library/UrlManager.h"
 #include "game/pet/PetData.h"
 #include "game/play/PlayEntry.h"
 

@@ -92,6 +92,14 @@ std::optional<DesktopOptions> DesktopOptions::parse(const std::vector<std::strin
                 error = "--open: " + reason;
                 return std::nullopt;
             }
+        } else if (flag == "--url") {
+            if (!value(options.url))
+                return std::nullopt;
+            if (options.url.empty() || options.url.size() > 8192 ||
+                options.url.find_first_of("\r\n") != std::string::npos) {
+                error = "--url needs a link on one line";
+                return std::nullopt;
+            }
         } else if (flag == "--screenshot") {
             if (!value(options.screenshot))
                 return std::nullopt;
@@ -134,6 +142,8 @@ std::string DesktopOptions::usage() {
            "  --level FILE     play a picture file (JSON) straight away; leaving it quits\n"
            "  --level builtin:N  the same with the packaged level at position N (from 1)\n"
            "  --open SCREEN    start on a named screen, as the player reaches it (the list below)\n"
+           "  --url URL        open a link (a share or invitation link, kpqplay://...); a game already\n"
+           "                   running with the same data directory takes it instead of a new one\n"
            "  --headless       no window and no sound: the null renderer\n"
            "  --frames N       run N frames, then exit (headless: as fast as they run)\n"
            "  --paced          with --frames N headless: 60 frames per second of wall time, so replies arrive\n"

@@ -20,6 +20,7 @@ struct DesktopOptions {
     std::string promoServer; // --promo-server URL: the house-advertisement server's base URL
     std::string level;       // --level FILE|builtin:N: play this level straight away; leaving it quits
     std::string open;        // --open SCREEN: start on this screen of the game's screen directory
+    std::string url;         // --url URL: a link for the game, as the host's open-link call gives it
     std::string record;      // --record FILE: write what the run needs to be played again
     std::string replay;      // --replay FILE: play a recorded run back
     bool timedemo = false;

@@ -2,6 +2,7 @@
 #include "host/desktop/DesktopConfig.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/DesktopOptions.h"
+#include "host/desktop/LinkSocket.h"
 #include "host/desktop/GameInput.h"
 #include "host/desktop/RecordingFile.h"
 #include "host/desktop/RunRecorder.h"
@@ -47,10 +48,28 @@ struct FirstScene {
     bool demo = false;
     game::LevelData* level = nullptr;
     std::optional<game::ScreenDirectory::Request> screen;
+    std::string url; // --url: handed to the game once it has started, as the host's open-link call
 };
+
+// Links of later launches (`tessaly --url`) reach the game through the data directory's socket.
+desktop::LinkSocket linkSocket;
+
+void deliverLink(const std::string& url) {
+    Java_com_kpqplay_nimbo_Nimbo_openUrl(url.c_str());
+}
+
+bool startScene(const FirstScene& first);
 
 // False when the screen of --open could not be opened.
 bool startFirstScene(const FirstScene& first) {
+    if (!startScene(first))
+        return false;
+    if (!first.url.empty())
+        deliverLink(first.url);
+    return true;
+}
+
+bool startScene(const FirstScene& first) {
     if (first.screen) {
         std::string error;
         if (!game::ScreenDirectory::open(*first.screen, error)) {
@@ -130,6 +149,7 @@ int runHeadless(int frames, bool paced, const FirstScene& first, const Session& 
     int64_t last = eng::Clock::monotonicNanos();
     int64_t deadline = pacingNanos() + kFrameNanos;
     for (int frame = 0; (frames < 0 || frame < frames) && !stopRequested; ++frame) {
+        linkSocket.poll();
         session.beginFrame();
         if (frames >= 0 || session.fixedStep()) {
             director->tick(1.f / 60.f);
@@ -187,6 +207,7 @@ int runWindowed(const desktop::DesktopOptions& options, const std::string& dataD
     }
     hooks.frame = [director, session, &app](float dt) {
         const int64_t start = pacingNanos();
+        linkSocket.poll();
         session.beginFrame();
         director->tick(session.fixedStep() ? 1.f / 60.f : dt);
         session.endFrame();
@@ -364,6 +385,20 @@ int main(int argc, char** argv) {
     }
     files.setWritablePath(dataDir);
 
+    // A link for a game already running on this data directory goes to that game.
+    if (!options->url.empty() && !options->demo) {
+        switch (desktop::LinkSocket::sendToRunningGame(files.getWritablePath(), options->url)) {
+        case desktop::LinkSocket::Handoff::kDelivered:
+            std::printf("tessaly: the link went to the game already running\n");
+            return 0;
+        case desktop::LinkSocket::Handoff::kFailed:
+            std::fprintf(stderr, "tessaly: --url: the running game could not be reached\n");
+            return 1;
+        case desktop::LinkSocket::Handoff::kNoGame:
+            break;
+        }
+    }
+
     nimbo::BuildConfig::shared() = desktop::DesktopConfig::load(
         "config.json", files.getWritablePath() + "tessaly.json", options->server, options->promoServer);
     desktop::DesktopHost host(files.getWritablePath(), nimbo::BuildConfig::shared(), options->verbose);
@@ -381,7 +416,10 @@ int main(int argc, char** argv) {
         }
     }
 
-    FirstScene first{options->demo, level.get(), std::nullopt};
+    FirstScene first{options->demo, level.get(), std::nullopt, options->url};
+    // Recorded and replayed runs take no links from outside: a replay must meet only what was recorded.
+    if (!options->demo && options->record.empty() && options->replay.empty())
+        linkSocket.listen(files.getWritablePath(), deliverLink);
     if (!options->open.empty())
         first.screen = game::ScreenDirectory::find(options->open, error); // checked by the parser
 
@@ -457,6 +495,7 @@ int main(int argc, char** argv) {
                                       ", LP_NUM_THREADS=" + (threads ? threads : "(all)"))
                               .c_str());
     }
+    linkSocket.close();
     eng::Services::shutdown();
     return status;
 }

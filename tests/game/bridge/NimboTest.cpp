@@ -95,6 +95,8 @@ TEST(Nimbo, RecordingHostPutsThePreviousHostBack) {
 
 TEST(HostCallbacks, EntryPointsReachTheInstalledHandlers) {
     auto& callbacks = nimbo::HostCallbacks::shared();
+    const nimbo::HostCallbacks game = callbacks; // the game's own, put back at the end
+    callbacks = nimbo::HostCallbacks();
     std::vector<std::string> seen;
     callbacks.onFacebookRsp = [&](auto& uid, auto& business, auto& access, auto& name, auto& avatar) {
         seen.push_back("fb " + uid + " " + business + " " + access + " " + name + " " + avatar);
@@ -123,5 +125,5 @@ TEST(HostCallbacks, EntryPointsReachTheInstalledHandlers) {
     callbacks.getUserAge = [] { return 12; };
     EXPECT_TRUE(Java_com_kpqplay_nimbo_Nimbo_isAdEnabled());
     EXPECT_EQ(Java_com_kpqplay_nimbo_Nimbo_getUserAge(), 12);
-    callbacks = nimbo::HostCallbacks();
+    callbacks = game;
 }

@@ -181,9 +181,11 @@ TEST_F(AdManagerTest, TheHostsCallbacksInAnyOrderGrantOnceOrNever) {
 }
 
 TEST_F(AdManagerTest, ANewVideoTakesTheHostsCallbacksBackFromWhateverWasInstalled) {
+    const nimbo::HostCallbacks game = nimbo::HostCallbacks::shared();
     nimbo::HostCallbacks::shared() = nimbo::HostCallbacks();
     const int coins = CoinManager::shared().getCoins();
     ads.show(kAdGameCoin);
     answer("scx");
     EXPECT_EQ(CoinManager::shared().getCoins(), coins + 50);
+    nimbo::HostCallbacks::shared() = game;
 }

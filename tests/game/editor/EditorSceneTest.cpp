@@ -10,6 +10,7 @@
 #include "engine/scene/EventDispatcher.h"
 #include "engine/ui/Widget.h"
 #include "game/base/Settings.h"
+#include "game/base/StringTable.h"
 #include "game/ui/FirstUseTips.h"
 #include "game/editor/AnimationTools.h"
 #include "game/editor/ColorButton.h"
@@ -300,10 +301,11 @@ TEST_F(EditorSceneTest, DroppedPngIsPreviewedThenReplacesAndExportWritesFrames) 
     EXPECT_EQ(back.canvas.frameCount, 2);
     EXPECT_EQ(back.canvas.blockCount(), 2);
 
-    // Once the editor is off screen it no longer hears dropped files.
+    // Once the editor is off screen it no longer hears dropped files: the game says where they go.
     app->runScene(eng::Scene::create());
     app->advance(0.5);
-    EXPECT_FALSE(nimbo::HostCallbacks::shared().onFileDropped);
+    Java_com_kpqplay_nimbo_Nimbo_onFileDropped(exported.c_str());
+    EXPECT_EQ(toastText(), L_STR(710));
 }
 
 TEST_F(EditorSceneTest, FirstUseTipsWalkThroughTheControlsOnce) {

@@ -166,6 +166,7 @@ TEST_F(DesktopHostTest, ExitAndRewardedVideos) {
     EXPECT_EQ(exits_, 1);
 
     std::vector<int> failed;
+    const nimbo::HostCallbacks game = nimbo::HostCallbacks::shared();
     nimbo::HostCallbacks::shared().onRewardAdFailed = [&](int kind) { failed.push_back(kind); };
     eng::MainThreadQueue::shared().drain();
     EXPECT_TRUE(nimbo::isAdReady(1)) << "videos are available by default";
@@ -175,7 +176,7 @@ TEST_F(DesktopHostTest, ExitAndRewardedVideos) {
     EXPECT_TRUE(failed.empty()); // answered on the next frame, like a kit
     eng::MainThreadQueue::shared().drain();
     EXPECT_EQ(failed, std::vector<int>{1});
-    nimbo::HostCallbacks::shared() = nimbo::HostCallbacks();
+    nimbo::HostCallbacks::shared() = game;
 }
 
 TEST_F(DesktopHostTest, ReadsArchivesFromTheResources) {

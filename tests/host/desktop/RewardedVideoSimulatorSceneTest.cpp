@@ -38,6 +38,7 @@ protected:
         nimbo::setHost(&*host);
     }
     void TearDown() override {
+        nimbo::HostCallbacks::shared() = game_;
         nimbo::setHost(nullptr);
         host.reset();
         app.reset();
@@ -58,6 +59,7 @@ protected:
     int coins() const { return game::CoinManager::shared().getCoins(); }
 
     std::optional<eng::HeadlessApp> app;
+    const nimbo::HostCallbacks game_ = nimbo::HostCallbacks::shared(); // the game's own, put back after
     std::optional<desktop::DesktopHost> host;
     testsupport::RewardRecorder rewards;
 
@@ -136,7 +138,6 @@ TEST_F(RewardedVideoSimulatorTest, EachModeAnswersInTheOrderAKitWould) {
     app->tick();
     EXPECT_EQ(seen, "sf");
     ASSERT_NE(card(), nullptr);
-    nimbo::HostCallbacks::shared() = nimbo::HostCallbacks();
 }
 
 TEST_F(RewardedVideoSimulatorTest, TheSettingComesFromTheConfigurationFiles) {
