@@ -1314,7 +1314,8 @@ TEST_F(PuzzleScene, PlayScreenShowsTheCoinBalanceAndKeepsThePetBadgesPlace) {
     const eng::Rect box = slot->getBoundingBox();
     EXPECT_FLOAT_EQ(box.maxX(), 750.f - 8.f);
     EXPECT_FLOAT_EQ(box.maxY(), 1334.f - 12.f);
-    EXPECT_TRUE(slot->getChildren().empty()) << "the badge itself is the pet screens'";
+    ASSERT_EQ(slot->getChildren().size(), 1u); // the pet badge
+    EXPECT_EQ(slot->getChildren()[0]->getContentSize().width, 205.f);
     EXPECT_FLOAT_EQ(coins->getBoundingBox().maxX(), 750.f - 220.f);
     // A player's level has its comment button in the middle of the bottom row; a packaged one has none.
     eng::RefPtr<LevelData> picture(threePieceLevel());
