@@ -97,6 +97,8 @@ bool BusStation::init() {
         return false;
     const eng::Size screen = getScreenSize();
     setContentSize(screen);
+    setAnchorPoint({0.f, 0.f});
+    setPosition(0.f, 0.f);
     setTouchEnabled(true);
     setSwallowTouches(true);
     setCascadeOpacityEnabled(true);

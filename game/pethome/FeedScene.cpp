@@ -94,6 +94,8 @@ bool FeedScene::init() {
     const eng::Size screen = getScreenSize();
     const eng::Vec2 center = getCenter();
     setContentSize(screen);
+    setAnchorPoint({0.f, 0.f});
+    setPosition(0.f, 0.f);
     setTouchEnabled(true);
     setSwallowTouches(true);
     setCascadeOpacityEnabled(true);
