@@ -150,7 +150,7 @@ ApiResponse Api::handle(const ApiRequest& request) {
     std::string query = q == std::string::npos ? "" : request.target.substr(q + 1);
     try {
         if (path == "/healthz") {
-            db_.transaction([](DbConnection& c) { c.query("SELECT 1"); });
+            db_.readTransaction([](DbConnection& c) { c.query("SELECT 1"); });
             return jsonReply({{"ok", true}});
         }
         if (path.rfind("/api/", 0) == 0)
@@ -188,9 +188,16 @@ ApiResponse Api::route(const Router& router, const std::string& rest, const std:
             return errorReply(401, "admin_token_required", "this path needs the administrator token");
     }
     ApiResponse response;
-    db_.transaction([&](DbConnection& c) {
+    // A GET most likely only reads: it runs beside other reads, and again on the writer if it writes.
+    auto run = [&](const std::function<void(DbConnection&)>& work) {
+        if (request.method == "GET")
+            db_.readTransaction(work);
+        else
+            db_.transaction(work);
+    };
+    run([&](DbConnection& c) {
         RequestContext ctx(request, c, config_, config_.now());
-        ctx.params = std::move(match.params);
+        ctx.params = match.params; // copied: the work may run twice
         ctx.query = parseQuery(query);
         if (match.access != Access::kAdmin && !token.empty()) {
             auto row = c.queryOne("SELECT id FROM users WHERE token_hash = ?", {Crypto::sha256Hex(token)});

@@ -21,6 +21,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A statement tried to write on a read-only connection (see Database::readTransaction).
+class DbReadOnlyError : public DbError {
+public:
+    using DbError::DbError;
+};
+
 // One result row. Values arrive as text from both engines (SQLite's column text, libpq's text format).
 class DbRow {
 public:
@@ -61,6 +67,10 @@ public:
     virtual ~Database() = default;
     virtual DbDialect dialect() const = 0;
     virtual void transaction(const std::function<void(DbConnection&)>& work) = 0;
+    // The same for work that most likely only reads: it may run on a read-only connection beside other
+    // readers. Work that turns out to write is rolled back there and run again through transaction(), so
+    // it must have no effect outside the database. By default the same as transaction().
+    virtual void readTransaction(const std::function<void(DbConnection&)>& work) { transaction(work); }
 
     // "postgresql://..." or "postgres://..." opens PostgreSQL with `connections` connections; anything
     // else is a SQLite file path.

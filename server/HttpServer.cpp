@@ -343,9 +343,11 @@ struct HttpServer::Impl {
         while (!stopping.load()) {
             auto now = Clock::now();
             std::vector<ConnectionPtr> back;
+            HttpServer::Timeouts deadlines;
             {
                 std::lock_guard lock(mutex);
                 back.swap(returned);
+                deadlines = timeouts;
             }
             for (auto& c : back) {
                 c->idleSince = now;
@@ -362,9 +364,9 @@ struct HttpServer::Impl {
                 if (c.draining) {
                     due = c.drainUntil;
                 } else if (c.reader.started()) {
-                    due = c.requestStart + timeouts.request;
+                    due = c.requestStart + deadlines.request;
                 } else {
-                    due = c.idleSince + timeouts.idle;
+                    due = c.idleSince + deadlines.idle;
                 }
                 if (now >= due) {
                     if (!c.draining && c.reader.started()) {
@@ -474,6 +476,7 @@ HttpServer::~HttpServer() {
 }
 
 void HttpServer::setTimeouts(Timeouts timeouts) {
+    std::lock_guard lock(impl_->mutex);
     impl_->timeouts = timeouts;
 }
 

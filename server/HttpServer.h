@@ -38,7 +38,7 @@ public:
     HttpServer(Api& api, AccessLog* log, int threads = 8);
     ~HttpServer();
 
-    // Tests shorten the deadlines; takes effect for connections accepted afterwards.
+    // Tests shorten the deadlines; safe while serving, and taken at the reading thread's next round.
     void setTimeouts(Timeouts timeouts);
 
     // Binds and listens; port 0 takes a free port. Returns the port, or -1.

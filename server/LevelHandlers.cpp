@@ -111,13 +111,11 @@ ApiResponse hotLevels(RequestContext& ctx) {
     if (candidates.size() > static_cast<size_t>(LevelHandlers::kListLimit))
         candidates.resize(LevelHandlers::kListLimit);
     RecordWriter writer(ctx.db, ctx.userId);
-    json list = json::array();
-    for (const Candidate& c : candidates) {
-        DbRows rows = writer.queryLevels("WHERE l.id = ?", {c.id});
-        if (!rows.empty())
-            list.push_back(writer.level(rows.front()));
-    }
-    return jsonReply({{"levels", std::move(list)}});
+    std::vector<int64_t> ids;
+    ids.reserve(candidates.size());
+    for (const Candidate& c : candidates)
+        ids.push_back(c.id);
+    return jsonReply({{"levels", writer.levels(writer.queryLevelsById(ids))}});
 }
 
 ApiResponse userLevels(RequestContext& ctx) {

@@ -1,5 +1,7 @@
 #include "server/RecordWriter.h"
 
+#include <algorithm>
+
 namespace server {
 
 using json = nlohmann::json;
@@ -11,28 +13,76 @@ const char* const RecordWriter::kLevelSelect =
     " (SELECT COUNT(*) FROM likes k WHERE k.level_id = l.id AND k.user_id = ?)"
     " FROM levels l ";
 
+namespace {
+
+const char* const kUserSelect =
+    "SELECT u.id, u.name, u.avatar, u.decor, u.country,"
+    " (SELECT COUNT(*) FROM levels l WHERE l.author_id = u.id AND l.pool = 0),"
+    " (SELECT COUNT(*) FROM follows f WHERE f.follower_id = u.id),"
+    " (SELECT COUNT(*) FROM follows f WHERE f.followee_id = u.id),"
+    " (SELECT COUNT(*) FROM likes k JOIN levels l ON l.id = k.level_id WHERE l.author_id = u.id)"
+    " FROM users u WHERE u.id ";
+
+json userRecord(const DbRow& row) {
+    return {{"id", row.getInt(0)},           {"name", row.getText(1)},
+            {"avatar", row.getText(2)},      {"decor", row.getText(3)},
+            {"country", row.getText(4)},     {"created_count", row.getInt(5)},
+            {"follow_count", row.getInt(6)}, {"fans_count", row.getInt(7)},
+            {"like_count", row.getInt(8)}};
+}
+
+// " IN (?,?,...)" for `count` values.
+std::string inList(size_t count) {
+    std::string sql = "IN (";
+    for (size_t i = 0; i < count; ++i)
+        sql += i ? ",?" : "?";
+    return sql + ")";
+}
+
+} // namespace
+
 json RecordWriter::user(int64_t userId) {
     auto found = users_.find(userId);
     if (found != users_.end())
         return found->second;
-    auto row = db_.queryOne(
-        "SELECT u.id, u.name, u.avatar, u.decor, u.country,"
-        " (SELECT COUNT(*) FROM levels l WHERE l.author_id = u.id AND l.pool = 0),"
-        " (SELECT COUNT(*) FROM follows f WHERE f.follower_id = u.id),"
-        " (SELECT COUNT(*) FROM follows f WHERE f.followee_id = u.id),"
-        " (SELECT COUNT(*) FROM likes k JOIN levels l ON l.id = k.level_id WHERE l.author_id = u.id)"
-        " FROM users u WHERE u.id = ?",
-        {userId});
-    json value;
-    if (row) {
-        value = {{"id", row->getInt(0)},           {"name", row->getText(1)},
-                 {"avatar", row->getText(2)},      {"decor", row->getText(3)},
-                 {"country", row->getText(4)},     {"created_count", row->getInt(5)},
-                 {"follow_count", row->getInt(6)}, {"fans_count", row->getInt(7)},
-                 {"like_count", row->getInt(8)}};
-    }
+    auto row = db_.queryOne(std::string(kUserSelect) + "= ?", {userId});
+    json value = row ? userRecord(*row) : json();
     users_[userId] = value;
     return value;
+}
+
+void RecordWriter::prefetchUsers(const std::vector<int64_t>& ids) {
+    // One query for every author not looked up yet, instead of one per record.
+    constexpr size_t kBatch = 100;
+    std::vector<int64_t> wanted;
+    for (int64_t id : ids)
+        if (!users_.count(id) && std::find(wanted.begin(), wanted.end(), id) == wanted.end())
+            wanted.push_back(id);
+    for (size_t start = 0; start < wanted.size(); start += kBatch) {
+        size_t end = std::min(wanted.size(), start + kBatch);
+        DbParams params(wanted.begin() + long(start), wanted.begin() + long(end));
+        for (size_t i = start; i < end; ++i)
+            users_[wanted[i]] = json(); // none unless the query finds it
+        for (const DbRow& row : db_.query(std::string(kUserSelect) + inList(end - start), params))
+            users_[row.getInt(0)] = userRecord(row);
+    }
+}
+
+DbRows RecordWriter::queryLevelsById(const std::vector<int64_t>& ids) {
+    DbRows rows;
+    if (ids.empty())
+        return rows;
+    DbParams params(ids.begin(), ids.end());
+    DbRows found = queryLevels("WHERE l.id " + inList(ids.size()), std::move(params));
+    std::map<int64_t, size_t> at;
+    for (size_t i = 0; i < found.size(); ++i)
+        at[found[i].getInt(0)] = i;
+    for (int64_t id : ids) {
+        auto it = at.find(id);
+        if (it != at.end())
+            rows.push_back(found[it->second]);
+    }
+    return rows;
 }
 
 json RecordWriter::level(const DbRow& row, bool withData, int64_t shownId) {
@@ -52,6 +102,11 @@ json RecordWriter::level(const DbRow& row, bool withData, int64_t shownId) {
 }
 
 json RecordWriter::levels(const DbRows& rows) {
+    std::vector<int64_t> authors;
+    authors.reserve(rows.size());
+    for (const DbRow& row : rows)
+        authors.push_back(row.getInt(4));
+    prefetchUsers(authors);
     json list = json::array();
     for (const DbRow& row : rows)
         list.push_back(level(row));
@@ -59,6 +114,11 @@ json RecordWriter::levels(const DbRows& rows) {
 }
 
 json RecordWriter::users(const DbRows& rows) {
+    std::vector<int64_t> ids;
+    ids.reserve(rows.size());
+    for (const DbRow& row : rows)
+        ids.push_back(row.getInt(0));
+    prefetchUsers(ids);
     json list = json::array();
     for (const DbRow& row : rows) {
         json u = user(row.getInt(0));

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace server {
 
@@ -31,6 +32,11 @@ public:
 
     // Runs kLevelSelect + `where` with the viewer bound first.
     DbRows queryLevels(const std::string& where, DbParams params);
+    // The rows of these levels in one query, in the order of `ids` (missing ones left out).
+    DbRows queryLevelsById(const std::vector<int64_t>& ids);
+    // Looks up in one query the users not looked up yet, so that records of many authors cost no query
+    // each.
+    void prefetchUsers(const std::vector<int64_t>& ids);
 
 private:
     DbConnection& db_;

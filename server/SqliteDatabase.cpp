@@ -32,6 +32,8 @@ public:
             if (rc != SQLITE_ROW) {
                 std::string message = sqlite3_errmsg(db_);
                 sqlite3_reset(statement);
+                if ((rc & 0xff) == SQLITE_READONLY)
+                    throw DbReadOnlyError("sqlite step failed: " + message);
                 throw DbError("sqlite step failed: " + message);
             }
             std::vector<std::optional<std::string>> values;
@@ -52,9 +54,12 @@ public:
 
     void executeScript(const std::string& sql) override {
         char* message = nullptr;
-        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+        int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message);
+        if (rc != SQLITE_OK) {
             std::string text = message ? message : "unknown error";
             sqlite3_free(message);
+            if ((rc & 0xff) == SQLITE_READONLY)
+                throw DbReadOnlyError("sqlite exec failed: " + text);
             throw DbError("sqlite exec failed: " + text);
         }
     }
@@ -91,7 +96,7 @@ SqliteDatabase::SqliteDatabase(std::unique_ptr<Connection> connection) : connect
 
 SqliteDatabase::~SqliteDatabase() = default;
 
-std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::string& path, std::string& error) {
+std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::string& path, std::string& error, int readers) {
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
@@ -107,7 +112,77 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::string& path, st
         error = e.what();
         return nullptr;
     }
-    return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(std::move(connection)));
+    std::unique_ptr<SqliteDatabase> database(new SqliteDatabase(std::move(connection)));
+    // Readers only in WAL mode (an in-memory or otherwise special file keeps the one connection).
+    bool wal = false;
+    try {
+        DbRows mode = database->connection_->query("PRAGMA journal_mode", {});
+        wal = !mode.empty() && mode.front().getText(0) == "wal";
+    } catch (const DbError&) {
+    }
+    for (int i = 0; wal && i < readers; ++i) {
+        sqlite3* reader = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_close(reader);
+            break; // fewer readers; the writer serves what they cannot
+        }
+        sqlite3_busy_timeout(reader, 5000);
+        database->readers_.push_back(std::make_unique<Connection>(reader));
+    }
+    database->hasReaders_ = !database->readers_.empty();
+    return database;
+}
+
+void SqliteDatabase::readTransaction(const std::function<void(DbConnection&)>& work) {
+    std::unique_ptr<Connection> reader;
+    {
+        std::unique_lock lock(readersMutex_);
+        if (readers_.empty() && !hasReaders_)
+            lock.unlock();
+        else {
+            readerFree_.wait(lock, [this] { return !readers_.empty(); });
+            reader = std::move(readers_.back());
+            readers_.pop_back();
+        }
+    }
+    if (!reader) {
+        transaction(work);
+        return;
+    }
+    bool writes = false;
+    try {
+        reader->executeScript("BEGIN");
+        work(*reader);
+        reader->executeScript("COMMIT");
+    } catch (const DbReadOnlyError&) {
+        writes = true; // run again on the writer, from the start
+    } catch (...) {
+        rollback(*reader);
+        giveBack(std::move(reader));
+        throw;
+    }
+    if (writes)
+        rollback(*reader);
+    giveBack(std::move(reader));
+    if (writes)
+        transaction(work);
+}
+
+void SqliteDatabase::rollback(Connection& connection) {
+    try {
+        connection.executeScript("ROLLBACK");
+    } catch (const DbError&) {
+        // The failed statement may already have ended the transaction.
+    }
+}
+
+void SqliteDatabase::giveBack(std::unique_ptr<Connection> reader) {
+    {
+        std::lock_guard lock(readersMutex_);
+        readers_.push_back(std::move(reader));
+    }
+    readerFree_.notify_one();
 }
 
 void SqliteDatabase::transaction(const std::function<void(DbConnection&)>& work) {

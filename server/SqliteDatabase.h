@@ -3,28 +3,43 @@
 #include "server/Database.h"
 
 #include <memory>
+#include <condition_variable>
 #include <mutex>
+#include <vector>
 
 struct sqlite3;
 
 namespace server {
 
-// A SQLite file with one connection. Requests take turns on it (the file is locked for writing as a
-// whole anyway); WAL mode lets several server processes share the file for reading.
+// A SQLite file with one writing connection and a few read-only ones. Writing requests take turns on
+// the writer (the file is locked for writing as a whole anyway); reads run on the readers side by side,
+// since WAL mode lets readers see the last commit while a writer works. WAL mode also lets several server
+// processes share the file.
 class SqliteDatabase : public Database {
 public:
-    static std::unique_ptr<SqliteDatabase> open(const std::string& path, std::string& error);
+    static constexpr int kReaders = 8;
+
+    static std::unique_ptr<SqliteDatabase> open(const std::string& path, std::string& error,
+                                                int readers = kReaders);
     ~SqliteDatabase() override;
 
     DbDialect dialect() const override { return DbDialect::kSqlite; }
     void transaction(const std::function<void(DbConnection&)>& work) override;
+    void readTransaction(const std::function<void(DbConnection&)>& work) override;
 
 private:
     class Connection;
     explicit SqliteDatabase(std::unique_ptr<Connection> connection);
+    static void rollback(Connection& connection);
+    void giveBack(std::unique_ptr<Connection> reader);
 
     std::mutex mutex_;
     std::unique_ptr<Connection> connection_;
+
+    std::mutex readersMutex_;
+    std::condition_variable readerFree_;
+    std::vector<std::unique_ptr<Connection>> readers_; // idle ones; taken out while in use
+    bool hasReaders_ = false;                         // set once when opened
 };
 
 } // namespace server

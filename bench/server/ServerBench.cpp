@@ -5,7 +5,7 @@
 // p99 of each and the ratio mixed / healthz. Every phase stops by itself after kPhaseSeconds or
 // kMaxRequestsPerClient requests per client, whichever comes first.
 //
-//   tessaly_server_bench [--seconds S] [--sqlite-only]
+//   tessaly_server_bench [--seconds S] [--clients N] [--sqlite-only]   (the targets are for 50 clients)
 #include "tests/server/PostgresCluster.h"
 #include "tests/server/ServerProcess.h"
 #include "tests/support/TempDir.h"
@@ -30,7 +30,7 @@ namespace {
 using json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kClients = 50;
+int kClients = 50;
 constexpr int kMaxRequestsPerClient = 20000;
 constexpr int kLevels = 40;
 double kPhaseSeconds = 4.0;
@@ -136,7 +136,7 @@ struct Fixture {
 
 bool prepare(int port, Fixture& fixture) {
     auto client = connect(port);
-    for (int c = 0; c < kClients; ++c) {
+    for (int c = 0; c < std::max(kClients, 50); ++c) {
         auto reply = client->Post("/api/user/registerNew", "{\"country\":\"FR\"}", "application/json");
         if (!reply || reply->status != 200)
             return false;
@@ -180,7 +180,7 @@ bool benchmark(const char* database, const std::string& db, const testsupport::T
     PhaseResult mixed = runPhase(port, [&fixture](httplib::Client& client, int c, std::mt19937& random) {
         const int64_t level = fixture.levels[random() % fixture.levels.size()];
         const std::string id = std::to_string(level);
-        httplib::Headers session = {{"X-KPQ-SESSION-TOKEN", fixture.tokens[size_t(c)]}};
+        httplib::Headers session = {{"X-KPQ-SESSION-TOKEN", fixture.tokens[size_t(c) % fixture.tokens.size()]}};
         int pick = int(random() % 100);
         auto send = [&]() -> httplib::Result {
             lastKind = pick < 20 ? "recent" : pick < 35 ? "hot" : pick < 60 ? "level" : pick < 75 ? "avgTime"
@@ -225,6 +225,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
             kPhaseSeconds = std::max(0.5, std::atof(argv[++i]));
+        else if (std::strcmp(argv[i], "--clients") == 0 && i + 1 < argc)
+            kClients = std::clamp(std::atoi(argv[++i]), 1, 500);
         else if (std::strcmp(argv[i], "--sqlite-only") == 0)
             sqliteOnly = true;
     }

@@ -23,6 +23,11 @@ constexpr float kDesignWidth = 750.f;
 constexpr float kDesignHeight = 1334.f;
 constexpr int64_t kFrameNanos = 1'000'000'000 / 60;
 
+// Real time for pacing the loop, whatever the engine's clock does (a replay runs it by hand).
+int64_t pacingNanos() {
+    return int64_t(double(SDL_GetPerformanceCounter()) * 1e9 / double(SDL_GetPerformanceFrequency()));
+}
+
 } // namespace
 
 struct Application::Window {
@@ -55,6 +60,7 @@ Application::~Application() = default;
 
 bool Application::init(const Config& config) {
     screenshotDirectory_ = config.screenshotDirectory;
+    paced_ = config.paced;
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
@@ -207,6 +213,7 @@ void Application::setStatsOverlayVisible(bool visible) {
     overlayVisible_ = visible;
     Renderer& renderer = *window_->renderer;
     renderer.setTimingEnabled(visible);
+    renderer.setPixelCountingEnabled(visible);
     if (!visible) {
         renderer.setFrameOverlay(nullptr);
         return;
@@ -230,10 +237,12 @@ void Application::drawStatsOverlay(Renderer& renderer) {
     if (now - w.overlaySince >= 250'000'000 || w.overlayLabel->getString().empty()) {
         double seconds = double(now - w.overlaySince) / 1e9;
         int n = std::max(1, w.overlayFrames);
-        char text[160];
-        std::snprintf(text, sizeof text, "%.0f fps  %d draws  %d quads\ncpu %.2f ms  gpu %.2f ms",
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "%.0f fps  %d draws  %d quads\ncpu %.2f ms  gpu %.2f ms\n"
+                      "covered %.2f  blended %.2f screens",
                       seconds > 0 ? w.overlayFrames / seconds : 0.0, stats.drawCalls, stats.quads,
-                      w.overlayCpu / n, w.overlayGpu / n);
+                      w.overlayCpu / n, w.overlayGpu / n, stats.screensCovered, stats.screensBlended);
         w.overlayLabel->setString(text);
         w.overlaySince = now;
         w.overlayFrames = 0;
@@ -374,7 +383,7 @@ int Application::run(int maxFrames, const std::string& screenshotPath) {
     quitRequested_ = false;
     int frames = 0;
     int64_t last = Clock::monotonicNanos();
-    int64_t nextDeadline = last + kFrameNanos;
+    int64_t nextDeadline = pacingNanos() + kFrameNanos;
     while (maxFrames < 0 || frames < maxFrames) {
         bool wasPaused = paused_;
         if (!pumpEvents())
@@ -383,7 +392,7 @@ int Application::run(int maxFrames, const std::string& screenshotPath) {
         if (wasPaused && !paused_) {
             // Time spent minimised does not count as a frame's delta.
             last = now - kFrameNanos;
-            nextDeadline = now;
+            nextDeadline = pacingNanos();
         }
         float dt = float(double(now - last) / 1e9);
         last = now;
@@ -405,7 +414,9 @@ int Application::run(int maxFrames, const std::string& screenshotPath) {
         SDL_GL_SwapWindow(window_->window);
         // Steady pacing: sleep to the next 1/60 s deadline; when late, start counting again from now
         // instead of rushing frames to catch up.
-        now = Clock::monotonicNanos();
+        if (!paced_)
+            continue;
+        now = pacingNanos();
         if (now < nextDeadline) {
             SDL_Delay(Uint32((nextDeadline - now) / 1'000'000));
             nextDeadline += kFrameNanos;

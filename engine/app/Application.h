@@ -31,6 +31,8 @@ public:
         int windowHeight = 0;
         bool hidden = false;
         bool vsync = true;
+        // Sleeps to a steady 60 frames per second; off, frames run as fast as they draw (a timedemo).
+        bool paced = true;
         std::string screenshotDirectory; // where F12 writes
     };
 
@@ -106,6 +108,7 @@ private:
     std::unique_ptr<Window> window_;
     Hooks hooks_;
     bool quitRequested_ = false;
+    bool paced_ = true;
     bool paused_ = false;
     bool overlayVisible_ = false;
     bool mouseDown_ = false;

@@ -1,5 +1,8 @@
 #include "engine/base/MainThreadQueue.h"
 
+#include <cstdint>
+#include <iterator>
+
 namespace eng {
 
 MainThreadQueue& MainThreadQueue::shared() {
@@ -14,13 +17,26 @@ void MainThreadQueue::post(std::function<void()> function) {
 
 size_t MainThreadQueue::drain() {
     std::vector<std::function<void()>> running;
+    const size_t limit = budget_ ? budget_() : SIZE_MAX;
     {
         std::lock_guard lock(mutex_);
-        running.swap(pending_);
+        if (limit >= pending_.size()) {
+            running.swap(pending_);
+        } else {
+            running.assign(std::make_move_iterator(pending_.begin()),
+                           std::make_move_iterator(pending_.begin() + std::ptrdiff_t(limit)));
+            pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(limit));
+        }
     }
-    for (auto& function : running)
+    for (auto& function : running) {
         function();
+        ++ranCount_;
+    }
     return running.size();
+}
+
+void MainThreadQueue::setDrainBudget(std::function<size_t()> budget) {
+    budget_ = std::move(budget);
 }
 
 bool MainThreadQueue::empty() const {

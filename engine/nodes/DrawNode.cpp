@@ -25,6 +25,7 @@ DrawNode* DrawNode::create(float defaultLineWidth) {
 }
 
 void DrawNode::addTriangle(Vec2 a, Vec2 b, Vec2 c, Color4B color) {
+    drawnValid_ = false;
     vertices_.push_back({a.x, a.y, color, 0.f, 0.f});
     vertices_.push_back({b.x, b.y, color, 0.f, 0.f});
     vertices_.push_back({c.x, c.y, color, 0.f, 0.f});
@@ -107,10 +108,12 @@ void DrawNode::drawLine(Vec2 from, Vec2 to, Color4F color) {
 }
 
 void DrawNode::clear() {
+    drawnValid_ = false;
     vertices_.clear();
 }
 
 void DrawNode::setVertexColor(size_t first, size_t count, Color4F color) {
+    drawnValid_ = false;
     Color4B c = color.toColor4B();
     size_t end = std::min(vertices_.size(), first + count);
     for (size_t i = first; i < end; ++i)
@@ -121,6 +124,19 @@ void DrawNode::draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint
     if (vertices_.empty() || getDisplayedOpacity() == 0)
         return;
     Color4F tint(getDisplayedColor(), getDisplayedOpacity() / 255.f);
+    if (!drawnValid_ || !(drawnTransform_ == nodeToWorld) || !(drawnTint_ == tint)) {
+        drawn_.resize(vertices_.size());
+        for (size_t i = 0; i < vertices_.size(); ++i) {
+            const Vertex& v = vertices_[i];
+            Vec2 p = nodeToWorld.apply({v.x, v.y});
+            Color4F c(v.color);
+            drawn_[i] = {p.x, p.y, premultiplied({c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}), 0.f,
+                         0.f};
+        }
+        drawnTransform_ = nodeToWorld;
+        drawnTint_ = tint;
+        drawnValid_ = true;
+    }
     DrawState state{0, ShaderProgram::builtin(ShaderProgram::kColor), {}, blend_};
     // Triangles go in runs that fit 16-bit indices.
     constexpr size_t kRun = 65535 / 3 * 3;
@@ -130,16 +146,9 @@ void DrawNode::draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint
         for (size_t i = 0; i < kRun; ++i)
             indices[i] = uint16_t(i);
     }
-    for (size_t start = 0; start < vertices_.size(); start += kRun) {
-        size_t n = std::min(kRun, vertices_.size() - start);
-        Vertex* out = renderer.addTriangles(state, int(n), indices.data(), int(n));
-        for (size_t i = 0; i < n; ++i) {
-            const Vertex& v = vertices_[start + i];
-            Vec2 p = nodeToWorld.apply({v.x, v.y});
-            Color4F c(v.color);
-            out[i] = {p.x, p.y, premultiplied({c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}), 0.f,
-                      0.f};
-        }
+    for (size_t start = 0; start < drawn_.size(); start += kRun) {
+        size_t n = std::min(kRun, drawn_.size() - start);
+        renderer.addTriangles(state, drawn_.data() + start, int(n), indices.data(), int(n));
     }
 }
 

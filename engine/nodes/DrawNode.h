@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/AffineTransform.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/Node.h"
 
@@ -56,6 +57,12 @@ private:
     void addThickLine(Vec2 from, Vec2 to, float width, Color4B color, bool extendEnds);
 
     std::vector<Vertex> vertices_; // straight colours; premultiplied by the node's when drawn
+    // The vertices as last drawn (world space, tinted and premultiplied) and what they were drawn with:
+    // geometry that does not change is redrawn as it stands.
+    std::vector<Vertex> drawn_;
+    AffineTransform drawnTransform_;
+    Color4F drawnTint_;
+    bool drawnValid_ = false;
     float lineWidth_ = 1.f;
     BlendFunc blend_ = BlendFunc::alphaPremultiplied();
 };

@@ -57,7 +57,8 @@ void LayerColor::draw(Renderer& renderer, const AffineTransform& nodeToWorld, ui
         Vec2 p = nodeToWorld.apply(corners[i]);
         quad[i] = {p.x, p.y, colors[i], 0.f, 0.f};
     }
-    renderer.addQuads({0, ShaderProgram::builtin(ShaderProgram::kColor), {}, blend_}, quad, 1);
+    const bool opaque = colors[0].a == 255 && colors[1].a == 255 && colors[2].a == 255 && colors[3].a == 255;
+    renderer.addQuads({0, ShaderProgram::builtin(ShaderProgram::kColor), {}, blend_, opaque}, quad, 1);
 }
 
 LayerGradient* LayerGradient::create(Color4B start, Color4B end, Vec2 direction) {

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace eng {
 namespace {
@@ -18,10 +20,18 @@ float clamp01(float v) {
     return std::min(1.f, std::max(0.f, v));
 }
 
+// A number of a damaged file, clamped: a real beyond a float's range gives its ends (the conversion would
+// be undefined), NaN the fallback.
+float clampedReal(const PlistValue& value, float fallback) {
+    double v = value.asReal(fallback);
+    if (std::isnan(v))
+        return fallback;
+    return float(std::clamp(v, -double(std::numeric_limits<float>::max()), double(std::numeric_limits<float>::max())));
+}
+
 Color4F readColor(const PlistValue& dict, const std::string& prefix, Color4F fallback) {
-    return {float(dict[prefix + "Red"].asReal(fallback.r)), float(dict[prefix + "Green"].asReal(fallback.g)),
-            float(dict[prefix + "Blue"].asReal(fallback.b)),
-            float(dict[prefix + "Alpha"].asReal(fallback.a))};
+    return {clampedReal(dict[prefix + "Red"], fallback.r), clampedReal(dict[prefix + "Green"], fallback.g),
+            clampedReal(dict[prefix + "Blue"], fallback.b), clampedReal(dict[prefix + "Alpha"], fallback.a)};
 }
 
 } // namespace
@@ -29,8 +39,9 @@ Color4F readColor(const PlistValue& dict, const std::string& prefix, Color4F fal
 bool ParticleSystem::parseConfig(const PlistValue& d, Config& c) {
     if (!d.isDict())
         return false;
-    auto real = [&](const char* key, float fallback) { return float(d[key].asReal(fallback)); };
-    c.maxParticles = std::max(0, int(d["maxParticles"].asInteger(c.maxParticles)));
+    // Numbers beyond their fields are clamped (see clampedReal), the particle count to kMaxParticles.
+    auto real = [&](const char* key, float fallback) { return clampedReal(d[key], fallback); };
+    c.maxParticles = int(std::clamp<int64_t>(d["maxParticles"].asInteger(c.maxParticles), 0, kMaxParticles));
     c.duration = real("duration", c.duration);
     c.mode = d["emitterType"].asInteger(0) == 1 ? Mode::kRadius : Mode::kGravity;
     c.angle = real("angle", c.angle);

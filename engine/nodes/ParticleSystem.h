@@ -23,6 +23,8 @@ class ParticleSystem : public Node {
 public:
     enum class Mode { kGravity = 0, kRadius = 1 };
     static constexpr float kDurationInfinity = -1.f;
+    // The most particles a file may ask for; a larger count (a damaged file) is taken as this.
+    static constexpr int kMaxParticles = 10000;
 
     struct Config {
         int maxParticles = 100;

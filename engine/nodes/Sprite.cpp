@@ -145,7 +145,10 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint32
         return;
     Vertex quad[4];
     quadVertices(nodeToWorld, quad);
-    renderer.addQuads({getTexture()->backendHandle(), program_.get(), programParam_, blend_}, quad, 1);
+    // An opaque frame at full opacity through the plain textured program draws only opaque pixels.
+    const bool opaque = frame_->isOpaque() && getDisplayedOpacity() == 255 &&
+                        program_.get() == ShaderProgram::builtin(ShaderProgram::kTextured);
+    renderer.addQuads({getTexture()->backendHandle(), program_.get(), programParam_, blend_, opaque}, quad, 1);
 }
 
 } // namespace eng

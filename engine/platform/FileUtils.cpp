@@ -40,10 +40,27 @@ std::optional<Container> readWhole(const std::string& fullPath) {
     std::error_code error;
     if (!fs::is_regular_file(fullPath, error))
         return std::nullopt;
-    std::ifstream in(fullPath, std::ios::binary);
+    std::ifstream in(fullPath, std::ios::binary | std::ios::ate);
     if (!in)
         return std::nullopt;
-    Container data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One sized read of the whole file (a file that grows meanwhile is read to its end as well).
+    const std::streamoff size = in.tellg();
+    Container data;
+    if (size > 0) {
+        data.resize(size_t(size));
+        in.seekg(0);
+        in.read(reinterpret_cast<char*>(data.data()), size);
+        data.resize(size_t(in.gcount()));
+        if (in.bad())
+            return std::nullopt;
+    }
+    in.clear();
+    char rest[4096];
+    while (in.read(rest, sizeof rest) || in.gcount() > 0) {
+        data.insert(data.end(), rest, rest + in.gcount());
+        if (in.eof())
+            break;
+    }
     if (in.bad())
         return std::nullopt;
     return data;

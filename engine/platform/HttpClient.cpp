@@ -17,7 +17,19 @@ HttpClient::~HttpClient() {
     worker_.stop();
 }
 
+void HttpClient::setTap(Tap tap) {
+    std::lock_guard lock(mutex_);
+    tap_ = std::move(tap);
+}
+
 void HttpClient::send(HttpRequest request) {
+    Tap tap;
+    {
+        std::lock_guard lock(mutex_);
+        tap = tap_;
+    }
+    if (tap && !tap(request))
+        return;
     HttpSettings settings = getSettings();
     worker_.post([this, request = std::move(request), settings]() mutable {
         HttpResponse response = transfer_->perform(request, settings, worker_.stoppingFlag());

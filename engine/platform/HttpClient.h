@@ -4,6 +4,7 @@
 #include "engine/platform/HttpSettings.h"
 #include "engine/platform/WorkerThread.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -33,6 +34,12 @@ public:
     // Queues the request. Main thread (any thread is safe; order is the order of the calls).
     void send(HttpRequest request);
 
+    // Stands between send() and the network (a recorded or replayed run): sees every request first and
+    // returns true to send it on (its callback possibly wrapped), or false when it answers the request
+    // itself. Main thread; unset, every request goes out.
+    using Tap = std::function<bool(HttpRequest& request)>;
+    void setTap(Tap tap);
+
     void setSettings(const HttpSettings& settings);
     HttpSettings getSettings() const;
     void setTimeouts(double connectSeconds, double totalSeconds);
@@ -44,6 +51,7 @@ public:
 private:
     mutable std::mutex mutex_;
     HttpSettings settings_;
+    Tap tap_;
     std::unique_ptr<HttpTransfer> transfer_; // used only on the worker
     WorkerThread worker_;                    // last: stopped and joined before the transfer goes
 };

@@ -10,6 +10,12 @@ struct FrameStats {
     int commands = 0;
     double cpuMilliseconds = 0.0; // from beginFrame until the commands were submitted
     double gpuMilliseconds = 0.0; // waiting for the GPU to finish (only while timing is on)
+    // Only while pixel counting is on: the pixels the frame's triangles cover (clipped to their target,
+    // overdraw counted every time), the part of them drawn with blending, both in screens (the window's
+    // viewport's pixel count); and the clears of a target that ran.
+    double screensCovered = 0.0;
+    double screensBlended = 0.0;
+    int clears = 0;
 };
 
 } // namespace eng

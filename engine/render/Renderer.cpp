@@ -6,13 +6,129 @@
 #include "engine/render/ShaderProgram.h"
 
 #include <cassert>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace eng {
 namespace {
 
 Renderer* currentRenderer = nullptr;
 constexpr uint32_t kMaxBatchVertices = 65535; // 16-bit indices
+
+// The area of triangle (a, b, c) inside `clip`, clipping the polygon edge by edge.
+double clippedTriangleArea(Vec2 a, Vec2 b, Vec2 c, const Rect& clip) {
+    Vec2 polygon[9] = {a, b, c};
+    Vec2 next[9];
+    int count = 3;
+    const float minX = clip.minX(), maxX = clip.maxX(), minY = clip.minY(), maxY = clip.maxY();
+    // Each pass keeps the side where `inside` holds, adding the crossing points.
+    auto pass = [&](auto inside, auto cross) {
+        int out = 0;
+        for (int i = 0; i < count; ++i) {
+            Vec2 p = polygon[i], q = polygon[(i + 1) % count];
+            bool pin = inside(p), qin = inside(q);
+            if (pin)
+                next[out++] = p;
+            if (pin != qin)
+                next[out++] = cross(p, q);
+        }
+        count = out;
+        std::copy(next, next + out, polygon);
+    };
+    auto atX = [](float x) {
+        return [x](Vec2 p, Vec2 q) { return Vec2{x, p.y + (q.y - p.y) * (x - p.x) / (q.x - p.x)}; };
+    };
+    auto atY = [](float y) {
+        return [y](Vec2 p, Vec2 q) { return Vec2{p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y), y}; };
+    };
+    pass([minX](Vec2 p) { return p.x >= minX; }, atX(minX));
+    if (count >= 3)
+        pass([maxX](Vec2 p) { return p.x <= maxX; }, atX(maxX));
+    if (count >= 3)
+        pass([minY](Vec2 p) { return p.y >= minY; }, atY(minY));
+    if (count >= 3)
+        pass([maxY](Vec2 p) { return p.y <= maxY; }, atY(maxY));
+    double twice = 0.0;
+    for (int i = 0; i < count; ++i) {
+        Vec2 p = polygon[i], q = polygon[(i + 1) % count];
+        twice += double(p.x) * q.y - double(q.x) * p.y;
+    }
+    return std::abs(twice) / 2.0;
+}
+
+// Whether the first six indices are a quad as addQuads makes them, (a, b, c) and (c, b, d), whose corners
+// are those of an axis-aligned box holding `rect`.
+bool quadCovers(const Vertex* v, const uint16_t* i, const Rect& rect) {
+    if (i[3] != i[2] || i[4] != i[1])
+        return false;
+    const Vertex &a = v[i[0]], &b = v[i[1]], &c = v[i[2]], &d = v[i[5]];
+    const float minX = std::min({a.x, b.x, c.x, d.x}), maxX = std::max({a.x, b.x, c.x, d.x});
+    const float minY = std::min({a.y, b.y, c.y, d.y}), maxY = std::max({a.y, b.y, c.y, d.y});
+    auto corner = [&](const Vertex& p) {
+        return (p.x == minX || p.x == maxX) && (p.y == minY || p.y == maxY);
+    };
+    // a and d opposite, b next to a and c opposite b: the two other corners.
+    const bool opposite =
+        a.x != d.x && a.y != d.y && b.x != c.x && b.y != c.y && ((b.x == a.x) != (b.y == a.y));
+    return corner(a) && corner(b) && corner(c) && corner(d) && opposite && minX <= rect.minX() &&
+           maxX >= rect.maxX() && minY <= rect.minY() && maxY >= rect.maxY();
+}
+
+// Fills the statistics' pixel counts from the frame's commands.
+void countPixels(const CommandList& list, const RenderTargetInfo& screen, FrameStats& stats) {
+    std::vector<const RenderTargetInfo*> targets;
+    double covered = 0.0, blended = 0.0;
+    bool writingStencil = false; // a clip's mask draws into the stencil only
+    for (const RenderCommand& command : list.commands) {
+        switch (command.type) {
+        case RenderCommand::Type::kPushTarget:
+            targets.push_back(&command.target);
+            break;
+        case RenderCommand::Type::kPopTarget:
+            if (!targets.empty())
+                targets.pop_back();
+            break;
+        case RenderCommand::Type::kClear:
+            ++stats.clears;
+            break;
+        case RenderCommand::Type::kBeginClip:
+            writingStencil = true;
+            break;
+        case RenderCommand::Type::kEndClipStencil:
+            writingStencil = false;
+            break;
+        case RenderCommand::Type::kDraw: {
+            if (targets.empty() || !command.program || writingStencil)
+                break;
+            const RenderTargetInfo& target = *targets.back();
+            if (target.world.size.width <= 0.f || target.world.size.height <= 0.f)
+                break;
+            const double scale = double(target.viewportWidth) / target.world.size.width *
+                                 double(target.viewportHeight) / target.world.size.height;
+            const Vertex* vertices = list.vertices.data() + command.vertexStart;
+            const uint16_t* indices = list.indices.data() + command.indexStart;
+            double area = 0.0;
+            for (uint32_t i = 0; i + 2 < command.indexCount; i += 3) {
+                const Vertex &a = vertices[indices[i]], &b = vertices[indices[i + 1]], &c = vertices[indices[i + 2]];
+                area += clippedTriangleArea({a.x, a.y}, {b.x, b.y}, {c.x, c.y}, target.world);
+            }
+            covered += area * scale;
+            if (!(command.blend == BlendFunc::disabled()))
+                blended += area * scale;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    const double screenPixels = double(screen.viewportWidth) * double(screen.viewportHeight);
+    if (screenPixels > 0.0) {
+        stats.screensCovered = covered / screenPixels;
+        stats.screensBlended = blended / screenPixels;
+    }
+}
 
 } // namespace
 
@@ -84,10 +200,26 @@ void Renderer::endFrame() {
     if (overlay_)
         overlay_(*this);
     addCommand(RenderCommand::Type::kPopTarget);
+    skipClearUnderBackdrop();
     FrameStats stats;
     execute(stats);
     inFrame_ = false;
     lastStats_ = stats;
+}
+
+void Renderer::skipClearUnderBackdrop() {
+    // [push screen, clear, first draw, ...]: a first draw without blending whose first quad covers the
+    // whole surface leaves nothing of the clear to see.
+    auto& commands = list_.commands;
+    if (commands.size() < 3 || commands[1].type != RenderCommand::Type::kClear ||
+        commands[2].type != RenderCommand::Type::kDraw || !(commands[2].blend == BlendFunc::disabled()) ||
+        commands[2].indexCount < 6 || screen_.viewportWidth != screen_.pixelWidth ||
+        screen_.viewportHeight != screen_.pixelHeight)
+        return;
+    const RenderCommand& draw = commands[2];
+    if (quadCovers(list_.vertices.data() + draw.vertexStart, list_.indices.data() + draw.indexStart,
+                   screen_.world))
+        commands.erase(commands.begin() + 1);
 }
 
 void Renderer::flush() {
@@ -102,6 +234,8 @@ void Renderer::execute(FrameStats& stats) {
     stats.commands = int(list_.commands.size());
     stats.triangles = int(list_.indices.size() / 3);
     stats.quads = quadsThisFrame_;
+    if (countPixels_)
+        countPixels(list_, screen_, stats);
     backend_->execute(list_);
     int64_t submitted = Clock::monotonicNanos();
     stats.cpuMilliseconds = double(submitted - frameStartNanos_) / 1e6;
@@ -120,6 +254,14 @@ void Renderer::addCommand(RenderCommand::Type type) {
 DrawState Renderer::effectiveState(const DrawState& requested) const {
     // Inside an alpha-threshold clip, textured draws discard the pixels under the threshold.
     DrawState state = requested;
+    if (opaqueUnblended_ && state.opaque && state.blend == BlendFunc::alphaPremultiplied()) {
+        const RenderCommand* last = list_.commands.empty() ? nullptr : &list_.commands.back();
+        const bool joinsBlendedBatch = last && last->type == RenderCommand::Type::kDraw &&
+                                       last->texture == state.texture && last->program == state.program &&
+                                       last->param == state.param && last->blend == state.blend;
+        if (!joinsBlendedBatch)
+            state.blend = BlendFunc::disabled();
+    }
     if (stencilThreshold_ < 1.f && state.program && state.program->usesTexture()) {
         state.program = ShaderProgram::builtin(ShaderProgram::kAlphaTest);
         state.param = {stencilThreshold_, 0.f, 0.f, 0.f};
@@ -157,6 +299,25 @@ Vertex* Renderer::addTriangles(const DrawState& requested, int vertexCount, cons
     size_t first = list_.vertices.size();
     list_.vertices.resize(first + size_t(vertexCount));
     return list_.vertices.data() + first;
+}
+
+void Renderer::addTriangles(const DrawState& requested, const Vertex* vertices, int vertexCount,
+                            const uint16_t* indices, int indexCount) {
+    assert(vertexCount > 0 && uint32_t(vertexCount) <= kMaxBatchVertices);
+    RenderCommand* last = batchFor(effectiveState(requested), uint32_t(vertexCount));
+    const uint16_t base = uint16_t(last->vertexCount);
+    const size_t firstIndex = list_.indices.size();
+    list_.indices.resize(firstIndex + size_t(indexCount));
+    uint16_t* out = list_.indices.data() + firstIndex;
+    if (base == 0) {
+        std::memcpy(out, indices, size_t(indexCount) * sizeof(uint16_t)); // a batch of its own
+    } else {
+        for (int i = 0; i < indexCount; ++i)
+            out[i] = uint16_t(base + indices[i]);
+    }
+    last->vertexCount += uint32_t(vertexCount);
+    last->indexCount += uint32_t(indexCount);
+    list_.vertices.insert(list_.vertices.end(), vertices, vertices + vertexCount);
 }
 
 void Renderer::addQuads(const DrawState& requested, const Vertex* vertices, int quadCount) {

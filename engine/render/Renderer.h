@@ -20,6 +20,10 @@ struct DrawState {
     ShaderProgram* program = nullptr;
     Color4F param{0.f, 0.f, 0.f, 0.f};
     BlendFunc blend;
+    // Every pixel drawn is wholly opaque (alpha 1), so "over" blending gives the source itself: the
+    // renderer draws it without blending, unless that would split the blended batch before it (it then
+    // joins that batch, with the same pixels).
+    bool opaque = false;
 
     bool operator==(const DrawState&) const = default;
 };
@@ -59,6 +63,9 @@ public:
     // Appends triangles; returns where to write `vertexCount` vertices. `indices` are relative to the
     // first of them.
     Vertex* addTriangles(const DrawState& state, int vertexCount, const uint16_t* indices, int indexCount);
+    // The same with the vertices ready, copied in as they stand.
+    void addTriangles(const DrawState& state, const Vertex* vertices, int vertexCount, const uint16_t* indices,
+                      int indexCount);
     // Appends quads given as four vertices each (lower left, lower right, upper left, upper right).
     void addQuads(const DrawState& state, const Vertex* vertices, int quadCount);
 
@@ -89,6 +96,12 @@ public:
 
     // Timing waits for the GPU at the end of every frame; benchmarks and the statistics overlay turn it on.
     void setTimingEnabled(bool enabled) { timing_ = enabled; }
+    // Counts the pixels each frame covers and blends into its statistics (the F3 overlay, the timedemo).
+    void setPixelCountingEnabled(bool enabled) { countPixels_ = enabled; }
+    // On (the default), opaque draws go without blending and a frame whose first draw covers the whole
+    // surface that way skips its clear. Off, every draw blends as asked and every frame clears (to
+    // compare the two).
+    void setOpaqueDrawsUnblended(bool enabled) { opaqueUnblended_ = enabled; }
     const FrameStats& lastFrameStats() const { return lastStats_; }
 
     RenderBackend& backend() { return *backend_; }
@@ -99,6 +112,8 @@ private:
     void addCommand(RenderCommand::Type type);
     // The state a draw really uses (the alpha-test program inside an alpha-threshold clip).
     DrawState effectiveState(const DrawState& requested) const;
+    // Drops the frame's clear when its first draw, without blending, covers the whole surface.
+    void skipClearUnderBackdrop();
     // The last draw command when it shares the state and has room for vertexCount more vertices,
     // otherwise a new one.
     RenderCommand* batchFor(const DrawState& state, uint32_t vertexCount);
@@ -110,6 +125,8 @@ private:
     RenderTargetInfo screen_;
     Size designSize_{750.f, 1334.f};
     Color4F clearColor_{0.f, 0.f, 0.f, 1.f};
+    bool countPixels_ = false;
+    bool opaqueUnblended_ = true;
     bool inFrame_ = false;
     bool timing_ = false;
     int clipDepth_ = 0;

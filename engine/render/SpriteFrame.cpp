@@ -20,7 +20,11 @@ SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& rect, bool rotate
 SpriteFrame* SpriteFrame::create(Texture* texture) {
     if (!texture)
         return nullptr;
-    return create(texture, Rect({0.f, 0.f}, texture->contentSize()));
+    SpriteFrame* frame = create(texture, Rect({0.f, 0.f}, texture->contentSize()));
+    // The whole picture: as opaque as the texture's own pixels.
+    if (frame)
+        frame->setOpaque(texture->isOpaque());
+    return frame;
 }
 
 Rect SpriteFrame::trimmedRectInBox() const {

@@ -16,7 +16,7 @@ class SpriteFrame : public Ref {
 public:
     static SpriteFrame* create(Texture* texture, const Rect& rect, bool rotated = false, Vec2 offset = {},
                                Size originalSize = {});
-    // The whole texture.
+    // The whole texture, opaque when the texture is.
     static SpriteFrame* create(Texture* texture);
 
     Texture* texture() const { return texture_.get(); }
@@ -24,6 +24,12 @@ public:
     bool isRotated() const { return rotated_; }
     Vec2 offset() const { return offset_; }
     Size originalSize() const { return originalSize_; }
+
+    // Every pixel of the picture is wholly opaque (the sheet says so: its packer checked; or the whole
+    // texture's pixels were checked when it was made), so a sprite
+    // showing it at full opacity needs no blending.
+    bool isOpaque() const { return opaque_; }
+    void setOpaque(bool opaque) { opaque_ = opaque; }
 
     // Where the trimmed picture sits inside the untrimmed box (points, origin lower left).
     Rect trimmedRectInBox() const;
@@ -41,6 +47,7 @@ private:
     float u_[4] = {}, v_[4] = {}; // the corners' coordinates, computed once: frames never change
     Rect rect_;
     bool rotated_ = false;
+    bool opaque_ = false;
     Vec2 offset_;
     Size originalSize_;
 };

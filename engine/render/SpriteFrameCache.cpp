@@ -78,6 +78,7 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const PlistValue& root, Tex
         bool rotated = member(entry, {"rotated", "textureRotated"}).asBool();
         SpriteFrame* frame = SpriteFrame::create(texture, Rect(x, y, w, h), rotated, {ox, oy},
                                                  Size(std::abs(sw), std::abs(sh)));
+        frame->setOpaque(entry["opaque"].asBool());
         frames_[name] = frame;
         names.insert(name);
     }

@@ -150,8 +150,20 @@ struct TextRasterizer::Impl {
 
     // Splits a paragraph into runs of one font each and shapes them.
     std::vector<Glyph> shape(const std::u32string& text, FontFace* primary, float size) {
-        FontFace* cjk = firstFace(cjkFonts);
-        FontFace* emoji = firstFace(emojiFonts);
+        // The fallbacks (megabytes each) are read only when a text first needs one.
+        FontFace* cjkFace = nullptr;
+        FontFace* emojiFace = nullptr;
+        bool cjkLooked = false, emojiLooked = false;
+        auto cjkFont = [&] {
+            if (!cjkLooked)
+                cjkFace = firstFace(cjkFonts), cjkLooked = true;
+            return cjkFace;
+        };
+        auto emojiFont = [&] {
+            if (!emojiLooked)
+                emojiFace = firstFace(emojiFonts), emojiLooked = true;
+            return emojiFace;
+        };
         std::vector<FontFace*> fontOf(text.size(), primary);
         for (size_t i = 0; i < text.size(); ++i) {
             char32_t c = text[i];
@@ -160,14 +172,14 @@ struct TextRasterizer::Impl {
                 continue;
             }
             bool preferEmoji = isEmojiLike(c) && i + 1 < text.size() && text[i + 1] == 0xFE0F;
-            if (preferEmoji && hasGlyph(emoji, c))
-                fontOf[i] = emoji;
+            if (preferEmoji && hasGlyph(emojiFont(), c))
+                fontOf[i] = emojiFont();
             else if (hasGlyph(primary, c) || isSpace(c))
                 fontOf[i] = primary;
-            else if (hasGlyph(cjk, c))
-                fontOf[i] = cjk;
-            else if (hasGlyph(emoji, c))
-                fontOf[i] = emoji;
+            else if (hasGlyph(cjkFont(), c))
+                fontOf[i] = cjkFont();
+            else if (hasGlyph(emojiFont(), c))
+                fontOf[i] = emojiFont();
         }
         std::vector<Glyph> glyphs;
         for (size_t start = 0; start < text.size();) {
@@ -350,6 +362,13 @@ TextRasterizer::TextRasterizer() : impl_(std::make_unique<Impl>()) {}
 TextRasterizer& TextRasterizer::getInstance() {
     static auto* rasterizer = new TextRasterizer();
     return *rasterizer;
+}
+
+int TextRasterizer::loadedFontCount() const {
+    int count = 0;
+    for (const auto& [name, face] : impl_->faces)
+        count += face != nullptr;
+    return count;
 }
 
 void TextRasterizer::setFallbackFonts(const std::string& cjkFont, const std::string& emojiFont) {

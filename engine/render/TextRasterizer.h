@@ -48,6 +48,8 @@ public:
     void setFallbackFonts(const std::string& cjkFont, const std::string& emojiFont);
     // How many texts were rasterised (label caching is measured with it).
     int rasterizeCount() const { return rasterizeCount_; }
+    // How many font files have been read so far (the fallbacks only once a text needs them).
+    int loadedFontCount() const;
 
 private:
     TextRasterizer();

@@ -12,6 +12,14 @@ Texture* Texture::create(const Image& image, PixelFormat format, TextureFilter f
     texture->width_ = image.width();
     texture->height_ = image.height();
     texture->hasAlpha_ = image.hasAlpha();
+    texture->opaque_ = !image.hasAlpha();
+    if (image.hasAlpha()) {
+        const std::vector<uint8_t>& pixels = image.pixels();
+        bool opaque = !pixels.empty();
+        for (size_t i = 3; i < pixels.size() && opaque; i += 4)
+            opaque = pixels[i] == 255;
+        texture->opaque_ = opaque;
+    }
     if (format == PixelFormat::kRGB565 && image.hasAlpha())
         format = PixelFormat::kRGBA8888;
     texture->format_ = format;

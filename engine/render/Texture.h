@@ -31,6 +31,9 @@ public:
     size_t memoryBytes() const { return size_t(width_) * size_t(height_) * size_t(bytesPerPixel(format_)); }
     bool isFlippedY() const { return flippedY_; }
     bool hasAlpha() const { return hasAlpha_; }
+    // Every pixel of the picture it was made from has alpha 255 (checked when made from an image; a
+    // texture made otherwise is not known to be opaque).
+    bool isOpaque() const { return opaque_; }
 
     TextureFilter filter() const { return filter_; }
     void setFilter(TextureFilter filter);
@@ -54,6 +57,7 @@ private:
     TextureFilter filter_ = TextureFilter::kLinear;
     bool flippedY_ = false;
     bool hasAlpha_ = true;
+    bool opaque_ = false;
     unsigned handle_ = 0;
     RenderBackend* backend_ = nullptr;
     std::string key_;

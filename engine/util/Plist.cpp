@@ -6,6 +6,8 @@
 #include <zlib.h>
 
 #include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -242,7 +244,15 @@ int64_t PlistValue::asInteger(int64_t fallback) const {
         long long v = std::strtoll(begin, &end, 10);
         return end == begin ? fallback : int64_t(v);
     }
+    // A real (or a numeric string) beyond the 64-bit range gives its ends, NaN the fallback: the
+    // conversion itself would be undefined.
     double v = asReal(double(fallback));
+    if (std::isnan(v))
+        return fallback;
+    if (v <= -9223372036854775808.0)
+        return INT64_MIN;
+    if (v >= 9223372036854775808.0)
+        return INT64_MAX;
     return int64_t(v);
 }
 

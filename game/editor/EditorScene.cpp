@@ -420,9 +420,10 @@ void EditorScene::drawMasks() {
     const eng::Color4F seam(1.f, 1.f, 1.f, 0.9f);
     for (const auto& [cell, mask] : canvas_.masks) {
         const IVec2 right = cell + IVec2(1, 0), up = cell + IVec2(0, 1);
+        const auto& own = mask; // clang 14 cannot capture a structured binding
         auto differs = [&](IVec2 other) {
             auto it = canvas_.masks.find(other);
-            return it != canvas_.masks.end() && it->second != mask;
+            return it != canvas_.masks.end() && it->second != own;
         };
         if (differs(right))
             maskLayer_->drawSegment(cellCorner(right), cellCorner(right + IVec2(0, 1)), 1.5f, seam);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -16,11 +17,14 @@ public:
 
     void write(const std::string& call, nlohmann::json members);
     const std::string& path() const { return path_; }
+    // Sees every line as it is written (a recorded or replayed run), on the writing thread; empty = none.
+    void setObserver(std::function<void(const nlohmann::json& line)> observer);
 
 private:
     std::mutex mutex_;
     std::string path_;
     bool echo_;
+    std::function<void(const nlohmann::json& line)> observer_;
 };
 
 } // namespace desktop

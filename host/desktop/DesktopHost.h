@@ -45,6 +45,10 @@ public:
     void setExitHandler(std::function<void()> handler) { exitHandler_ = std::move(handler); }
 
     const std::string& dataDir() const { return dataDir_; }
+    // Sees every analytics line as it is written (a recorded or replayed run).
+    void setAnalyticsObserver(std::function<void(const nlohmann::json& line)> observer) {
+        analytics_.setObserver(std::move(observer));
+    }
     std::string clipboardText() const;
     std::map<int, ScheduledNotification> scheduledNotifications() const;
 

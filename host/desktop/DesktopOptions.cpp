@@ -38,6 +38,18 @@ std::optional<DesktopOptions> DesktopOptions::parse(const std::vector<std::strin
             options.verbose = true;
         } else if (flag == "--demo") {
             options.demo = true;
+        } else if (flag == "--blend-everything") {
+            options.blendEverything = true;
+        } else if (flag == "--timedemo") {
+            options.timedemo = true;
+        } else if (flag == "--paced") {
+            options.paced = true;
+        } else if (flag == "--record") {
+            if (!value(options.record))
+                return std::nullopt;
+        } else if (flag == "--replay") {
+            if (!value(options.replay))
+                return std::nullopt;
         } else if (flag == "--data-dir") {
             if (!value(options.dataDir))
                 return std::nullopt;
@@ -93,6 +105,22 @@ std::optional<DesktopOptions> DesktopOptions::parse(const std::vector<std::strin
         error = "--level, --open and --demo each choose the first screen: give one of them";
         return std::nullopt;
     }
+    if (!options.replay.empty() && firstScenes > 0) {
+        error = "--replay starts on the screen its recording names: no --level, --open or --demo with it";
+        return std::nullopt;
+    }
+    if (!options.replay.empty() && !options.record.empty()) {
+        error = "--record and --replay do not go together";
+        return std::nullopt;
+    }
+    if (options.timedemo && (options.replay.empty() || options.headless)) {
+        error = "--timedemo goes with --replay FILE in a window (SDL_VIDEODRIVER=offscreen without a display)";
+        return std::nullopt;
+    }
+    if (options.paced && options.frames < 0) {
+        error = "--paced goes with --frames N";
+        return std::nullopt;
+    }
     return options;
 }
 
@@ -107,10 +135,17 @@ std::string DesktopOptions::usage() {
            "  --level builtin:N  the same with the packaged level at position N (from 1)\n"
            "  --open SCREEN    start on a named screen, as the player reaches it (the list below)\n"
            "  --headless       no window and no sound: the null renderer\n"
-           "  --frames N       run N frames, then exit\n"
+           "  --frames N       run N frames, then exit (headless: as fast as they run)\n"
+           "  --paced          with --frames N headless: 60 frames per second of wall time, so replies arrive\n"
+           "  --record FILE    write the run as JSON lines (start, input, replies) to play it again\n"
+           "  --replay FILE    play a recorded run back, headless or in a window, from a fresh data\n"
+           "                   directory (or --data-dir DIR, empty); says where it diverged (exit 3)\n"
+           "  --timedemo       with --replay: draw as fast as it goes and print frame times (p50, p95, p99,\n"
+           "                   max), draw calls, quads and the screens covered and blended per frame\n"
+           "  --blend-everything  draw opaque things with blending too and clear every frame (to compare)\n"
            "  --window WxH     open the window at this size (default: 85 % of the display's height)\n"
-           "  --screenshot PATH  write the last frame of --frames N as PNG (works without a display with\n"
-           "                   SDL_VIDEODRIVER=offscreen)\n"
+           "  --screenshot PATH  write the last frame of --frames N or --replay as PNG (works without a\n"
+           "                   display with SDL_VIDEODRIVER=offscreen)\n"
            "  --verbose        debug logging, analytics echoed to standard output\n"
            "  --demo           the engine's demo scene instead of the game\n"
            "  --help           this text\n"

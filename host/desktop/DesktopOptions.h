@@ -12,6 +12,7 @@ struct DesktopOptions {
     std::string resDir;    // --res-dir; empty = res/ next to the executable
     bool headless = false; // --headless: null renderer, no window
     int frames = -1;       // --frames N: run N frames, then exit 0 (-1 = until closed)
+    bool paced = false;    // --paced: headless --frames N at 60 frames per second of wall time
     int windowWidth = 0;   // --window WxH: the window's size (0 = from the display)
     int windowHeight = 0;
     std::string screenshot;  // --screenshot PATH: write the last frame (of --frames N) as PNG
@@ -19,6 +20,10 @@ struct DesktopOptions {
     std::string promoServer; // --promo-server URL: the house-advertisement server's base URL
     std::string level;       // --level FILE|builtin:N: play this level straight away; leaving it quits
     std::string open;        // --open SCREEN: start on this screen of the game's screen directory
+    std::string record;      // --record FILE: write what the run needs to be played again
+    std::string replay;      // --replay FILE: play a recorded run back
+    bool timedemo = false;
+    bool blendEverything = false; // --blend-everything: opaque draws blend too and every frame clears   // --timedemo: with --replay, as fast as it draws, and print its figures
     bool verbose = false;    // --verbose
     bool demo = false;       // --demo: the engine's demo scene instead of the game
     bool help = false;       // --help

@@ -2,6 +2,11 @@
 #include "host/desktop/DesktopConfig.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/DesktopOptions.h"
+#include "host/desktop/GameInput.h"
+#include "host/desktop/RecordingFile.h"
+#include "host/desktop/RunRecorder.h"
+#include "host/desktop/RunReplayer.h"
+#include "host/desktop/Timedemo.h"
 
 #include "engine/app/Application.h"
 #include "engine/base/Clock.h"
@@ -22,11 +27,13 @@
 #include "game/shell/GameWiring.h"
 #include "game/shell/ScreenDirectory.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -67,30 +74,80 @@ bool startFirstScene(const FirstScene& first) {
     return true;
 }
 
-// The frame loop without a window: `frames` frames of 1/60 s as fast as they run, or, for -1, frames
-// paced at 60 per second until SIGINT or SIGTERM.
-int runHeadless(int frames, const FirstScene& first) {
+// A recorded or replayed run around the frames (either may be null): the clock moves before each tick,
+// the recorded input and replies reach the game, and the input of the window goes through the recorder.
+struct Session {
+    desktop::RunRecorder* recorder = nullptr;
+    desktop::RunReplayer* replayer = nullptr;
+    desktop::Timedemo* timedemo = nullptr;
+    // Called once the director has its frame (in pixels), right before the first scene; false stops the
+    // run.
+    std::function<bool(eng::Size frame)> begin;
+
+    bool fixedStep() const { return recorder || replayer; }
+    void beginFrame() const {
+        if (recorder)
+            recorder->beginFrame();
+        if (replayer)
+            replayer->beginFrame();
+    }
+    void endFrame() const {
+        if (recorder)
+            recorder->endFrame();
+        if (replayer)
+            replayer->endFrame();
+    }
+    // The frames to run: a replay's own count, cut short by --frames N.
+    int frames(int requested) const {
+        if (!replayer)
+            return requested;
+        return requested < 0 ? replayer->frameCount() : std::min(requested, replayer->frameCount());
+    }
+};
+
+// Real time for pacing, whatever the engine's clock does (recorded and replayed runs move it by hand).
+int64_t pacingNanos() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The frame loop without a window: `frames` frames of 1/60 s as fast as they run (or, `paced`, at 60 per
+// second of wall time), or, for -1, frames paced at 60 per second until SIGINT or SIGTERM.
+int runHeadless(int frames, bool paced, const FirstScene& first, const Session& session) {
     std::signal(SIGINT, [](int) { stopRequested = 1; });
     std::signal(SIGTERM, [](int) { stopRequested = 1; });
     eng::Director* director = eng::Director::getInstance();
     eng::Renderer renderer; // the null backend: the same visit, nothing drawn
     director->setRenderer(&renderer);
-    if (!startFirstScene(first)) {
+    if ((session.begin && !session.begin(director->getFrameSize())) || !startFirstScene(first)) {
         director->reset();
         return 1;
     }
     constexpr int64_t kFrameNanos = 1'000'000'000 / 60;
+    frames = session.frames(frames);
+    paced = paced || frames < 0;
     int64_t last = eng::Clock::monotonicNanos();
+    int64_t deadline = pacingNanos() + kFrameNanos;
     for (int frame = 0; (frames < 0 || frame < frames) && !stopRequested; ++frame) {
-        if (frames >= 0) {
+        session.beginFrame();
+        if (frames >= 0 || session.fixedStep()) {
             director->tick(1.f / 60.f);
-            continue;
+        } else {
+            int64_t now = eng::Clock::monotonicNanos();
+            director->tick(float(now - last) / 1e9f);
+            last = now;
         }
-        int64_t now = eng::Clock::monotonicNanos();
-        director->tick(float(now - last) / 1e9f);
-        last = now;
-        std::this_thread::sleep_for(
-            std::chrono::nanoseconds(kFrameNanos - (eng::Clock::monotonicNanos() - now)));
+        session.endFrame();
+        if (!paced)
+            continue;
+        const int64_t now = pacingNanos();
+        if (now < deadline) {
+            std::this_thread::sleep_for(std::chrono::nanoseconds(deadline - now));
+            deadline += kFrameNanos;
+        } else {
+            deadline = now + kFrameNanos;
+        }
     }
     director->reset();
     return 0;
@@ -98,15 +155,16 @@ int runHeadless(int frames, const FirstScene& first) {
 
 // The window: the design resolution follows the window's aspect at launch (AppDelegate), so the whole
 // design area fills it; later resizes letterbox it. Closing the window leaves the game the way its exit
-// confirmation does, through the host's exit.
+// confirmation does, through the host's exit. A replay ignores the window's own input.
 int runWindowed(const desktop::DesktopOptions& options, const std::string& dataDir,
-                desktop::DesktopHost& host, const FirstScene& first) {
+                desktop::DesktopHost& host, const FirstScene& first, const Session& session) {
     eng::Application app;
     eng::Application::Config config;
     config.windowWidth = options.windowWidth;
     config.windowHeight = options.windowHeight;
     config.screenshotDirectory = dataDir + "screenshots";
-    config.vsync = options.screenshot.empty();
+    config.vsync = options.screenshot.empty() && !session.timedemo;
+    config.paced = !session.timedemo;
     if (!app.init(config))
         return 1;
     int pixelWidth = 0, pixelHeight = 0;
@@ -117,35 +175,49 @@ int runWindowed(const desktop::DesktopOptions& options, const std::string& dataD
     director->setRenderer(&app.renderer());
     host.setExitHandler([&app] { app.quit(); });
 
+    using desktop::GameInput;
+    desktop::RunRecorder* recorder = session.recorder;
+    const bool windowInput = session.replayer == nullptr;
     eng::Application::Hooks hooks;
-    hooks.frame = [director](float dt) { director->tick(dt); };
-    hooks.touch = [director](eng::Application::TouchPhase phase, eng::Vec2 point) {
-        eng::EventDispatcher* events = director->getEventDispatcher();
-        switch (phase) {
-        case eng::Application::TouchPhase::kBegan:
-            events->touchBegan(0, point);
-            break;
-        case eng::Application::TouchPhase::kMoved:
-            events->touchMoved(0, point);
-            break;
-        case eng::Application::TouchPhase::kEnded:
-            events->touchEnded(0, point);
-            break;
-        case eng::Application::TouchPhase::kCancelled:
-            events->touchCancelled(0);
-            break;
-        }
+    app.renderer().setOpaqueDrawsUnblended(!options.blendEverything);
+    if (session.timedemo) {
+        // Every frame waits for the GPU, so its time is the whole frame's.
+        app.renderer().setTimingEnabled(true);
+        app.renderer().setPixelCountingEnabled(true);
+    }
+    hooks.frame = [director, session, &app](float dt) {
+        const int64_t start = pacingNanos();
+        session.beginFrame();
+        director->tick(session.fixedStep() ? 1.f / 60.f : dt);
+        session.endFrame();
+        if (session.timedemo)
+            session.timedemo->addFrame(double(pacingNanos() - start) / 1e6, app.lastFrameStats());
     };
-    hooks.back = [director] {
-        director->getEventDispatcher()->keyPressed(eng::KeyCode::kBack);
-        director->getEventDispatcher()->keyReleased(eng::KeyCode::kBack);
-    };
-    hooks.undoKey = [director](bool redo) {
-        const eng::KeyCode key = redo ? eng::KeyCode::kRedo : eng::KeyCode::kUndo;
-        director->getEventDispatcher()->keyPressed(key);
-        director->getEventDispatcher()->keyReleased(key);
-    };
-    hooks.fileDropped = [](const std::string& path) { Java_com_kpqplay_nimbo_Nimbo_onFileDropped(path.c_str()); };
+    if (windowInput) {
+        hooks.touch = [recorder](eng::Application::TouchPhase phase, eng::Vec2 point) {
+            using P = eng::Application::TouchPhase;
+            const char* name = phase == P::kBegan ? "began" :
+                               phase == P::kMoved ? "moved" :
+                               phase == P::kEnded ? "ended" :
+                                                    "cancelled";
+            if (recorder)
+                recorder->touch(name, point);
+            else
+                GameInput::touch(name, point);
+        };
+        hooks.back = [recorder] {
+            if (recorder)
+                recorder->back();
+            else
+                GameInput::back();
+        };
+        hooks.undoKey = [recorder](bool redo) {
+            recorder ? recorder->key(redo ? "redo" : "undo") : void(GameInput::key(redo ? "redo" : "undo"));
+        };
+        hooks.fileDropped = [recorder](const std::string& path) {
+            recorder ? recorder->fileDropped(path) : GameInput::fileDropped(path);
+        };
+    }
     hooks.enterBackground = [] { game::AppDelegate::applicationDidEnterBackground(); };
     hooks.enterForeground = [] { game::AppDelegate::applicationWillEnterForeground(); };
     hooks.close = [] { nimbo::exit(); };
@@ -156,32 +228,73 @@ int runWindowed(const desktop::DesktopOptions& options, const std::string& dataD
     eng::TextInput& textInput = eng::TextInput::getInstance();
     textInput.setKeyboard(
         {[&app](const eng::Rect& box) { app.startTextInput(box); }, [&app] { app.stopTextInput(); }});
-    hooks.textInput = [&textInput](const std::string& text) { textInput.insertText(text); };
-    hooks.textEditing = [&textInput](const std::string& text) { textInput.setCompositionText(text); };
-    hooks.textKey = [&textInput](eng::Application::TextKey key) {
-        using K = eng::Application::TextKey;
-        using E = eng::TextEditKey;
-        const std::pair<K, E> keys[] = {{K::kBackspace, E::kBackspace}, {K::kDelete, E::kDelete},
-                                        {K::kLeft, E::kLeft},           {K::kRight, E::kRight},
-                                        {K::kHome, E::kHome},           {K::kEnd, E::kEnd},
-                                        {K::kReturn, E::kReturn},       {K::kEscape, E::kEscape}};
-        for (auto [from, to] : keys)
-            if (from == key)
-                textInput.editKey(to);
-    };
+    if (windowInput) {
+        hooks.textInput = [recorder](const std::string& text) {
+            recorder ? recorder->text(text) : GameInput::text(text);
+        };
+        hooks.textEditing = [recorder](const std::string& text) {
+            recorder ? recorder->editing(text) : GameInput::editing(text);
+        };
+        hooks.textKey = [recorder](eng::Application::TextKey key) {
+            using K = eng::Application::TextKey;
+            const std::pair<K, const char*> keys[] = {
+                {K::kBackspace, "backspace"}, {K::kDelete, "delete"}, {K::kLeft, "left"},
+                {K::kRight, "right"},         {K::kHome, "home"},     {K::kEnd, "end"},
+                {K::kReturn, "return"},       {K::kEscape, "escape"}};
+            for (auto [from, name] : keys)
+                if (from == key)
+                    recorder ? recorder->textKey(name) : void(GameInput::textKey(name));
+        };
+    }
     app.setHooks(std::move(hooks));
 
-    if (!options.screenshot.empty() && options.frames < 1) {
-        std::fprintf(stderr, "tessaly: --screenshot needs --frames N\n");
+    const int frames = session.frames(options.frames);
+    if (!options.screenshot.empty() && frames < 1) {
+        std::fprintf(stderr, "tessaly: --screenshot needs --frames N or --replay\n");
         textInput.setKeyboard({});
         host.setExitHandler({});
         return 2;
     }
-    int status = startFirstScene(first) ? app.run(options.frames, options.screenshot) : 1;
+    const bool started =
+        (!session.begin || session.begin(director->getFrameSize())) && startFirstScene(first);
+    int status = started ? app.run(frames, options.screenshot) : 1;
     director->reset();
     textInput.setKeyboard({});
     host.setExitHandler({});
     return status;
+}
+
+// A fresh data directory for a replay: --data-dir when given (it must be empty or not exist yet), else a
+// new temporary one; the recording's own data directory, kept beside it, copied in. Empty on failure.
+std::string replayDataDirectory(const desktop::DesktopOptions& options, const std::string& recordingPath,
+                                const desktop::RecordingFile& recording, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path dir;
+    if (!options.dataDir.empty()) {
+        dir = fs::absolute(options.dataDir);
+        if (fs::exists(dir, ec) && !fs::is_empty(dir, ec)) {
+            error = "the replay's data directory " + dir.string() + " is not empty";
+            return {};
+        }
+        fs::create_directories(dir, ec);
+    } else {
+        std::string pattern = (fs::temp_directory_path(ec) / "tessaly-replay-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            error = "cannot make a temporary data directory";
+            return {};
+        }
+        dir = pattern;
+    }
+    if (!recording.start.dataDir.empty()) {
+        const fs::path from = fs::path(recordingPath).parent_path() / recording.start.dataDir;
+        fs::copy(from, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            error = "cannot copy the recording's data directory " + from.string() + ": " + ec.message();
+            return {};
+        }
+    }
+    return dir.lexically_normal().string();
 }
 
 } // namespace
@@ -202,11 +315,41 @@ int main(int argc, char** argv) {
     if (options->headless)
         setenv("SDL_AUDIODRIVER", "dummy", 0);
 
+    std::optional<desktop::RecordingFile> recording;
+    if (!options->replay.empty()) {
+        recording = desktop::RecordingFile::load(options->replay, error);
+        if (!recording) {
+            std::fprintf(stderr, "tessaly: --replay: %s\n", error.c_str());
+            return 2;
+        }
+        // The recording names the first screen and the window.
+        options->open = recording->start.open;
+        options->level = recording->start.level;
+        options->demo = recording->start.demo;
+        options->server = recording->start.server;
+        options->promoServer = recording->start.promoServer;
+        if (!options->open.empty() && !game::ScreenDirectory::find(options->open, error)) {
+            std::fprintf(stderr, "tessaly: --replay: %s\n", error.c_str());
+            return 2;
+        }
+        if (options->windowWidth == 0 && recording->start.windowWidth > 0) {
+            options->windowWidth = recording->start.windowWidth;
+            options->windowHeight = recording->start.windowHeight;
+        }
+    }
+
     auto& files = eng::FileUtils::getInstance();
     std::error_code ignored;
     auto executableDir = std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path().string();
     files.addSearchPath(options->resDirectory(executableDir));
     std::string dataDir = options->dataDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (recording) {
+        dataDir = replayDataDirectory(*options, options->replay, *recording, error);
+        if (dataDir.empty()) {
+            std::fprintf(stderr, "tessaly: --replay: %s\n", error.c_str());
+            return 1;
+        }
+    }
     if (!files.createDirectory(dataDir)) {
         std::fprintf(stderr, "tessaly: cannot create the data directory %s\n", dataDir.c_str());
         return 1;
@@ -234,6 +377,45 @@ int main(int argc, char** argv) {
     if (!options->open.empty())
         first.screen = game::ScreenDirectory::find(options->open, error); // checked by the parser
 
+    // A recording or a replay starts before the first scene, so the clock is manual from the start.
+    desktop::RunRecorder recorder;
+    std::optional<desktop::RunReplayer> replayer;
+    Session session;
+    if (!options->record.empty()) {
+        session.recorder = &recorder;
+        session.begin = [&](eng::Size frame) {
+            desktop::RecordingFile::Start start;
+            start.frameWidth = int(frame.width);
+            start.frameHeight = int(frame.height);
+            start.windowWidth = options->headless ? 0 : start.frameWidth;
+            start.windowHeight = options->headless ? 0 : start.frameHeight;
+            start.open = options->open;
+            start.level = options->level;
+            start.demo = options->demo;
+            start.server = options->server;
+            start.promoServer = options->promoServer;
+            std::string failure;
+            if (!recorder.begin(options->record, start, files.getWritablePath(), failure)) {
+                std::fprintf(stderr, "tessaly: --record: %s\n", failure.c_str());
+                return false;
+            }
+            host.setAnalyticsObserver([&recorder](const nlohmann::json& line) { recorder.analytics(line); });
+            return true;
+        };
+    }
+    if (recording) {
+        if (options->headless && recording->start.frameWidth > 0)
+            eng::Director::getInstance()->setFrameSize(
+                eng::Size(float(recording->start.frameWidth), float(recording->start.frameHeight)));
+        replayer.emplace(std::move(*recording));
+        replayer->begin();
+        host.setAnalyticsObserver([&replayer](const nlohmann::json& line) { replayer->analytics(line); });
+        session.replayer = &*replayer;
+    }
+    desktop::Timedemo timedemo;
+    if (options->timedemo)
+        session.timedemo = &timedemo;
+
     int status = 0;
     if (options->headless && !options->screenshot.empty()) {
         std::fprintf(
@@ -241,11 +423,31 @@ int main(int argc, char** argv) {
             "tessaly: --screenshot needs a window (use SDL_VIDEODRIVER=offscreen without a display)\n");
         status = 2;
     } else if (options->headless) {
-        status = runHeadless(options->frames, first);
+        status = runHeadless(options->frames, options->paced, first, session);
     } else {
-        status = runWindowed(*options, files.getWritablePath(), host, first);
+        status = runWindowed(*options, files.getWritablePath(), host, first, session);
     }
 
+    host.setAnalyticsObserver({});
+    recorder.finish();
+    if (replayer) {
+        replayer->finish();
+        if (replayer->diverged()) {
+            std::fprintf(stderr, "tessaly: the replay diverged from its recording at %s\n",
+                         replayer->divergence().c_str());
+            if (status == 0)
+                status = 3;
+        } else {
+            std::fprintf(stderr, "tessaly: replayed %d frames as recorded\n", replayer->frame());
+        }
+    }
+    if (options->timedemo) {
+        const char* threads = std::getenv("LP_NUM_THREADS");
+        std::printf("%s", timedemo.report(options->replay + " at " + std::to_string(options->windowWidth) + "x" +
+                                          std::to_string(options->windowHeight) + ", LP_NUM_THREADS=" +
+                                          (threads ? threads : "(all)"))
+                              .c_str());
+    }
     eng::Services::shutdown();
     return status;
 }

@@ -80,8 +80,15 @@ bool AtlasWriter::compose(const std::vector<NamedImage>& frames, const std::stri
             << "            <key>rotated</key>\n            <false/>\n"
             << "            <key>sourceColorRect</key>\n            <string>{{0,0},{" << w << "," << h
             << "}}</string>\n"
-            << "            <key>sourceSize</key>\n            <string>{" << w << "," << h << "}</string>\n"
-            << "        </dict>\n";
+            << "            <key>sourceSize</key>\n            <string>{" << w << "," << h << "}</string>\n";
+        // A frame without a single see-through pixel is drawn without blending.
+        bool opaque = true;
+        for (int y = 0; y < h && opaque; ++y)
+            for (int x = 0; x < w && opaque; ++x)
+                opaque = frames[i].image.pixel(x, y)[3] == 255;
+        if (opaque)
+            out << "            <key>opaque</key>\n            <true/>\n";
+        out << "        </dict>\n";
     }
     out << "    </dict>\n    <key>metadata</key>\n    <dict>\n"
         << "        <key>format</key>\n        <integer>2</integer>\n"

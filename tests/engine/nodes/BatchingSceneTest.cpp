@@ -75,7 +75,7 @@ TEST(BatchingScene, TextureChangesAndClipsSplitTheBatch) {
 TEST(BatchingScene, DrawNodesAndColourLayersShareTheColourStream) {
     HeadlessApp app;
     Scene* scene = Scene::create();
-    scene->addChild(LayerColor::create(Color4B(10, 20, 30, 255)));
+    scene->addChild(LayerColor::create(Color4B(10, 20, 30, 200)));
     DrawNode* shapes = DrawNode::create();
     shapes->drawDot({50, 50}, 10, Color4F(1, 0, 0, 1));
     shapes->drawSegment({0, 0}, {100, 100}, 2, Color4F(0, 1, 0, 1));
@@ -83,6 +83,23 @@ TEST(BatchingScene, DrawNodesAndColourLayersShareTheColourStream) {
     app.runScene(scene);
     app.tick();
     EXPECT_EQ(app.renderBackend().drawCalls(), 1);
+}
+
+// An opaque backdrop first is drawn on its own without blending; what blends over it is one call more.
+TEST(BatchingScene, AnOpaqueBackdropIsDrawnWithoutBlending) {
+    HeadlessApp app;
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(10, 20, 30, 255)));
+    DrawNode* shapes = DrawNode::create();
+    shapes->drawDot({50, 50}, 10, Color4F(1, 0, 0, 1));
+    scene->addChild(shapes);
+    app.runScene(scene);
+    app.renderer().setPixelCountingEnabled(true);
+    app.tick();
+    EXPECT_EQ(app.renderBackend().drawCalls(), 2);
+    const FrameStats& stats = app.renderer().lastFrameStats();
+    EXPECT_EQ(stats.clears, 0);
+    EXPECT_NEAR(stats.screensCovered - stats.screensBlended, 1.0, 1e-6);
 }
 
 TEST(BatchingScene, AStaticLabelIsRasterisedOnce) {

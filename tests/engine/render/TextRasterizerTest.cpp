@@ -95,3 +95,17 @@ TEST(TextRasterizer, MissingFontFails) {
     RasterizedText out;
     EXPECT_FALSE(TextRasterizer::getInstance().rasterize(def, out));
 }
+
+// The fallback fonts are read when a text first needs them, not with the first label.
+TEST(TextRasterizer, FallbackFontsLoadWhenFirstNeeded) {
+    TextRasterizer& rasterizer = TextRasterizer::getInstance();
+    const int before = rasterizer.loadedFontCount();
+    RasterizedText out;
+    ASSERT_TRUE(rasterizer.rasterize(text("Stage 12"), out));
+    const int latin = rasterizer.loadedFontCount();
+    EXPECT_LE(latin, before + 1);
+    ASSERT_TRUE(rasterizer.rasterize(text("Stage 13, again"), out));
+    EXPECT_EQ(rasterizer.loadedFontCount(), latin);
+    ASSERT_TRUE(rasterizer.rasterize(text("雪人"), out));
+    EXPECT_EQ(rasterizer.loadedFontCount(), latin + 1) << "the CJK fallback, and only it";
+}

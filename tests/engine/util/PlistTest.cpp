@@ -92,3 +92,15 @@ TEST(Plist, RefusesNestingDeeperThanSixtyFour) {
     EXPECT_TRUE(PlistValue::parse(nested(65)).isNone());
     EXPECT_TRUE(PlistValue::parse(nested(100000)).isNone()); // ran out of stack before
 }
+
+TEST(Plist, RealsBeyondTheIntegerRangeReadAsItsEnds) {
+    // Found by fuzzing: a particle file's real of 1e300 read as an integer.
+    PlistValue root = PlistValue::parse("<plist><dict><key>big</key><real>1e300</real><key>small</key>"
+                                        "<real>-1e300</real><key>nan</key><string>nan</string>"
+                                        "<key>text</key><string>3.9</string></dict></plist>");
+    ASSERT_TRUE(root.isDict());
+    EXPECT_EQ(root["big"].asInteger(), INT64_MAX);
+    EXPECT_EQ(root["small"].asInteger(), INT64_MIN);
+    EXPECT_EQ(root["nan"].asInteger(7), 7);
+    EXPECT_EQ(root["text"].asInteger(), 3);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/render/FrameStats.h"
+
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+// The figures of a timed replay (--replay FILE --timedemo): each frame's time and what it drew, summed
+// up as percentiles and averages.
+class Timedemo {
+public:
+    void addFrame(double milliseconds, const eng::FrameStats& stats);
+    size_t frameCount() const { return times_.size(); }
+
+    // The nearest-rank percentile `p` (0..100) of the frame times; 0 without frames.
+    double percentile(double p) const;
+
+    // Several lines: frame times (p50, p95, p99, max), draw calls and quads (mean and max), the screens
+    // covered and blended per frame (mean and max), clears per frame.
+    std::string report(const std::string& title) const;
+
+private:
+    std::vector<double> times_;
+    std::vector<eng::FrameStats> stats_;
+};
+
+} // namespace desktop

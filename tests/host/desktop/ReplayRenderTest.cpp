@@ -1,0 +1,111 @@
+// The desktop executable replaying recordings offscreen: the same recording gives the same frames.
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+struct GameRun {
+    int status = -1;
+    std::string output;
+};
+
+// Runs the game executable with `args` offscreen, standard error joined to the output.
+GameRun runGame(const std::string& args) {
+    const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") +
+                                TESSALY_DESKTOP_EXE + "' " + args + " 2>&1";
+    GameRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The analytics calls of a data directory's log, in order, with their times.
+std::vector<std::string> analyticsLines(const std::filesystem::path& dataDir) {
+    std::vector<std::string> lines;
+    std::istringstream in(readFile(dataDir / "analytics.log"));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+const std::string kFixture = std::string(TESSALY_SOURCE_DIR) + "/tests/host/desktop/fixtures/home-tabs.jsonl";
+
+} // namespace
+
+// Taps through the home tabs, opens and closes the settings drawer: two replays give the same last frame
+// (its PNG byte for byte) and the same analytics, the ones the recording holds.
+TEST(Replay, TheSameRecordingGivesTheSameFrames) {
+    testsupport::TempDir dir;
+    std::vector<std::string> pictures, analytics;
+    for (int pass = 0; pass < 2; ++pass) {
+        const auto dataDir = dir.path() / ("data" + std::to_string(pass));
+        const auto shot = dir.path() / ("last" + std::to_string(pass) + ".png");
+        GameRun run = runGame("--replay '" + kFixture + "' --data-dir '" + dataDir.string() + "' --screenshot '" +
+                          shot.string() + "'");
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("replayed 240 frames as recorded"), std::string::npos) << run.output;
+        pictures.push_back(readFile(shot));
+        std::hash<std::string> hash;
+        std::string sequence;
+        for (const auto& line : analyticsLines(dataDir))
+            sequence += line + "\n";
+        analytics.push_back(std::to_string(hash(pictures.back())) + "\n" + sequence);
+    }
+    ASSERT_GT(pictures[0].size(), 1000u);
+    EXPECT_EQ(pictures[0], pictures[1]);
+    EXPECT_EQ(analytics[0], analytics[1]);
+    EXPECT_NE(analytics[0].find("\"name\":\"Hot_click\""), std::string::npos) << analytics[0];
+    EXPECT_NE(analytics[0].find("\"name\":\"Friends_click\""), std::string::npos) << analytics[0];
+}
+
+// A recording the game no longer follows runs to its end and says where it went another way; a
+// malformed one is refused with its line.
+TEST(Replay, DivergenceAndMalformedFilesAreReported) {
+    testsupport::TempDir dir;
+    std::string text = readFile(kFixture);
+    // The first tap lands on Mine instead of Hot.
+    const std::string hot = R"("x":225,"y":60,"scene")";
+    text.replace(text.find(hot), hot.size(), R"("x":525,"y":60,"scene")");
+    text.replace(text.find(R"("x":225,"y":60})"), 15, R"("x":525,"y":60})");
+    const auto changed = dir.path() / "changed.jsonl";
+    std::ofstream(changed) << text;
+    GameRun run = runGame("--headless --replay '" + changed.string() + "' --data-dir '" +
+                      (dir.path() / "data").string() + "'");
+    EXPECT_EQ(run.status, 3) << run.output;
+    EXPECT_NE(run.output.find("diverged from its recording at frame 32: analytics {\"call\":\"onEvent\","
+                              "\"name\":\"Mine_click\"}, in the recording {\"call\":\"onEvent\",\"name\":"
+                              "\"Hot_click\"}"),
+              std::string::npos)
+        << run.output;
+
+    const auto malformed = dir.path() / "malformed.jsonl";
+    std::string firstLines = readFile(kFixture);
+    firstLines.resize(firstLines.find('\n', firstLines.find('\n', firstLines.find('\n') + 1) + 1) + 1);
+    std::ofstream(malformed) << firstLines << "{\"frame\":40,\"type\":\"touch\"}\n";
+    run = runGame("--headless --replay '" + malformed.string() + "'");
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find("malformed.jsonl: line 4: no \"phase\""), std::string::npos) << run.output;
+}
