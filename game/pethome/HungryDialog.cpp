@@ -14,6 +14,7 @@
 #include "game/pethome/PetHomeEntry.h"
 #include "game/ui/Fonts.h"
 #include "game/ui/KPQButton.h"
+#include "game/ui/Screen.h"
 
 #include <string>
 #include <vector>
@@ -62,7 +63,10 @@ eng::Node* HungryDialog::createContent(eng::Size size) {
     eng::Scale9Sprite* panel = eng::Scale9Sprite::createWithSpriteFrameName("dialog/bg3.png", eng::Rect(24, 110, 5, 5));
     if (!panel)
         return DialogBase::createContent(size);
+    panel->setAnchorPoint({0.5f, 0.5f});
     panel->setContentSize(size);
+    panel->setPosition(getCenter());
+    panel->setCascadeOpacityEnabled(true);
     return panel;
 }
 
