@@ -65,15 +65,18 @@ bool PetHud::init() {
     }
     auto* track = eng::Scale9Sprite::createWithSpriteFrameName("pet/exp_bg.png", eng::Rect(11, 11, 2, 2));
     fill_ = eng::Scale9Sprite::createWithSpriteFrameName("pet/exp_bar.png", eng::Rect(11, 11, 2, 2));
-    if (!track || !fill_)
-        return false;
-    track->setAnchorPoint({0.f, 0.5f});
-    track->setContentSize({kBarWidth, kBarHeight});
-    track->setPosition(kBarX, 20.f);
-    addChild(track, 1);
-    fill_->setAnchorPoint({0.f, 0.5f});
-    fill_->setPosition(kBarX, 20.f);
-    addChild(fill_, 2);
+    // Without its art the badge keeps its size and its text (the frame cache logs the miss).
+    if (track) {
+        track->setAnchorPoint({0.f, 0.5f});
+        track->setContentSize({kBarWidth, kBarHeight});
+        track->setPosition(kBarX, 20.f);
+        addChild(track, 1);
+    }
+    if (fill_) {
+        fill_->setAnchorPoint({0.f, 0.5f});
+        fill_->setPosition(kBarX, 20.f);
+        addChild(fill_, 2);
+    }
     if (auto* brick = eng::Sprite::createWithSpriteFrameName("pet/exp_brick.png")) {
         brick->setScale(1.5f);
         brick->setPosition(32.f, 30.f);
@@ -89,7 +92,8 @@ bool PetHud::init() {
 }
 
 void PetHud::setProgress(int progress) {
-    fill_->setContentSize({fillWidth(progress), kBarHeight});
+    if (fill_)
+        fill_->setContentSize({fillWidth(progress), kBarHeight});
 }
 
 void PetHud::refresh() {
