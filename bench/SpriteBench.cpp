@@ -241,6 +241,132 @@ private:
     SDL_Texture* atlas_ = nullptr;
 };
 
+// The ceiling: a bare GL ES 2 loop with no engine at all, drawing the same quads (same atlas, same
+// nearest-neighbour sampling, same blending) from one vertex buffer in one draw call per frame.
+class CeilingBench {
+public:
+    ~CeilingBench() {
+        if (context_) {
+            SDL_GL_MakeCurrent(window_, context_);
+            glDeleteBuffers(1, &vertexBuffer_);
+            glDeleteBuffers(1, &indexBuffer_);
+            glDeleteTextures(1, &texture_);
+            glDeleteProgram(program_);
+            SDL_GL_DeleteContext(context_);
+        }
+        if (window_)
+            SDL_DestroyWindow(window_);
+    }
+
+    bool open() {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        window_ = SDL_CreateWindow("ceiling", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+        context_ = window_ ? SDL_GL_CreateContext(window_) : nullptr;
+        if (!context_) {
+            std::fprintf(stderr, "ceiling: no GL ES 2 context: %s\n", SDL_GetError());
+            return false;
+        }
+        SDL_GL_MakeCurrent(window_, context_);
+        SDL_GL_SetSwapInterval(0);
+        const char* vertex = "attribute vec2 a_position; attribute vec2 a_uv; varying vec2 v_uv;\n"
+                             "uniform vec2 u_scale;\n"
+                             "void main() { v_uv = a_uv; gl_Position = vec4(a_position * u_scale - 1.0, 0.0, 1.0); }";
+        const char* fragment = "precision mediump float; varying vec2 v_uv; uniform sampler2D u_texture;\n"
+                               "void main() { gl_FragColor = texture2D(u_texture, v_uv); }";
+        program_ = glCreateProgram();
+        for (auto [type, source] : {std::pair{GLenum(GL_VERTEX_SHADER), vertex}, {GL_FRAGMENT_SHADER, fragment}}) {
+            GLuint shader = glCreateShader(type);
+            glShaderSource(shader, 1, &source, nullptr);
+            glCompileShader(shader);
+            glAttachShader(program_, shader);
+            glDeleteShader(shader);
+        }
+        glBindAttribLocation(program_, 0, "a_position");
+        glBindAttribLocation(program_, 1, "a_uv");
+        glLinkProgram(program_);
+        GLint linked = 0;
+        glGetProgramiv(program_, GL_LINK_STATUS, &linked);
+        if (!linked) {
+            std::fprintf(stderr, "ceiling: the shaders do not link\n");
+            return false;
+        }
+        glUseProgram(program_);
+        glUniform2f(glGetUniformLocation(program_, "u_scale"), 2.f / kWidth, 2.f / kHeight);
+        glUniform1i(glGetUniformLocation(program_, "u_texture"), 0);
+        // The atlas premultiplied, as the engine uploads it, blended as (one, 1 - source alpha).
+        std::vector<uint8_t> pixels = atlasPixels();
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            for (int c = 0; c < 3; ++c)
+                pixels[i + size_t(c)] = uint8_t(pixels[i + size_t(c)] * pixels[i + 3] / 255);
+        const int size = kSprite * kAtlasColumns;
+        glGenTextures(1, &texture_);
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glGenBuffers(1, &vertexBuffer_);
+        glGenBuffers(1, &indexBuffer_);
+        glViewport(0, 0, kWidth, kHeight);
+        return true;
+    }
+
+    double measure(int count) {
+        SDL_GL_MakeCurrent(window_, context_);
+        std::vector<Mover> movers = makeMovers(count);
+        std::vector<float> vertices(size_t(count) * 16);
+        // 32-bit indices need an extension in GL ES 2: draw in runs of 16 384 quads with 16-bit indices.
+        constexpr int kRun = 16384;
+        std::vector<uint16_t> indices(size_t(kRun) * 6);
+        for (int q = 0; q < kRun; ++q) {
+            const uint16_t b = uint16_t(q * 4);
+            const uint16_t quad[6] = {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 2), uint16_t(b + 1),
+                                      uint16_t(b + 3)};
+            std::copy(quad, quad + 6, indices.begin() + q * 6);
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        const float texel = 1.f / float(kSprite * kAtlasColumns);
+        return frameTime([&] {
+            float* v = vertices.data();
+            for (Mover& m : movers) {
+                move(m, 1.f / 60.f);
+                const float u0 = float(m.frame % kAtlasColumns * kSprite) * texel, u1 = u0 + kSprite * texel;
+                const float v0 = float(m.frame / kAtlasColumns * kSprite) * texel, v1 = v0 + kSprite * texel;
+                const float x0 = m.x - kSprite / 2.f, x1 = x0 + kSprite, y0 = m.y - kSprite / 2.f, y1 = y0 + kSprite;
+                const float quad[16] = {x0, y0, u0, v1, x1, y0, u1, v1, x0, y1, u0, v0, x1, y1, u1, v0};
+                std::copy(quad, quad + 16, v);
+                v += 16;
+            }
+            glClearColor(0.f, 0.f, 0.f, 1.f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(),
+                         GL_STREAM_DRAW);
+            for (int first = 0; first < count; first += kRun) {
+                const int n = std::min(kRun, count - first);
+                const size_t offset = size_t(first) * 16 * sizeof(float);
+                glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(offset));
+                glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(offset + 8));
+                glDrawElements(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT, nullptr);
+            }
+            glFinish();
+        });
+    }
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    GLuint program_ = 0, texture_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -251,19 +377,25 @@ int main(int argc, char** argv) {
                 kWidth, kHeight, kSprite, kSprite, threads ? threads : "(all)");
     auto engine = std::make_unique<EngineBench>();
     auto sdl = std::make_unique<SdlBench>();
-    if (!engine->open() || !sdl->open()) {
+    auto ceiling = std::make_unique<CeilingBench>();
+    if (!engine->open() || !sdl->open() || !ceiling->open()) {
         std::printf("sprite benchmark incomplete: no GL ES 2 context\n");
         return 1;
     }
     Search engineSearch{"engine", [&](int n) { return engine->measure(n); }};
     Search sdlSearch{"sdl", [&](int n) { return sdl->measure(n); }};
-    while (!engineSearch.done || !sdlSearch.done) {
+    Search ceilingSearch{"bare", [&](int n) { return ceiling->measure(n); }};
+    while (!engineSearch.done || !sdlSearch.done || !ceilingSearch.done) {
         engineSearch.step();
         sdlSearch.step();
+        ceilingSearch.step();
     }
-    std::printf("sprites at 60 fps: engine %d, SDL2 renderer %d, ratio %.2f\n", engineSearch.good,
-                sdlSearch.good,
-                sdlSearch.good > 0 ? double(engineSearch.good) / double(sdlSearch.good) : 0.0);
+    auto ratio = [](int a, int b) { return b > 0 ? double(a) / double(b) : 0.0; };
+    std::printf("sprites at 60 fps: engine %d, SDL2 renderer %d, bare GL ES 2 loop %d; engine / SDL2 %.2f, "
+                "engine / bare %.2f\n",
+                engineSearch.good, sdlSearch.good, ceilingSearch.good, ratio(engineSearch.good, sdlSearch.good),
+                ratio(engineSearch.good, ceilingSearch.good));
+    ceiling.reset();
     sdl.reset();
     engine.reset();
 

@@ -125,6 +125,39 @@ bool Application::init(const Config& config) {
     return true;
 }
 
+namespace {
+
+// The keyboard-play keys, as the game names them; kUnknown for any other.
+KeyCode gameKey(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_LEFT:
+        return KeyCode::kLeft;
+    case SDLK_RIGHT:
+        return KeyCode::kRight;
+    case SDLK_UP:
+        return KeyCode::kUp;
+    case SDLK_DOWN:
+        return KeyCode::kDown;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return KeyCode::kEnter;
+    case SDLK_SPACE:
+        return KeyCode::kSpace;
+    case SDLK_TAB:
+        return KeyCode::kTab;
+    case SDLK_BACKSPACE:
+        return KeyCode::kBackspace;
+    case SDLK_h:
+        return KeyCode::kH;
+    case SDLK_p:
+        return KeyCode::kP;
+    default:
+        return KeyCode::kUnknown;
+    }
+}
+
+} // namespace
+
 bool Application::handleTextKey(int key, int modifiers) {
     static const std::pair<SDL_Keycode, TextKey> keys[] = {
         {SDLK_BACKSPACE, TextKey::kBackspace}, {SDLK_DELETE, TextKey::kDelete},
@@ -293,6 +326,11 @@ bool Application::pumpEvents() {
                     hooks_.touch(TouchPhase::kEnded, designPoint(event.button.x, event.button.y));
             }
             break;
+        case SDL_KEYUP:
+            if (KeyCode game = gameKey(event.key.keysym.sym);
+                game != KeyCode::kUnknown && !textInputActive_ && hooks_.key)
+                hooks_.key(game, false);
+            break;
         case SDL_TEXTINPUT:
             if (textInputActive_ && hooks_.textInput)
                 hooks_.textInput(event.text.text);
@@ -304,6 +342,12 @@ bool Application::pumpEvents() {
         case SDL_KEYDOWN:
             if (textInputActive_ && handleTextKey(event.key.keysym.sym, event.key.keysym.mod))
                 break;
+            // While a text field types, its keys are text, not play.
+            if (KeyCode game = gameKey(event.key.keysym.sym); game != KeyCode::kUnknown && !textInputActive_) {
+                if (hooks_.key)
+                    hooks_.key(game, true);
+                break;
+            }
             if (event.key.repeat)
                 break;
             if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) {

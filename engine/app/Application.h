@@ -2,6 +2,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/render/FrameStats.h"
+#include "engine/scene/Event.h"
 
 #include <functional>
 #include <memory>
@@ -42,6 +43,9 @@ public:
         std::function<void(float dt)> frame;
         std::function<void(TouchPhase, Vec2 designPoint)> touch;
         std::function<void()> back;
+        // The other keys the game hears (arrows, Return, Space, Tab, Backspace, H, P), pressed (with the
+        // keyboard's repeats) and released, while no text field has the focus.
+        std::function<void(KeyCode key, bool pressed)> key;
         std::function<void()> enterBackground;
         std::function<void()> enterForeground;
         // The window was asked to close. Without this hook the loop ends; with it the hook decides (and

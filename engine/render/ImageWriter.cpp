@@ -14,9 +14,11 @@ ImageWriter& ImageWriter::getInstance() {
 }
 
 void ImageWriter::write(Image image, std::string path, Image::Format format, Callback callback) {
-    worker_->post([image = std::move(image), path = std::move(path), format, callback = std::move(callback)] {
+    worker_->post([image = std::move(image), path = std::move(path), format, callback = std::move(callback)]() mutable {
         bool ok = image.save(path, format);
-        MainThreadQueue::shared().post([callback, ok, path] {
+        // Moved, never copied, on this thread: what the callback holds (a scene it keeps alive) is
+        // reference-counted on the main thread only.
+        MainThreadQueue::shared().post([callback = std::move(callback), ok, path] {
             if (callback)
                 callback(ok, path);
         });

@@ -4,8 +4,25 @@ namespace eng {
 
 class Node;
 
-// kUndo and kRedo are the desktop's Ctrl+Z and Ctrl+Shift+Z / Ctrl+Y.
-enum class KeyCode { kUnknown, kBack, kMenu, kEnter, kSpace, kLeft, kRight, kUp, kDown, kUndo, kRedo };
+// The keys the game hears: the back key (Escape on a desktop), the menu key, the keys of keyboard play,
+// and kUndo and kRedo (the desktop's Ctrl+Z and Ctrl+Shift+Z / Ctrl+Y).
+enum class KeyCode {
+    kUnknown,
+    kBack,
+    kMenu,
+    kEnter,
+    kSpace,
+    kLeft,
+    kRight,
+    kUp,
+    kDown,
+    kUndo,
+    kRedo,
+    kTab,
+    kBackspace,
+    kH,
+    kP
+};
 
 // What a listener is told besides the touch or key itself. The event family (Event, EventTouch,
 // EventKeyboard) shares this header.

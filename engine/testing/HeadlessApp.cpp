@@ -170,6 +170,11 @@ void HeadlessApp::pressBack() {
     director_->getEventDispatcher()->keyReleased(KeyCode::kBack);
 }
 
+void HeadlessApp::pressKey(KeyCode key) {
+    director_->getEventDispatcher()->keyPressed(key);
+    director_->getEventDispatcher()->keyReleased(key);
+}
+
 void HeadlessApp::runUntilIdle() {
     // A completion may hand new work to a worker, so stop only after a round in which nothing ran.
     do

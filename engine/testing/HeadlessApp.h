@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "engine/scene/Event.h"
 
 #include <cstdint>
 #include <memory>
@@ -58,6 +59,8 @@ public:
     void drag(Vec2 from, Vec2 to, int steps = 10);
     // Press and release of the back key.
     void pressBack();
+    // Press and release of any key.
+    void pressKey(KeyCode key);
 
     // Waits for every background worker and runs the main-thread queue, until both are empty.
     void runUntilIdle();

@@ -2,6 +2,7 @@
 
 #include "game/base/Calendar.h"
 #include "game/library/LevelData.h"
+#include "game/library/PackStore.h"
 
 #include "engine/base/Clock.h"
 
@@ -81,6 +82,34 @@ LevelData* DailyPack::getLevelAtDay(int day) {
     if (day < 1 || day > getCount())
         return nullptr;
     return getLevels()[size_t(getCount() - day)].get();
+}
+
+int DailyPack::getDayOfLevel(const LevelData* level) const {
+    if (!level)
+        return -1;
+    int position = indexOf(level);
+    if (position < 0 && level->id != 0)
+        if (const LevelData* same = findById(level->id))
+            position = indexOf(same); // a copy of the month's level
+    return position < 0 ? -1 : getCount() - position;
+}
+
+void DailyPack::loadData(Callback callback) {
+    loadIfEmpty();
+    if (!shouldRefresh()) {
+        if (callback)
+            callback(true);
+        return;
+    }
+    download(std::move(callback));
+}
+
+bool DailyPack::isRewardCollected() const {
+    return PackStore::shared().isRewardCollected(this);
+}
+
+void DailyPack::setRewardCollected() {
+    PackStore::shared().setRewardCollected(this);
 }
 
 LevelData* DailyPack::getToday() {

@@ -31,6 +31,8 @@ public:
 
     // The level of day `day`; none when the list holds fewer levels.
     LevelData* getLevelAtDay(int day);
+    // The day of month of `level` (list length - its position); -1 when it is not in the list.
+    int getDayOfLevel(const LevelData* level) const;
     // Today's level when this is the current local month; none otherwise.
     LevelData* getToday();
     // `level` is today's level of this month (the same id).
@@ -38,6 +40,16 @@ public:
     bool isCurrentMonth() const;
     // Whether the list holds a level for every day of the month and every one of them is finished.
     bool isAllDone();
+
+    // Reads the cache file while the list is empty, then downloads the month when shouldRefresh(). The
+    // callback (optional) gets whether the list is now as fresh as it can be had: true without a
+    // download, else the download's success.
+    void loadData(Callback callback = nullptr);
+
+    // Whether the month's reward was collected (kept by the PackStore's status file).
+    bool isRewardCollected() const;
+    // Records the month's reward as collected and saves the status file.
+    void setRewardCollected();
 
     int year = 0;
     int month = 0;

@@ -402,6 +402,7 @@ void LevelDataSource::insert(int position, LevelData* level) {
     entry->source = this;
     position = std::clamp(position, 0, int(levels_.size()));
     levels_.insert(levels_.begin() + position, entry);
+    finishCount_ = -1;
     notifyChanged();
 }
 
@@ -412,6 +413,7 @@ void LevelDataSource::append(LevelData* level) {
 void LevelDataSource::appendQuietly(LevelData* level) {
     level->source = this;
     levels_.emplace_back(level);
+    finishCount_ = -1;
 }
 
 void LevelDataSource::clearLevels() {
@@ -419,6 +421,7 @@ void LevelDataSource::clearLevels() {
         if (level->source == this)
             level->source = nullptr;
     levels_.clear();
+    finishCount_ = -1; // counted again for the new list
 }
 
 void LevelDataSource::removeById(int id) {
@@ -429,6 +432,7 @@ void LevelDataSource::removeById(int id) {
     if ((*it)->source == this)
         (*it)->source = nullptr;
     levels_.erase(it);
+    finishCount_ = -1;
     notifyChanged();
 }
 

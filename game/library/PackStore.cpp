@@ -5,6 +5,7 @@
 
 #include "engine/base/JsonRead.h"
 #include "engine/base/Log.h"
+#include "engine/platform/AsyncTaskPool.h"
 #include "engine/platform/FileUtils.h"
 
 #include <cstdio>
@@ -14,6 +15,10 @@ namespace game {
 std::unique_ptr<PackStore>& PackStore::instance() {
     static auto* holder = new std::unique_ptr<PackStore>(); // never destroyed
     return *holder;
+}
+
+PackStore::PackStore() {
+    loadPackStatus();
 }
 
 PackStore& PackStore::shared() {
@@ -108,6 +113,61 @@ void PackStore::prepareToday(DailyPack* month) {
         eng::RefPtr<LevelData> latest = keep->getLevels().front();
         latest->loadData([latest](bool) {});
     });
+}
+
+bool PackStore::isRewardCollected(const PuzzlePack* pack) const {
+    return pack && pack->id != 0 && rewarded_.count(pack->id) > 0;
+}
+
+void PackStore::setRewardCollected(const PuzzlePack* pack) {
+    if (!pack || pack->id == 0 || !rewarded_.insert(pack->id).second)
+        return;
+    savePackStatus();
+}
+
+namespace {
+
+// Reads the ids of `key` into `into`, as far as they are ids; false when the member is not a list of them.
+bool readIds(const nlohmann::json& status, const char* key, std::set<int32_t>& into) {
+    auto it = status.find(key);
+    if (it == status.end())
+        return true;
+    if (!it->is_array())
+        return false;
+    for (const nlohmann::json& id : *it) {
+        if (!id.is_number_integer())
+            return false;
+        into.insert(int32_t(id.get<int64_t>()));
+    }
+    return true;
+}
+
+} // namespace
+
+void PackStore::loadPackStatus() {
+    auto& files = eng::FileUtils::getInstance();
+    const std::string path = files.getWritablePath() + kStatusFile;
+    if (!files.isFileExist(path))
+        return;
+    auto bytes = files.readBytes(path);
+    nlohmann::json status = bytes ? nlohmann::json::from_msgpack(*bytes, true, false) : nlohmann::json();
+    if (!status.is_object() || !readIds(status, "unlock", unlocked_) || !readIds(status, "rewarded", rewarded_))
+        eng::logError("Failed to load pack status");
+}
+
+void PackStore::savePackStatus() const {
+    const nlohmann::json status = {{"unlock", unlocked_}, {"rewarded", rewarded_}};
+    auto& files = eng::FileUtils::getInstance();
+    eng::AsyncTaskPool::getInstance().enqueueWithResult(
+        [path = files.getWritablePath() + kStatusFile, bytes = nlohmann::json::to_msgpack(status)] {
+            return eng::FileUtils::getInstance().writeBytes(path, bytes);
+        },
+        [](bool written) {
+            if (written)
+                eng::log("Pack status saved");
+            else
+                eng::logWarning("Pack status not saved");
+        });
 }
 
 } // namespace game

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ namespace game {
 class PackStore {
 public:
     static constexpr const char* kArchiveFile = "dailya.json";
+    // MessagePack {"unlock": [id, ...], "rewarded": [id, ...]}: unlocked packs (kept as read) and the
+    // months whose reward was collected.
+    static constexpr const char* kStatusFile = "pack_status";
 
     static PackStore& shared();
     // Forgets the instance; the next shared() starts afresh (tests use it).
@@ -38,8 +42,16 @@ public:
     // afterwards, success or not; without one, "Got %d packs" is logged.
     void loadPacks(int catalog, PacksCallback callback = nullptr);
 
+    // Whether the month's reward was collected; a month of no known date (id 0) never was.
+    bool isRewardCollected(const PuzzlePack* pack) const;
+    // Adds the month to the collected ones and saves the status file; nothing for one already there.
+    void setRewardCollected(const PuzzlePack* pack);
+    const std::set<int32_t>& getRewarded() const { return rewarded_; }
+
 private:
-    PackStore() = default;
+    PackStore();
+    void loadPackStatus();
+    void savePackStatus() const;
     static std::unique_ptr<PackStore>& instance();
     void onArchiveReply(const std::string& body);
     static void prepareToday(DailyPack* month);
@@ -48,6 +60,8 @@ private:
 
     std::vector<eng::RefPtr<DailyPack>> archive_;
     std::vector<eng::RefPtr<DailyPack>> none_;
+    std::set<int32_t> unlocked_;
+    std::set<int32_t> rewarded_;
 };
 
 } // namespace game

@@ -23,6 +23,16 @@ public:
     // A pack is fetched once: only while it is empty.
     bool shouldRefresh() const override { return isEmpty(); }
 
+    // These read the list, first loading it from its cache file while it is empty.
+    // The number of the list's levels that are finished.
+    int getFinishCount();
+    // The list has levels and every one of them is finished.
+    bool isFinished();
+    // Finished levels in percent of the list (0 for an empty list), rounded down.
+    int getProgress();
+    // The first level not yet finished; the first level when all are; none for an empty list.
+    LevelData* getFirst();
+
     Catalog catalog = kSpecial;
     int32_t id = 0;
     std::string name;

@@ -15,6 +15,7 @@
 #include "game/base/Sounds.h"
 #include "game/base/StringTable.h"
 #include "game/bridge/Nimbo.h"
+#include "game/daily/DailyEntry.h"
 #include "game/library/BuiltinDataSource.h"
 #include "game/library/LevelData.h"
 #include "game/library/LevelManager.h"
@@ -230,25 +231,8 @@ void FirstTabContent::createEntries() {
         addChild(checkInEntry_, 100);
     }
 
-    // The daily puzzle's calendar is not built yet: its entry reports the press.
-    dailyEntry_ = KPQButton::create("pet/entry_daily.png");
-    auto* daily = eng::Label::createWithTTF(L_STR(68), defaultBoldFontName(), 20.f);
-    daily->setTextColor(eng::Color4B::fromArgb(0xFFFFFFFF));
-    daily->setPosition(dailyEntry_->getContentSize().width / 2, dailyEntry_->getContentSize().height - 38.f);
-    dailyEntry_->addChild(daily, 5);
-    const std::time_t now = std::time_t(eng::Clock::nowSeconds());
-    std::tm local{};
-    localtime_r(&now, &local);
-    auto* date =
-        eng::Label::createWithTTF(getAbbrMonthName(local.tm_mon + 1) + " " + std::to_string(local.tm_mday),
-                                  defaultBoldFontName(), 28.f);
-    date->setTextColor(eng::Color4B::fromArgb(0xFF333333));
-    date->setPosition(dailyEntry_->getContentSize().width / 2, 46.f);
-    dailyEntry_->addChild(date, 5);
-    dailyEntry_->setCallBack([](KPQButton*) {
-        Sounds::playEffect(Sounds::kClick);
-        nimbo::onEvent("Home_daily_click");
-    });
+    // The daily puzzle calendar's entry.
+    dailyEntry_ = createDailyEntryButton();
     addChild(dailyEntry_, kContentZ, kDailyEntryTag);
     Align(dailyEntry_).leftMargin(20).bottomMargin(260 + getSafeBottom());
 }

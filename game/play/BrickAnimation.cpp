@@ -60,7 +60,8 @@ eng::Vec2 BrickAnimation::getStartPoint() const {
 
 eng::Vec2 BrickAnimation::getEndPoint() const {
     const eng::Node* parent = badge_->getParent();
-    const eng::Vec2 world = parent ? parent->convertToWorldSpace(badge_->getPosition()) : badge_->getPosition();
+    const eng::Vec2 world =
+        parent ? parent->convertToWorldSpace(badge_->getPosition()) : badge_->getPosition();
     return convertToNodeSpace(world) + eng::Vec2(60.f, 0.f);
 }
 
@@ -70,7 +71,8 @@ void BrickAnimation::startDelayed(float delay) {
     const eng::Vec2 start = getStartPoint();
     const eng::Vec2 end = getEndPoint();
     for (int i = 0; i < kBricks; ++i) {
-        eng::Sprite* brick = eng::Sprite::createWithSpriteFrameName(home_ ? "done/brick.png" : "done/time.png");
+        eng::Sprite* brick =
+            eng::Sprite::createWithSpriteFrameName(home_ ? "done/brick.png" : "done/time.png");
         if (!brick)
             continue;
         brick->setPosition(start);
@@ -82,7 +84,8 @@ void BrickAnimation::startDelayed(float delay) {
                 handler(badge_.get(), home_);
         });
         brick->runAction(eng::Sequence::create(
-            eng::DelayTime::create(delay + kStep * float(i)), eng::Show::create(), eng::ScaleTo::create(kStep, 2.8f),
+            eng::DelayTime::create(delay + kStep * float(i)), eng::Show::create(),
+            eng::ScaleTo::create(kStep, 2.8f),
             eng::Spawn::create(eng::MoveTo::create(kStep, end), eng::ScaleTo::create(kStep, 0.6f)), arrive,
             eng::FadeOut::create(kStep), eng::RemoveSelf::create()));
     }

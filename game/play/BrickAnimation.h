@@ -20,8 +20,8 @@ public:
     static constexpr float kSlotHeight = 90.f;
 
     // What a brick reaching the badge gives the pet: `home` tells whether the pet was at home when the
-    // flight began (an experience point; while it is away, time off its trip). Installed at start-up by
-    // the pet's screens; without it the bricks only fly.
+    // flight began (an experience point; while it is away, time off its trip). Installed at start-up
+    // (installGameWiring); without it the bricks only fly.
     using ArrivalHandler = std::function<void(eng::Node* badge, bool home)>;
     static void setArrivalHandler(ArrivalHandler handler);
 

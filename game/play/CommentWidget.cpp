@@ -5,6 +5,7 @@
 #include "game/online/User.h"
 #include "game/ui/Fonts.h"
 #include "game/ui/Screen.h"
+#include "game/ui/UrlSprite.h"
 
 #include "engine/nodes/Label.h"
 #include "engine/nodes/LayerColor.h"
@@ -53,8 +54,10 @@ bool CommentWidget::init(Comment* comment) {
     getChildren().back()->setPosition(0.f, h - 1.f);
 
     const eng::Vec2 avatarAt(74.f, h - 70.f);
-    if (eng::Sprite* face = eng::Sprite::createWithSpriteFrameName("avatar/kpq.png")) {
-        face->setScale(kAvatarSide / std::max(1.f, face->getContentSize().width));
+    if (UrlSprite* face = UrlSprite::create({kAvatarSide, kAvatarSide})) {
+        face->setPlaceHolder("avatar/kpq.png");
+        if (comment->user)
+            face->setUrl(comment->user->avatar);
         face->setPosition(avatarAt);
         addChild(face);
     }

@@ -10,12 +10,14 @@
 #include "game/library/StateManager.h"
 #include "game/online/AccountManager.h"
 #include "game/online/User.h"
+#include "game/pet/PetData.h"
 #include "game/play/BrickAnimation.h"
 #include "game/play/CommentsDialog.h"
+#include "game/play/FollowFbDialog.h"
 #include "game/play/GameScene.h"
 #include "game/play/LevelToolBar.h"
 #include "game/play/NavUserWidget.h"
-#include "game/play/PromptDialog.h"
+#include "game/play/RateDialog.h"
 #include "game/play/ShareUtils.h"
 #include "game/ui/Align.h"
 #include "game/ui/ConfirmDialog.h"
@@ -33,8 +35,8 @@
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/CompositeActions.h"
-#include "engine/scene/EaseActions.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EaseActions.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/EventListenerKeyboard.h"
 #include "engine/scene/EventListenerTouchOneByOne.h"
@@ -48,16 +50,16 @@ namespace game {
 namespace {
 
 // Texts of the string table.
-constexpr int kNetworkError = 121;  // "Network error!\nPlease try later."
-constexpr int kShareText = 125;     // "Share"
-constexpr int kContinueText = 192;  // "CONTINUE"
-constexpr int kLikeAuthorText = 194; // "Do you like this puzzle?\nClick ❤️ to support the author!"
-constexpr int kOwnLevelText = 195;  // "Great work!\nShare the puzzle to your friends!"
-constexpr int kDeleteTitle = 196;   // "DELETE"
-constexpr int kDeleteMessage = 197; // "Are you sure to delete this puzzle?"
-constexpr int kDeleteConfirm = 199; // "DELETE"
-constexpr int kDeleteCancel = 200;  // "CANCEL"
-constexpr int kDeleteText = 126;    // "Delete"
+constexpr int kNetworkError = 121;    // "Network error!\nPlease try later."
+constexpr int kShareText = 125;       // "Share"
+constexpr int kContinueText = 192;    // "CONTINUE"
+constexpr int kLikeAuthorText = 194;  // "Do you like this puzzle?\nClick ❤️ to support the author!"
+constexpr int kOwnLevelText = 195;    // "Great work!\nShare the puzzle to your friends!"
+constexpr int kDeleteTitle = 196;     // "DELETE"
+constexpr int kDeleteMessage = 197;   // "Are you sure to delete this puzzle?"
+constexpr int kDeleteConfirm = 199;   // "DELETE"
+constexpr int kDeleteCancel = 200;    // "CANCEL"
+constexpr int kDeleteText = 126;      // "Delete"
 constexpr int kBeatAverageText = 303; // "BREAK WORLD AVERAGE TIME"
 
 constexpr uint32_t kBgColors[4][2] = {
@@ -69,7 +71,7 @@ constexpr uint32_t kBgColors[4][2] = {
 constexpr uint32_t kHomeBgColor = 0xFFD5E1F3;
 constexpr uint32_t kContinueTextColor = 0xFF394E6E;
 constexpr uint32_t kHintTextColor = 0x99FFFFFF;
-const eng::Rect kContinueInsets{70.f, 63.f, 18.f, 2.f};
+const eng::Rect kContinueInsets{40.f, 30.f, 20.f, 50.f};
 constexpr float kUserButtonWidth = 158.f;
 // The finish-count and pet conditions of the follow prompt.
 constexpr int kFollowAfterFinished = 13;
@@ -79,8 +81,8 @@ void enterAfter(eng::Node* node, float delay) {
     node->setCascadeOpacityEnabled(true);
     node->setVisible(false);
     node->setOpacity(0);
-    node->runAction(eng::Sequence::create(eng::DelayTime::create(delay), eng::Show::create(),
-                                          eng::FadeIn::create(0.3f)));
+    node->runAction(
+        eng::Sequence::create(eng::DelayTime::create(delay), eng::Show::create(), eng::FadeIn::create(0.3f)));
 }
 
 eng::Label* whiteLabel(const std::string& text, bool bold, float size) {
@@ -432,8 +434,8 @@ void GameOverLayer::createClearTime() {
     badge->setCascadeOpacityEnabled(true);
     badge->setOpacity(0);
     addChild(badge, kZBadge);
-    badge->runAction(eng::Sequence::create(eng::DelayTime::create(1.84f),
-                                           eng::MoveBy::create(0.44f, {0.f, -66.f})));
+    badge->runAction(
+        eng::Sequence::create(eng::DelayTime::create(1.84f), eng::MoveBy::create(0.44f, {0.f, -66.f})));
     badge->runAction(eng::Sequence::create(eng::DelayTime::create(1.84f), eng::FadeIn::create(0.44f)));
 }
 
@@ -481,8 +483,7 @@ void GameOverLayer::onContinue() {
 }
 
 DialogBase* GameOverLayer::showInterruptDialog() {
-    // The pet has no away state yet: it is always at home.
-    if (StateManager::getInstance().getFinishCount() < kFollowAfterFinished ||
+    if (StateManager::getInstance().getFinishCount() < kFollowAfterFinished || !PetData::load()->isHome() ||
         !AccountManager::getInstance()->isFacebookEnabled() || Settings::getBool(Settings::kFollowFb, false))
         return nullptr;
     Settings::set(Settings::kFollowFb, true);

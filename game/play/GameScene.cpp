@@ -6,8 +6,8 @@
 #include "game/base/Sounds.h"
 #include "game/base/StringTable.h"
 #include "game/bridge/Nimbo.h"
-#include "game/economy/CoinManager.h"
 #include "game/economy/AdManager.h"
+#include "game/economy/CoinManager.h"
 #include "game/economy/HintStore.h"
 #include "game/library/BuiltinDataSource.h"
 #include "game/library/DailyPack.h"
@@ -19,9 +19,10 @@
 #include "game/play/BrickAnimation.h"
 #include "game/play/CommentButton.h"
 #include "game/play/GameOverLayer.h"
-#include "game/play/NavUserWidget.h"
 #include "game/play/HintAdBox.h"
 #include "game/play/HintWizardLayer.h"
+#include "game/play/KeyboardPlay.h"
+#include "game/play/NavUserWidget.h"
 #include "game/play/PreviewWizardLayer.h"
 #include "game/play/RevealDialog.h"
 #include "game/play/Shape.h"
@@ -120,7 +121,22 @@ GameScene* GameScene::create(LevelData* level) {
     return scene;
 }
 
-GameScene::GameScene(LevelData* level) : level_(level) {}
+GameScene* GameScene::createResumed(const PlayProgress::State& state) {
+    if (!state.level || !state.level->data || !PlayProgress::isValid(state))
+        return nullptr;
+    auto* scene = new GameScene(state.level.get());
+    scene->resume_ = &state;
+    const bool ok = scene->init();
+    scene->resume_ = nullptr;
+    if (!ok) {
+        scene->release();
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+GameScene::GameScene(LevelData* level) : level_(level), keyboard_(std::make_unique<KeyboardPlay>(this)) {}
 
 GameScene::~GameScene() = default;
 
@@ -138,6 +154,8 @@ bool GameScene::init() {
     sendEnterStats();
     if (!showWizard())
         scheduleAdBox();
+    schedule([this](float) { PlayProgress::save(this); }, kSaveInterval, "save");
+    PlayProgress::save(this);
     return true;
 }
 
@@ -210,6 +228,21 @@ void GameScene::createShapes() {
         shape->setTag(int(i));
         allShapes_.emplace_back(shape);
         shuffled.push_back(shape);
+    }
+    if (resume_) {
+        // Taken up again: the tray in its order, the board as it was, the time so far.
+        std::vector<Shape*> tray;
+        for (int piece : resume_->tray)
+            tray.push_back(allShapes_[size_t(piece)].get());
+        drawer_->setShapes(tray);
+        for (const PlayProgress::PlacedPiece& placed : resume_->board) {
+            Shape* shape = allShapes_[size_t(placed.piece)].get();
+            shape->setInDrawer(false);
+            piecesLayer_->addChild(shape, Shape::kZNormal);
+            shape->placeAt({placed.x, placed.y});
+        }
+        finishTime_ = resume_->time;
+        return;
     }
     // Every play starts with the pieces in a new order.
     shuffle(shuffled, sharedRandom());
@@ -286,12 +319,17 @@ void GameScene::onEnter() {
         touchListener_.get(), this);
     // The back key asks like the back button.
     keyListener_ = eng::EventListenerKeyboard::create();
+    keyListener_->onKeyPressed = [this](eng::KeyCode key, eng::Event* event) {
+        if (key != eng::KeyCode::kBack && keyboard_->onKey(key))
+            event->stopPropagation();
+    };
     keyListener_->onKeyReleased = [this](eng::KeyCode key, eng::Event* event) {
         if (key != eng::KeyCode::kBack)
             return;
         event->stopPropagation();
-        // Once solved the results screen has the say (it keeps the key to itself).
-        if (!gameOver)
+        // A piece in the keyboard's hand goes back first; once solved the results screen has the say (it
+        // keeps the key to itself).
+        if (!keyboard_->cancel() && !gameOver)
             confirmBack();
     };
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
@@ -311,6 +349,9 @@ bool GameScene::needWizard() const {
 }
 
 void GameScene::onExit() {
+    // Closing the game takes the scene down without leaving it: keep the puzzle to take up again.
+    if (!gameOver && !left_)
+        PlayProgress::save(this);
     eng::EventDispatcher* events = eng::Director::getInstance()->getEventDispatcher();
     if (touchListener_)
         events->removeEventListener(touchListener_.get());
@@ -394,15 +435,21 @@ void GameScene::checkResult() {
         if (needWizard())
             showHint();
     }
-    if (!drawer_->isEmpty())
+    if (!drawer_->isEmpty()) {
+        PlayProgress::save(this);
         return;
+    }
     for (const auto& child : piecesLayer_->getChildren()) {
         auto* shape = dynamic_cast<Shape*>(child.get());
-        if (shape && !shape->isInContainer(level_.get()))
+        if (shape && !shape->isInContainer(level_.get())) {
+            PlayProgress::save(this);
             return;
+        }
     }
-    if (!coversPictureOnce())
+    if (!coversPictureOnce()) {
+        PlayProgress::save(this);
         return;
+    }
     showGameOver();
 }
 
@@ -463,6 +510,7 @@ void GameScene::showHint() {
         drawer_->insertShape(other.get());
     drawer_->jumpToLeft();
     updateHintFinger();
+    PlayProgress::save(this);
     if (!needWizard()) {
         nimbo::onEvent("hint");
         nimbo::useItem("hint", 1, kHintPrice);
@@ -560,6 +608,8 @@ void GameScene::showGameOver() {
     Sounds::playEffect(Sounds::kWin);
     gameOver = true;
     removeWizard();
+    unschedule("save");
+    PlayProgress::clear();
     // A piece still in the player's hand goes back to where it lay.
     if (eng::RefPtr<Shape> held = std::move(selectedShape_)) {
         held->setDest(held->getLocation());
@@ -661,6 +711,10 @@ void GameScene::back() {
         if (level_->isBuiltin())
             nimbo::failLevel(level_->getIndex());
     }
+    // Left on purpose: nothing to take up again.
+    left_ = true;
+    unschedule("save");
+    PlayProgress::clear();
     Sounds::playBackgroundMusic(false);
     SceneStack::back(kTransitionPopOut, kBackSeconds);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "game/play/BasicGame.h"
+#include "game/play/PlayProgress.h"
 
 #include "engine/base/RefPtr.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@ class Touch;
 namespace game {
 
 class GameOverLayer;
+class KeyboardPlay;
 class LevelData;
 class Shape;
 class ShapeDrawer;
@@ -63,6 +66,11 @@ public:
     // fails to load is not opened).
     static void open(LevelData* level);
     static GameScene* create(LevelData* level);
+    // The saved puzzle taken up again: its pieces where they were, its time; null when the level has no
+    // picture or the arrangement does not fit it.
+    static GameScene* createResumed(const PlayProgress::State& state);
+    // Every few seconds the puzzle in progress is saved, besides after each change.
+    static constexpr float kSaveInterval = 5.f;
 
     // Asks before leaving a game in progress.
     void confirmBack();
@@ -114,6 +122,8 @@ public:
     int getFrameCount() const { return frameCount_; }
     bool isFirstClear() const { return isFirstClear_; }
     GameOverLayer* getGameOverLayer() const { return gameOverLayer_.get(); }
+    // The puzzle played from the keyboard.
+    KeyboardPlay* getKeyboard() const { return keyboard_.get(); }
 
     void update(float dt) override;
     void onEnter() override;
@@ -172,6 +182,9 @@ private:
     int animationFrame_ = 0;
     int frameCount_ = 0;
     eng::RefPtr<GameOverLayer> gameOverLayer_;
+    std::unique_ptr<KeyboardPlay> keyboard_;
+    const PlayProgress::State* resume_ = nullptr; // during init only
+    bool left_ = false;                           // back() ran
 };
 
 } // namespace game

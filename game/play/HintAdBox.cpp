@@ -76,7 +76,8 @@ void HintAdBox::onEnter() {
         return;
     entered_ = true;
     runAction(eng::MoveTo::create(kSlideSeconds, {getRestX(), getPositionY()}));
-    schedule([this](float dt) { updateProgress(dt); }, 0.1f, eng::Scheduler::kRepeatForever, 0.2f, "progress");
+    schedule([this](float dt) { updateProgress(dt); }, 0.1f, eng::Scheduler::kRepeatForever, 0.2f,
+             "progress");
 }
 
 void HintAdBox::drawBg() {
@@ -112,8 +113,10 @@ void HintAdBox::updateProgress(float dt) {
 void HintAdBox::leave() {
     leaving_ = true;
     unschedule("progress");
-    const float x = getPositionX() < getScreenSize().width / 2 ? -kOffscreen : getScreenSize().width + kOffscreen;
-    runAction(eng::Sequence::create(eng::MoveTo::create(kSlideSeconds, {x, getPositionY()}), eng::RemoveSelf::create()));
+    const float x =
+        getPositionX() < getScreenSize().width / 2 ? -kOffscreen : getScreenSize().width + kOffscreen;
+    runAction(eng::Sequence::create(eng::MoveTo::create(kSlideSeconds, {x, getPositionY()}),
+                                    eng::RemoveSelf::create()));
 }
 
 } // namespace game

@@ -1,5 +1,5 @@
-#include "game/base/StringTable.h"
 #include "game/play/HintButton.h"
+#include "game/base/StringTable.h"
 
 #include "game/bridge/Nimbo.h"
 #include "game/economy/AdManager.h"

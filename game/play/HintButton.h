@@ -25,6 +25,8 @@ public:
 
     void onHintChanged() override { updateContent(); }
     void onCoinChanged() override { updateContent(); }
+    // What a press does (also the keyboard's hint or preview key).
+    void onPress();
     void onEnter() override;
     void onExit() override;
 
@@ -33,7 +35,6 @@ protected:
     bool init();
 
 private:
-    void onPress();
 };
 
 } // namespace game

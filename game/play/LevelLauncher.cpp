@@ -21,8 +21,8 @@ namespace {
 
 constexpr const char* kBuiltinPrefix = "builtin:";
 constexpr const char* kCellSheet = "res/v2.plist";
-// The result screen's and the play screen's other frames.
-constexpr const char* kResultSheet = "res/done.plist";
+// The result screen's and the play screen's other frames (some shared with the galleries and the shop).
+constexpr const char* kPlaySheets[] = {"res/done.plist", "res/gallery.plist", "res/shop.plist"};
 
 // The packaged list stays loaded while its levels are played: each level's `source` points at it.
 eng::RefPtr<BuiltinDataSource>& builtinSource() {
@@ -109,8 +109,9 @@ LevelData* LevelLauncher::loadLevel(const std::string& name, std::string& error)
 eng::Scene* LevelLauncher::createScene(LevelData* level) {
     if (!eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kCellSheet))
         eng::logWarning("WARNING: cannot load %s", kCellSheet);
-    if (!eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kResultSheet))
-        eng::logWarning("WARNING: cannot load %s", kResultSheet);
+    for (const char* sheet : kPlaySheets)
+        if (!eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet))
+            eng::logWarning("WARNING: cannot load %s", sheet);
     // With no screen to go back to, leaving the puzzle ends the game.
     SceneStack::setHomeFactory([]() -> eng::Scene* {
         nimbo::exit();

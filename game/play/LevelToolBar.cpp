@@ -37,9 +37,12 @@ struct ItemLook {
 // The images and labels, made at the first tool bar: the localised labels keep that language.
 const std::vector<ItemLook>& itemLooks() {
     static const std::vector<ItemLook> looks = {
-        {"done/btn_facebook.png", "Facebook"},  {"done/btn_qq.png", "QQ"},
-        {"done/btn_forward.png", L_STR(125)},   {"", ""},
-        {"done/btn_delete.png", L_STR(126)},    {"done/btn_replay.png", L_STR(130)},
+        {"done/btn_facebook.png", "Facebook"},
+        {"done/btn_qq.png", "QQ"},
+        {"done/btn_forward.png", L_STR(125)},
+        {"", ""},
+        {"done/btn_delete.png", L_STR(126)},
+        {"done/btn_replay.png", L_STR(130)},
         {"", ""},
     };
     return looks;
@@ -134,28 +137,29 @@ void LevelToolBar::onItem(int tag) {
 
 void LevelToolBar::confirmDelete() {
     eng::RefPtr<LevelToolBar> keep(this);
-    ConfirmDialog::show("CONFIRM", "Are you sure to delete this stage?", "Delete", "Cancel", [keep](int result) {
-        if (result != ConfirmDialog::kLeft)
-            return;
-        LevelDataSource* source = keep->level_->source;
-        if (!source) {
-            Toast::show(L_STR(kNetworkError));
-            return;
-        }
-        WaitingDialog::show(WaitingDialog::kBlockTouches);
-        source->remove(keep->level_.get(), [keep](bool ok) {
-            WaitingDialog::dismiss();
-            if (!ok) {
-                Toast::show(L_STR(kNetworkError));
-                return;
-            }
-            if (auto* preview = dynamic_cast<PreviewLayer*>(keep->getParent()))
-                preview->close();
-            else
-                SceneStack::back(kTransitionNone, 0.f);
-        });
-        nimbo::onEvent("Mine_puzzle_delete");
-    });
+    ConfirmDialog::show("CONFIRM", "Are you sure to delete this stage?", "Delete", "Cancel",
+                        [keep](int result) {
+                            if (result != ConfirmDialog::kLeft)
+                                return;
+                            LevelDataSource* source = keep->level_->source;
+                            if (!source) {
+                                Toast::show(L_STR(kNetworkError));
+                                return;
+                            }
+                            WaitingDialog::show(WaitingDialog::kBlockTouches);
+                            source->remove(keep->level_.get(), [keep](bool ok) {
+                                WaitingDialog::dismiss();
+                                if (!ok) {
+                                    Toast::show(L_STR(kNetworkError));
+                                    return;
+                                }
+                                if (auto* preview = dynamic_cast<PreviewLayer*>(keep->getParent()))
+                                    preview->close();
+                                else
+                                    SceneStack::back(kTransitionNone, 0.f);
+                            });
+                            nimbo::onEvent("Mine_puzzle_delete");
+                        });
 }
 
 void LevelToolBar::showEnterAnimation() {
@@ -171,7 +175,8 @@ void LevelToolBar::showEnterAnimation() {
 
 void LevelToolBar::showExitAnimation() {
     stopAllActions();
-    runAction(eng::Sequence::create(eng::MoveBy::create(0.32f, {0.f, 12.f}), eng::MoveBy::create(0.16f, {0.f, -488.f})));
+    runAction(eng::Sequence::create(eng::MoveBy::create(0.32f, {0.f, 12.f}),
+                                    eng::MoveBy::create(0.16f, {0.f, -488.f})));
     runAction(eng::FadeOut::create(0.48f));
 }
 

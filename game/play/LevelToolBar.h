@@ -26,7 +26,7 @@ public:
     };
     static constexpr float kItemWidth = 96.f;
     static constexpr float kMaxRowWidth = 796.f;
-    static constexpr float kResultY = -314.f;  // below the screen's centre
+    static constexpr float kResultY = -314.f; // below the screen's centre
     static constexpr float kPreviewY = -256.f;
 
     static LevelToolBar* create(LevelData* level, bool preview);

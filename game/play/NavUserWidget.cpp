@@ -1,7 +1,10 @@
 #include "game/play/NavUserWidget.h"
 
+#include "game/base/Sounds.h"
 #include "game/online/User.h"
+#include "game/social/SocialEntry.h"
 #include "game/ui/Fonts.h"
+#include "game/ui/UrlSprite.h"
 
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
@@ -28,16 +31,16 @@ NavUserWidget* NavUserWidget::create(User* user, int style) {
 }
 
 bool NavUserWidget::init(User* user, int style) {
-    if (!user || !Node::init())
+    if (!user || !KPQButton::init(""))
         return false;
     user_ = user;
     setCascadeOpacityEnabled(true);
-    setAnchorPoint({0.f, 0.5f});
 
-    // The avatar: the game's placeholder face until remote pictures are shown, under the round frame.
+    // The avatar: the player's picture (the game's face until it has arrived) under the round frame.
     const float half = kAvatarSide / 2;
-    if (eng::Sprite* face = eng::Sprite::createWithSpriteFrameName("avatar/kpq.png")) {
-        face->setScale(kAvatarSide / std::max(1.f, face->getContentSize().width));
+    if (UrlSprite* face = UrlSprite::create({kAvatarSide, kAvatarSide})) {
+        face->setPlaceHolder("avatar/kpq.png");
+        face->setUrl(user->avatar);
         face->setPosition(half, half);
         addChild(face);
     }
@@ -57,6 +60,10 @@ bool NavUserWidget::init(User* user, int style) {
     name_->setPosition(kAvatarSide + kGap, half);
     addChild(name_.get());
     setContentSize({kAvatarSide + kGap + name_->getContentSize().width, kAvatarSide});
+    setCallBack([this](KPQButton*) {
+        Sounds::playEffect(Sounds::kClick);
+        openUserProfile(user_.get());
+    });
     return true;
 }
 

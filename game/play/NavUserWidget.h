@@ -1,7 +1,8 @@
 #pragma once
 
+#include "game/ui/KPQButton.h"
+
 #include "engine/base/RefPtr.h"
-#include "engine/scene/Node.h"
 
 namespace eng {
 class Label;
@@ -14,8 +15,8 @@ class User;
 
 // The author of a level beside the back button: the round avatar in its frame and the author's name.
 // Style 0 is for the light play screen (dark name), style 1 for the coloured result and preview screens
-// (white name). Anchored at its left middle.
-class NavUserWidget : public eng::Node {
+// (white name). A press opens the author's page.
+class NavUserWidget : public KPQButton {
 public:
     static constexpr float kAvatarSide = 64.f;
     static constexpr float kMaxNameWidth = 300.f;

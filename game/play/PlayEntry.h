@@ -20,9 +20,16 @@ void showComments(LevelData* level);
 // The finished picture of the level being played, in its dialog.
 void showReveal(LevelData* level);
 
+// When a puzzle was left unfinished by closing the game, asks whether to go on with it: yes opens it with
+// its pieces and time, no forgets it. True when the question was shown.
+bool offerResume();
+
 // For the screen directory. What opens once the packaged level at `position` (counted from 1) has its
 // picture: its puzzle screen as the running scene, solved at once when `solved` (the result screen), then
 // `then` (when set) with the level. False when there is no such level.
 bool openPackagedLevel(int position, bool solved, void (*then)(LevelData*) = nullptr);
+// The same picture as a level of the recent list by another player (a sample author): its puzzle screen,
+// solved at once when `solved` (the result screen of players' levels).
+bool openPlayerLevel(int position, bool solved);
 
 } // namespace game

@@ -1,5 +1,5 @@
-#include "game/base/StringTable.h"
 #include "game/play/PreviewButton.h"
+#include "game/base/StringTable.h"
 
 #include "game/base/Settings.h"
 #include "game/economy/AdManager.h"

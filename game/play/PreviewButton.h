@@ -20,6 +20,8 @@ public:
     void updateText(bool needAd);
 
     void onRewardReceived(int unit) override;
+    // What a press does (also the keyboard's hint or preview key).
+    void onPress();
     void onEnter() override;
     void onExit() override;
 
@@ -28,8 +30,6 @@ protected:
     bool init();
 
 private:
-    void onPress();
-
     bool needAd_ = false;
     bool unlocked_ = false;
 };

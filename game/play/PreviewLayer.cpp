@@ -32,7 +32,7 @@ namespace game {
 namespace {
 
 constexpr int kReplayText = 304; // "REPLAY"
-const eng::Rect kContinueInsets{70.f, 63.f, 18.f, 2.f};
+const eng::Rect kContinueInsets{40.f, 30.f, 20.f, 50.f};
 
 void fadeInAfter(eng::Node* node, float delay, float seconds) {
     node->setCascadeOpacityEnabled(true);
@@ -107,7 +107,8 @@ bool PreviewLayer::init(LevelData* level) {
     fadeInAfter(closeButton_.get(), 0.8f, 0.4f);
 
     if (level->getFrameCount() >= 2)
-        schedule([this](float) { nextFrame(); }, level->getSpeed(), eng::Scheduler::kRepeatForever, 0.6f, "a");
+        schedule([this](float) { nextFrame(); }, level->getSpeed(), eng::Scheduler::kRepeatForever, 0.6f,
+                 "a");
     return true;
 }
 
@@ -130,7 +131,8 @@ void PreviewLayer::createContent() {
             cells_[{cell.x, cell.y}] = sprite;
         }
     });
-    eng::Label* name = eng::Label::createWithSystemFont(level_->getDisplayName(), defaultBoldFontName(), 40.f);
+    eng::Label* name =
+        eng::Label::createWithSystemFont(level_->getDisplayName(), defaultBoldFontName(), 40.f);
     name->setTextColor({255, 255, 255, 255});
     name->setPosition(r.size.width / 2, -60.f);
     content_->addChild(name, 2);
@@ -142,9 +144,11 @@ void PreviewLayer::createContent() {
     content_->setPosition(getCenter() - eng::Vec2(0.f, 68.f));
     content_->setScale(0.8f * k);
     content_->runAction(eng::Sequence::create(eng::DelayTime::create(0.12f), eng::FadeIn::create(0.28f)));
-    content_->runAction(eng::Sequence::create(eng::DelayTime::create(0.12f), eng::MoveBy::create(0.28f, {0.f, 360.f}),
+    content_->runAction(eng::Sequence::create(eng::DelayTime::create(0.12f),
+                                              eng::MoveBy::create(0.28f, {0.f, 360.f}),
                                               eng::MoveBy::create(0.24f, {0.f, -70.f})));
-    content_->runAction(eng::Sequence::create(eng::DelayTime::create(0.12f), eng::ScaleTo::create(0.28f, 1.1f * k),
+    content_->runAction(eng::Sequence::create(eng::DelayTime::create(0.12f),
+                                              eng::ScaleTo::create(0.28f, 1.1f * k),
                                               eng::ScaleTo::create(0.24f, k)));
 }
 

@@ -1,27 +1,14 @@
 #include "game/play/PromptDialog.h"
 
-#include "game/base/BuildConfig.h"
-#include "game/base/Settings.h"
 #include "game/base/Sounds.h"
-#include "game/base/StringTable.h"
-#include "game/bridge/Nimbo.h"
-#include "game/library/LevelData.h"
-#include "game/play/GameScene.h"
 #include "game/ui/Fonts.h"
 #include "game/ui/KPQButton.h"
-#include "game/ui/Screen.h"
 
 #include "engine/nodes/Label.h"
 
 namespace game {
 namespace {
 
-constexpr int kRateMessage = 155;   // "Do you like this game?\nCould you please give us 5 stars?"
-constexpr int kRateAction = 156;    // "RATE IT!"
-constexpr int kFollowMessage = 157; // "Do you like this game?\nFollow us on Facebook to\nget more update!"
-constexpr int kFollowAction = 158;  // "FOLLOW"
-// Stages from the ninth on bring the rating prompt.
-constexpr int kRateFromIndex = 7;
 const eng::Rect kBlueInsets{30.f, 30.f, 4.f, 4.f};
 
 } // namespace
@@ -62,46 +49,6 @@ bool PromptDialog::initPrompt(const std::string& message, const std::string& act
     });
     panel->addChild(close_);
     return true;
-}
-
-bool RateDialog::isReadyToShow() {
-    auto* game = dynamic_cast<GameScene*>(getCurrentScene());
-    if (!game || !game->getLevel()->isBuiltin() || game->getLevel()->getIndex() <= kRateFromIndex)
-        return false;
-    // The pet has no away state yet: it is always at home.
-    return !Settings::getBool(Settings::kRated, false);
-}
-
-RateDialog* RateDialog::create() {
-    auto* dialog = new RateDialog();
-    if (!dialog->init()) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
-}
-
-bool RateDialog::init() {
-    Settings::set(Settings::kRated, true);
-    return initPrompt(L_STR(kRateMessage), L_STR(kRateAction), false, [] { nimbo::rateApp(); });
-}
-
-FollowFbDialog* FollowFbDialog::create() {
-    auto* dialog = new FollowFbDialog();
-    if (!dialog->init()) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
-}
-
-bool FollowFbDialog::init() {
-    return initPrompt(L_STR(kFollowMessage), L_STR(kFollowAction), true, [] {
-        nimbo::openLink(nimbo::BuildConfig::shared().facebookPageUrl);
-        nimbo::onEvent("Like_facebook_click");
-    });
 }
 
 } // namespace game

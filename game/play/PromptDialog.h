@@ -29,27 +29,4 @@ private:
     KPQButton* close_ = nullptr;
 };
 
-// "Do you like this game? ... 5 stars?" with "RATE IT!", which opens the store's rating page. Building
-// it marks the prompt as shown for good.
-class RateDialog : public PromptDialog {
-public:
-    // Due on a packaged level from the ninth on, with the pet at home, once.
-    static bool isReadyToShow();
-    static RateDialog* create();
-
-protected:
-    RateDialog() = default;
-    bool init();
-};
-
-// "Do you like this game? Follow us on Facebook ..." with "FOLLOW", which opens the game's page.
-class FollowFbDialog : public PromptDialog {
-public:
-    static FollowFbDialog* create();
-
-protected:
-    FollowFbDialog() = default;
-    bool init();
-};
-
 } // namespace game

@@ -105,7 +105,7 @@ void RevealDialog::addTexts() {
     addLabel(content, L_STR(kReviewText), false, 24.f, kBlueText, {width / 2, 224.f});
 
     KPQButton* gotIt = KPQButton::create();
-    gotIt->setBackground("btn/yellow128.png", eng::Rect(50, 50, 40, 8));
+    gotIt->setBackground("btn/yellow128.png", eng::Rect(30, 30, 4, 4));
     gotIt->setText(L_STR(kGotItText), 40.f, eng::Color4B::fromArgb(kButtonText));
     gotIt->enableBold();
     gotIt->setContentSize({440.f, 128.f});

@@ -126,6 +126,10 @@ void Shape::showSelection() {
     selectionLayer_->setVisible(true);
 }
 
+bool Shape::isSelectionShown() const {
+    return selectionLayer_->isVisible();
+}
+
 void Shape::hideSelection() {
     selectionLayer_->setVisible(false);
 }
@@ -210,6 +214,12 @@ bool Shape::findNearestDest() {
     }
     dest_ = previous;
     return false;
+}
+
+void Shape::placeAt(IVec2 cell) {
+    location_ = dest_ = cell;
+    stopAllActions();
+    setPosition(boardPosition(cell));
 }
 
 void Shape::alignToGrid() {

@@ -92,11 +92,15 @@ public:
     // first selection, into the game's board.
     eng::Node* createDestHint();
     eng::Node* getDestHint() const { return destHint_.get(); }
+    // Whether the glow around the piece shows (selected, hinted or focused by the keyboard).
+    bool isSelectionShown() const;
 
     IVec2 getLocation() const { return location_; }
     void setLocation(IVec2 cell) { location_ = cell; }
     IVec2 getDest() const { return dest_; }
     void setDest(IVec2 cell) { dest_ = cell; }
+    // Puts a board piece on `cell` at once (a puzzle taken up again), without snapping or checks.
+    void placeAt(IVec2 cell);
 
     // Where the piece's centre goes, in board points, when its lower-left corner is on `cell`.
     eng::Vec2 boardPosition(IVec2 cell) const;

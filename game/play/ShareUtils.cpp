@@ -44,7 +44,8 @@ void shareLevel(LevelData* level, int platform) {
 }
 
 void saveShareImage(eng::Node* node, eng::Size size, std::function<void(const std::string&)> callback) {
-    eng::RenderTexture* texture = node ? eng::RenderTexture::create(int(size.width), int(size.height)) : nullptr;
+    eng::RenderTexture* texture =
+        node ? eng::RenderTexture::create(int(size.width), int(size.height)) : nullptr;
     if (!texture) {
         if (callback)
             callback({});
@@ -58,7 +59,8 @@ void saveShareImage(eng::Node* node, eng::Size size, std::function<void(const st
     texture->renderNode(node);
     texture->end();
     texture->saveToFile(folder + "/tessaly.jpg", eng::Image::Format::kJPEG,
-                        [keepNode = eng::RefPtr<eng::Node>(node), keepTexture = eng::RefPtr<eng::RenderTexture>(texture),
+                        [keepNode = eng::RefPtr<eng::Node>(node),
+                         keepTexture = eng::RefPtr<eng::RenderTexture>(texture),
                          callback = std::move(callback)](bool ok, const std::string& path) {
                             if (callback)
                                 callback(ok ? path : std::string());

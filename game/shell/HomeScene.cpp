@@ -6,6 +6,7 @@
 #include "engine/scene/EventListenerKeyboard.h"
 #include "game/base/Sounds.h"
 #include "game/bridge/Nimbo.h"
+#include "game/daily/DailyEntry.h"
 #include "game/gallery/HotContent.h"
 #include "game/gallery/MineContent.h"
 #include "game/online/FriendManager.h"
@@ -200,6 +201,10 @@ void HomeScene::showEntryDialog() {
     }
     if (isCheckInReady()) {
         scheduleOnce([](float) { showCheckIn(); }, 0.2f, "entryDialog");
+        return;
+    }
+    if (isDailyDialogReady()) {
+        scheduleOnce([](float) { showDailyDialog(); }, 0.2f, "entryDialog");
         return;
     }
     if (pet->shouldAskFeed()) {

@@ -4,6 +4,7 @@
 #include "game/library/StateManager.h"
 #include "game/online/UrlManager.h"
 #include "game/pet/PetData.h"
+#include "game/play/PlayEntry.h"
 
 namespace game {
 
@@ -14,7 +15,9 @@ bool LaunchManager::needFirstWizard() {
 void LaunchManager::onAppLaunch() {
     KPQAd::showIfReady();
     // The advertising manager has no launch work: the game shows no interstitial advertising.
-    UrlManager::getInstance().openPendingUrl();
+    // A puzzle left by closing the game is offered again, unless a link already opened something.
+    if (!UrlManager::getInstance().openPendingUrl())
+        offerResume();
 }
 
 } // namespace game

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "game/base/Sounds.h"
+#include "game/daily/DailyEntry.h"
 #include "game/editor/EditorEntry.h"
 #include "game/gallery/GalleryEntry.h"
 #include "game/pethome/PetHomeEntry.h"
@@ -49,6 +50,13 @@ bool openHomeTab(int tab, std::string& error) {
     return openHome(tab, error) != nullptr;
 }
 
+bool openPlayer(int number, bool solved, std::string& error) {
+    if (openPlayerLevel(number, solved))
+        return true;
+    error = "there is no packaged level " + std::to_string(number);
+    return false;
+}
+
 // The editor pushed over home once home runs, so that leaving it lands on the player's own levels.
 bool openEditorOverHome(std::string& error) {
     HomeScene* home = openHome(2, error);
@@ -88,6 +96,10 @@ const std::vector<ScreenDirectory::Screen> kScreens = {
      [](int n, std::string& error) { return openPackaged(n, true, nullptr, error); }},
     {"preview:N", "packaged level N shown large in the preview layer",
      [](int n, std::string& error) { return openPackaged(n, false, showPreview, error); }},
+    {"player-play:N", "the puzzle screen of another player's level (packaged level N's picture)",
+     [](int n, std::string& error) { return openPlayer(n, false, error); }},
+    {"player-result:N", "the result screen of another player's level (packaged level N's picture)",
+     [](int n, std::string& error) { return openPlayer(n, true, error); }},
     {"reveal:N", "the finished picture of packaged level N in its dialog over the puzzle screen",
      [](int n, std::string& error) { return openPackaged(n, false, showReveal, error); }},
     {"comments:N", "the comments of packaged level N over its puzzle screen",
@@ -110,7 +122,22 @@ const std::vector<ScreenDirectory::Screen> kScreens = {
      }},
     {"editor", "the pixel-art level editor (over the home screen's own-levels tab)",
      [](int, std::string& error) { return openEditorOverHome(error); }},
-    {"daily", "the daily puzzle calendar", nullptr},
+    {"daily", "the daily puzzle calendar (over the home screen)",
+     [](int, std::string& error) {
+         HomeScene* home = openHome(0, error);
+         if (!home)
+             return false;
+         home->scheduleOnce([](float) { openDaily(); }, 0.f, "open-daily"); // pushed over home once it runs
+         return true;
+     }},
+    {"dailydialog", "the invitation to today's daily puzzle over the home screen",
+     [](int, std::string& error) {
+         HomeScene* home = openHome(0, error);
+         if (!home)
+             return false;
+         home->scheduleOnce([](float) { showDailyDialog(); }, 0.1f, "open");
+         return true;
+     }},
     {"shop", "the coin and hint shop",
      [](int, std::string& error) {
          if (!openHome(0, error))

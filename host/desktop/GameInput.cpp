@@ -36,14 +36,48 @@ void GameInput::back() {
     events->keyReleased(eng::KeyCode::kBack);
 }
 
+namespace {
+
+struct NamedKey {
+    const char* name;
+    eng::KeyCode code;
+};
+
+const NamedKey kNamedKeys[] = {
+    {"undo", eng::KeyCode::kUndo},   {"redo", eng::KeyCode::kRedo},
+    {"enter", eng::KeyCode::kEnter}, {"space", eng::KeyCode::kSpace},
+    {"left", eng::KeyCode::kLeft},   {"right", eng::KeyCode::kRight},
+    {"up", eng::KeyCode::kUp},       {"down", eng::KeyCode::kDown},
+    {"tab", eng::KeyCode::kTab},     {"backspace", eng::KeyCode::kBackspace},
+    {"h", eng::KeyCode::kH},         {"p", eng::KeyCode::kP},
+};
+
+} // namespace
+
+std::string GameInput::keyName(eng::KeyCode key) {
+    for (const NamedKey& named : kNamedKeys)
+        if (named.code == key)
+            return named.name;
+    return "";
+}
+
+bool GameInput::isKeyName(const std::string& name) {
+    for (const NamedKey& named : kNamedKeys)
+        if (name == named.name)
+            return true;
+    return false;
+}
+
 bool GameInput::key(const std::string& key) {
-    if (key != "undo" && key != "redo")
-        return false;
-    const eng::KeyCode code = key == "redo" ? eng::KeyCode::kRedo : eng::KeyCode::kUndo;
-    eng::EventDispatcher* events = eng::Director::getInstance()->getEventDispatcher();
-    events->keyPressed(code);
-    events->keyReleased(code);
-    return true;
+    for (const NamedKey& named : kNamedKeys) {
+        if (key != named.name)
+            continue;
+        eng::EventDispatcher* events = eng::Director::getInstance()->getEventDispatcher();
+        events->keyPressed(named.code);
+        events->keyReleased(named.code);
+        return true;
+    }
+    return false;
 }
 
 void GameInput::fileDropped(const std::string& path) {

@@ -1,5 +1,7 @@
 #include "host/desktop/RecordingFile.h"
 
+#include "host/desktop/GameInput.h"
+
 #include "engine/util/Plist.h"
 #include "engine/util/Utf8.h"
 
@@ -11,9 +13,10 @@ namespace {
 using Kind = RecordingFile::Kind;
 
 const std::pair<Kind, const char*> kKindNames[] = {
-    {Kind::kTouch, "touch"}, {Kind::kBack, "back"},   {Kind::kKey, "key"}, {Kind::kDrop, "drop"}, {Kind::kText, "text"},
-    {Kind::kEditing, "editing"}, {Kind::kTextKey, "textKey"}, {Kind::kReply, "reply"},
-    {Kind::kAsync, "async"}, {Kind::kAnalytics, "analytics"}};
+    {Kind::kTouch, "touch"},        {Kind::kBack, "back"},   {Kind::kKey, "key"},
+    {Kind::kDrop, "drop"},          {Kind::kText, "text"},   {Kind::kEditing, "editing"},
+    {Kind::kTextKey, "textKey"},    {Kind::kReply, "reply"}, {Kind::kAsync, "async"},
+    {Kind::kAnalytics, "analytics"}};
 
 const char* kindName(Kind kind) {
     for (auto [k, name] : kKindNames)
@@ -98,8 +101,8 @@ bool readSize(LineReader& reader, const nlohmann::json& json, const char* name, 
     auto it = json.find(name);
     if (it == json.end())
         return true;
-    if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number_integer() || !(*it)[1].is_number_integer() ||
-        (*it)[0].get<int>() < 0 || (*it)[1].get<int>() < 0) {
+    if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number_integer() ||
+        !(*it)[1].is_number_integer() || (*it)[0].get<int>() < 0 || (*it)[1].get<int>() < 0) {
         reader.fail(std::string("\"") + name + "\" is not [width, height]");
         return false;
     }
@@ -118,6 +121,7 @@ bool readStart(const nlohmann::json& json, RecordingFile::Start& start, std::str
     readSize(reader, json, "window", start.windowWidth, start.windowHeight);
     readSize(reader, json, "frameSize", start.frameWidth, start.frameHeight);
     reader.read("dataDir", start.dataDir, false);
+    reader.read("analytics", start.analytics, false);
     if (auto flags = json.find("flags"); reader.ok() && flags != json.end()) {
         if (!flags->is_object()) {
             reader.fail("\"flags\" is not an object");
@@ -162,7 +166,7 @@ bool readEntry(const nlohmann::json& json, Kind kind, RecordingFile::Entry& entr
         break;
     case Kind::kKey:
         reader.read("key", entry.text);
-        if (reader.ok() && entry.text != "undo" && entry.text != "redo")
+        if (reader.ok() && !GameInput::isKeyName(entry.text))
             reader.fail("unknown key '" + entry.text + "'");
         break;
     case Kind::kDrop:
@@ -315,6 +319,8 @@ std::string RecordingFile::startLine(const Start& start) {
                              {"promoServer", start.promoServer}}}};
     if (!start.dataDir.empty())
         json["dataDir"] = start.dataDir;
+    if (!start.analytics)
+        json["analytics"] = false;
     return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

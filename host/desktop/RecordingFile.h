@@ -38,6 +38,9 @@ public:
         std::string server;                    // --server: the URLs the replies were asked of
         std::string promoServer;               // --promo-server
         std::string dataDir;                   // beside the recording; empty = a fresh directory
+        // The analytics lines were recorded, and a replay compares its own with them. A recording of
+        // input written by hand says "analytics": false.
+        bool analytics = true;
     };
 
     enum class Kind { kTouch, kBack, kKey, kDrop, kText, kEditing, kTextKey, kReply, kAsync, kAnalytics };

@@ -145,7 +145,7 @@ void RunReplayer::analytics(const nlohmann::json& fullLine) {
     nlohmann::json line = fullLine;
     line.erase("time");
     analytics_.push_back(line);
-    if (!active_)
+    if (!active_ || !recording_.start.analytics)
         return;
     if (nextAnalytics_ >= analyticsEntries_.size()) {
         diverge(frame_, "analytics " + shortText(line) + " is not in the recording");
@@ -172,7 +172,7 @@ void RunReplayer::finish() {
     active_ = false;
     eng::MainThreadQueue::shared().setDrainBudget({});
     eng::HttpClient::getInstance().setTap({});
-    if (nextAnalytics_ < analyticsEntries_.size()) {
+    if (recording_.start.analytics && nextAnalytics_ < analyticsEntries_.size()) {
         const RecordingFile::Entry& missing = recording_.entries[analyticsEntries_[nextAnalytics_]];
         diverge(missing.frame, "the recording reported analytics " + shortText(missing.line) +
                                    " that this run did not (" +

@@ -20,7 +20,8 @@ namespace desktop {
 // workers before every frame and runs every completion there.
 //
 // It watches for the run going another way than the recording did: a touch beginning on another scene,
-// a request for another URL, an analytics line that differs or comes at another frame. The first such
+// a request for another URL, an analytics line that differs or comes at another frame (unless the
+// recording says it holds none). The first such
 // difference is kept (and logged); the replay still runs to its end.
 class RunReplayer {
 public:

@@ -196,10 +196,10 @@ int runWindowed(const desktop::DesktopOptions& options, const std::string& dataD
     if (windowInput) {
         hooks.touch = [recorder](eng::Application::TouchPhase phase, eng::Vec2 point) {
             using P = eng::Application::TouchPhase;
-            const char* name = phase == P::kBegan ? "began" :
-                               phase == P::kMoved ? "moved" :
-                               phase == P::kEnded ? "ended" :
-                                                    "cancelled";
+            const char* name = phase == P::kBegan   ? "began"
+                               : phase == P::kMoved ? "moved"
+                               : phase == P::kEnded ? "ended"
+                                                    : "cancelled";
             if (recorder)
                 recorder->touch(name, point);
             else
@@ -210,6 +210,14 @@ int runWindowed(const desktop::DesktopOptions& options, const std::string& dataD
                 recorder->back();
             else
                 GameInput::back();
+        };
+        // The puzzle's keys act when pressed: a recording keeps the press, which a replay (and the
+        // window alike) hands on as a press and a release.
+        hooks.key = [recorder](eng::KeyCode key, bool pressed) {
+            const std::string name = GameInput::keyName(key);
+            if (!pressed || name.empty())
+                return;
+            recorder ? recorder->key(name) : void(GameInput::key(name));
         };
         hooks.undoKey = [recorder](bool redo) {
             recorder ? recorder->key(redo ? "redo" : "undo") : void(GameInput::key(redo ? "redo" : "undo"));
@@ -237,10 +245,10 @@ int runWindowed(const desktop::DesktopOptions& options, const std::string& dataD
         };
         hooks.textKey = [recorder](eng::Application::TextKey key) {
             using K = eng::Application::TextKey;
-            const std::pair<K, const char*> keys[] = {
-                {K::kBackspace, "backspace"}, {K::kDelete, "delete"}, {K::kLeft, "left"},
-                {K::kRight, "right"},         {K::kHome, "home"},     {K::kEnd, "end"},
-                {K::kReturn, "return"},       {K::kEscape, "escape"}};
+            const std::pair<K, const char*> keys[] = {{K::kBackspace, "backspace"}, {K::kDelete, "delete"},
+                                                      {K::kLeft, "left"},           {K::kRight, "right"},
+                                                      {K::kHome, "home"},           {K::kEnd, "end"},
+                                                      {K::kReturn, "return"},       {K::kEscape, "escape"}};
             for (auto [from, name] : keys)
                 if (from == key)
                     recorder ? recorder->textKey(name) : void(GameInput::textKey(name));
@@ -443,9 +451,10 @@ int main(int argc, char** argv) {
     }
     if (options->timedemo) {
         const char* threads = std::getenv("LP_NUM_THREADS");
-        std::printf("%s", timedemo.report(options->replay + " at " + std::to_string(options->windowWidth) + "x" +
-                                          std::to_string(options->windowHeight) + ", LP_NUM_THREADS=" +
-                                          (threads ? threads : "(all)"))
+        std::printf("%s", timedemo
+                              .report(options->replay + " at " + std::to_string(options->windowWidth) + "x" +
+                                      std::to_string(options->windowHeight) +
+                                      ", LP_NUM_THREADS=" + (threads ? threads : "(all)"))
                               .c_str());
     }
     eng::Services::shutdown();

@@ -5,6 +5,7 @@
 #include "game/library/LevelData.h"
 #include "game/library/LevelManager.h"
 #include "game/model/LevelDataSourceType.h"
+#include "game/play/CommentButton.h"
 #include "game/play/CommentWidget.h"
 #include "game/play/SendButton.h"
 #include "tests/support/GameServerFixture.h"
@@ -71,7 +72,8 @@ protected:
                             {"created_at", now - ago},
                             {"user", {{"id", 30 + id}, {"name", "Player " + std::to_string(id)}}}});
         const std::string body = nlohmann::json{{"comments", list}}.dump();
-        server.on("GET", kCommentsPath, [body](const RecordedRequest&) { return LoopbackReply::json(200, body); });
+        server.on("GET", kCommentsPath,
+                  [body](const RecordedRequest&) { return LoopbackReply::json(200, body); });
     }
     void open() {
         dialog_ = CommentsDialog::show(level_.get());
@@ -142,10 +144,15 @@ TEST_F(CommentsDialogNetTest, LoadsTheCommentsNewestFirstAsPlainText) {
 
 TEST_F(CommentsDialogNetTest, PostsTheTrimmedCommentAndShowsItFirst) {
     serveComments({});
-    server.on("POST", kCommentsPath, [](const RecordedRequest&) { return LoopbackReply::json(200, R"({"id":77})"); });
+    server.on("POST", kCommentsPath,
+              [](const RecordedRequest&) { return LoopbackReply::json(200, R"({"id":77})"); });
+    // The play screen's comment button follows the count.
+    eng::RefPtr<CommentButton> button(CommentButton::createInGame(level_.get()));
+    scene_->addChild(button.get());
     open();
     EXPECT_EQ(dialog_->getHeader()->getString(), "COMMENTS  0");
     EXPECT_TRUE(rowTexts().empty());
+    EXPECT_EQ(button->getText(), "0");
     host_.clear();
 
     publish("   hi  ");
@@ -161,11 +168,13 @@ TEST_F(CommentsDialogNetTest, PostsTheTrimmedCommentAndShowsItFirst) {
     EXPECT_EQ(dialog_->getTextField()->getText(), "");
     EXPECT_FALSE(dialog_->getSendButton()->isSending());
     EXPECT_EQ(level_->commentCount, 1);
+    EXPECT_EQ(button->getText(), "1");
 }
 
 TEST_F(CommentsDialogNetTest, BlankAndTooLongCommentsAreNeverSent) {
     serveComments({});
-    server.on("POST", kCommentsPath, [](const RecordedRequest&) { return LoopbackReply::json(200, R"({"id":1})"); });
+    server.on("POST", kCommentsPath,
+              [](const RecordedRequest&) { return LoopbackReply::json(200, R"({"id":1})"); });
     open();
     // 201 characters of two bytes each: over the limit by characters, not by bytes alone.
     std::string tooLong;
@@ -210,7 +219,8 @@ TEST_F(CommentsDialogNetTest, AFailedPostKeepsTheTextForAnotherTry) {
     EXPECT_EQ(rowTexts(), std::vector<std::string>{"first"});
 
     // The same text goes again once the server takes it.
-    server.on("POST", kCommentsPath, [](const RecordedRequest&) { return LoopbackReply::json(200, R"({"id":3})"); });
+    server.on("POST", kCommentsPath,
+              [](const RecordedRequest&) { return LoopbackReply::json(200, R"({"id":3})"); });
     app_.advance(2.0);
     publish("lovely");
     finishRequests();

@@ -18,8 +18,11 @@ TEST(GameOverLayerFormats, BackgroundPairFollowsTheIndexInItsList) {
     const struct {
         int index;
         uint32_t start, end;
-    } cases[] = {{-1, 0xFFB29BF1, 0xFF395AE4}, {0, 0xFFB29BF1, 0xFF395AE4}, {5, 0xFFF1A29B, 0xFFE439D7},
-                 {6, 0xFFFEDD90, 0xFFFF5324}, {7, 0xFFB8E2E6, 0xFF73D0AB}};
+    } cases[] = {{-1, 0xFFB29BF1, 0xFF395AE4},
+                 {0, 0xFFB29BF1, 0xFF395AE4},
+                 {5, 0xFFF1A29B, 0xFFE439D7},
+                 {6, 0xFFFEDD90, 0xFFFF5324},
+                 {7, 0xFFB8E2E6, 0xFF73D0AB}};
     for (const auto& c : cases) {
         const auto pair = getGameOverBgColor(c.index);
         EXPECT_EQ(pair.first, eng::Color4B::fromArgb(c.start)) << c.index;

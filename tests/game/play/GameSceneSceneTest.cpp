@@ -1,6 +1,5 @@
 // Short stories of a player on the puzzle screen: pieces dragged from the tray and on the board with
 // injected touches, time advanced, and what the screen and the analytics show afterwards.
-#include "game/play/GameScene.h"
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/nodes/Label.h"
@@ -13,6 +12,7 @@
 #include "game/base/Language.h"
 #include "game/base/Settings.h"
 #include "game/bridge/HostCallbacks.h"
+#include "game/bridge/Nimbo.h"
 #include "game/economy/CoinManager.h"
 #include "game/economy/HintStore.h"
 #include "game/library/BuiltinDataSource.h"
@@ -21,20 +21,30 @@
 #include "game/library/StateManager.h"
 #include "game/model/LevelDataSourceType.h"
 #include "game/online/User.h"
+#include "game/pet/PetData.h"
+#include "game/play/BrickAnimation.h"
 #include "game/play/CommentButton.h"
+#include "game/play/FollowFbDialog.h"
 #include "game/play/GameOverLayer.h"
+#include "game/play/GameScene.h"
 #include "game/play/HintAdBox.h"
 #include "game/play/HintButton.h"
 #include "game/play/HintWizardLayer.h"
+#include "game/play/KeyboardPlay.h"
 #include "game/play/LevelToolBar.h"
 #include "game/play/LikeButton.h"
 #include "game/play/NavUserWidget.h"
+#include "game/play/PlayEntry.h"
+#include "game/play/PlayProgress.h"
 #include "game/play/PreviewButton.h"
+#include "game/play/PreviewLayer.h"
 #include "game/play/PreviewWizardLayer.h"
 #include "game/play/PromptDialog.h"
+#include "game/play/RateDialog.h"
 #include "game/play/RevealDialog.h"
 #include "game/play/Shape.h"
 #include "game/play/ShapeDrawer.h"
+#include "game/play/ShareUtils.h"
 #include "game/storage/SecureSettings.h"
 #include "game/ui/CellSprites.h"
 #include "game/ui/CoinHudButton.h"
@@ -71,6 +81,9 @@ protected:
         files.setSearchPaths({TESSALY_RES_DIR});
         ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/v2.plist"));
         ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/done.plist"));
+        ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/pet2.plist"));
+        ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/gallery.plist"));
+        ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/shop.plist"));
         SceneStack::clear();
     }
     void TearDown() override {
@@ -90,6 +103,13 @@ protected:
         app_->runScene(scene_.get());
         app_->tick();
         return scene_.get();
+    }
+
+    // A fresh pet, at home with no experience (bricks of earlier clears send it on its trip).
+    static void petAtHome() {
+        eng::FileUtils::getInstance().remove(eng::FileUtils::getInstance().getWritablePath() +
+                                             PetData::kFileName);
+        PetData::unload();
     }
 
     Shape* piece(int index) const { return scene_->getAllShapes().at(size_t(index)).get(); }
@@ -578,26 +598,38 @@ TEST_F(PuzzleScene, ContinueAfterASolveGoesBackWhereThereIsNoNextLevel) {
         homeShown = true;
         return eng::Scene::create();
     });
-    // A level of no packaged list: continue goes back.
-    play(threePieceLevel());
-    solve();
-    host_.clear();
-    GameOverLayer* results = scene_->getGameOverLayer();
-    ASSERT_TRUE(results);
-    KPQButton* next = results->getContinueButton();
-    ASSERT_TRUE(next);
-    EXPECT_EQ(next->getText(), "CONTINUE");
-    EXPECT_FALSE(next->isVisible());
-    app_->advance(3.0);
-    ASSERT_TRUE(next->isVisible());
-    // The help buttons are gone from the solved screen.
-    EXPECT_FALSE(scene_->getChildByTag(BasicGame::kTagHintButton)->isVisible());
-    EXPECT_FALSE(scene_->getChildByTag(BasicGame::kTagPreviewButton)->isVisible());
-    app_->tap(centreOf(next));
-    app_->advance(0.5);
-    EXPECT_TRUE(homeShown);
-    EXPECT_EQ(host_.events(), std::vector<std::string>{"Stage_clear_continue"});
-    EXPECT_NE(app_->runningScene(), scene_.get());
+    // Levels of a server list, of the daily puzzles and of no list at all have no next level.
+    const LevelDataSourceType origins[] = {LevelDataSourceType::Trending, LevelDataSourceType::Daily,
+                                           LevelDataSourceType::Unknown};
+    for (LevelDataSourceType origin : origins) {
+        eng::RefPtr<LevelDataSource> list(
+            origin == LevelDataSourceType::Unknown ? nullptr : LevelDataSource::create(origin));
+        eng::RefPtr<LevelData> level(threePieceLevel());
+        level->id = 700 + int(origin);
+        if (list)
+            list->append(level.get());
+        homeShown = false;
+        app_->runScene(eng::Scene::create());
+        play(list ? list->findById(level->id) : level.get());
+        solve();
+        host_.clear();
+        GameOverLayer* results = scene_->getGameOverLayer();
+        ASSERT_TRUE(results);
+        KPQButton* next = results->getContinueButton();
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->getText(), "CONTINUE");
+        EXPECT_FALSE(next->isVisible());
+        app_->advance(3.0);
+        ASSERT_TRUE(next->isVisible());
+        // The help buttons are gone from the solved screen.
+        EXPECT_FALSE(scene_->getChildByTag(BasicGame::kTagHintButton)->isVisible());
+        EXPECT_FALSE(scene_->getChildByTag(BasicGame::kTagPreviewButton)->isVisible());
+        app_->tap(centreOf(next));
+        app_->advance(0.5);
+        EXPECT_TRUE(homeShown) << getDataSourceName(origin);
+        EXPECT_EQ(host_.events(), std::vector<std::string>{"Stage_clear_continue"});
+        EXPECT_NE(app_->runningScene(), scene_.get());
+    }
 }
 
 TEST_F(PuzzleScene, FirstPackagedLevelGuidesWithHintsThatComeByThemselves) {
@@ -1207,6 +1239,7 @@ TEST_F(PuzzleScene, RatingPromptTakesTheFirstContinueFromTheNinthStage) {
         play(source->getLevels()[size_t(c.index)].get());
         solve();
         app_->advance(3.0);
+        petAtHome(); // the bricks of this clear would send it on its trip
         host_.clear();
         app_->tap(centreOf(scene_->getGameOverLayer()->getContinueButton()));
         app_->advance(1.0);
@@ -1244,6 +1277,7 @@ TEST_F(PuzzleScene, FollowPromptShowsOnceFromTheThirteenthFinishedLevel) {
         play(source->getLevels()[size_t(c.index)].get());
         solve();
         app_->advance(3.0);
+        petAtHome(); // the bricks of this clear would send it on its trip
         host_.clear();
         app_->tap(centreOf(scene_->getGameOverLayer()->getContinueButton()));
         app_->advance(1.0);
@@ -1367,4 +1401,327 @@ TEST_F(PuzzleScene, PetAdBoxVisitsWhileTheVideoIsReadyAndLeavesAfterTenSeconds) 
     host_.setAdReady(HintAdBox::kAdUnit, false);
     app_->advance(30.0);
     EXPECT_FALSE(scene_->getChildByTag(GameScene::kTagAdBox));
+}
+
+// --- Taking a puzzle up again ----------------------------------------------------------------------------
+
+TEST_F(PuzzleScene, PuzzleLeftByClosingIsOfferedAgainWithItsPiecesAndTime) {
+    eng::RefPtr<LevelDataSource> recent(LevelDataSource::create(LevelDataSourceType::Recent));
+    eng::RefPtr<LevelData> listed(threePieceLevel());
+    listed->id = 4242;
+    listed->name = "Tiles";
+    recent->append(listed.get());
+    play(recent->getLevels()[0].get());
+    dragToCell(piece(0), {6, 8});
+    dragToCell(piece(2), {12, 8}); // off the picture, but placed
+    app_->advance(6.0);
+    const float played = scene_->getFinishTime();
+    ASSERT_EQ(scene_->getDrawer()->getShapes().size(), 1u);
+    const int trayPiece = scene_->getDrawer()->getShapes()[0]->getTag();
+    // The window closes: the scene goes without being left.
+    app_->runScene(eng::Scene::create());
+    scene_ = nullptr;
+    app_->advance(0.5);
+    ASSERT_TRUE(PlayProgress::hasSaved());
+
+    // The next launch asks; continuing opens it as it was.
+    ASSERT_TRUE(offerResume());
+    app_->advance(0.5);
+    KPQButton* yes = findButton(app_->runningScene(), "CONTINUE");
+    ASSERT_TRUE(yes);
+    app_->tap(centreOf(yes));
+    app_->advance(1.5);
+    auto* resumed = dynamic_cast<GameScene*>(app_->runningScene());
+    ASSERT_TRUE(resumed);
+    scene_ = resumed;
+    EXPECT_EQ(resumed->getLevel()->id, 4242);
+    EXPECT_NEAR(resumed->getFinishTime(), played + 1.5f, 0.1f) << "the time goes on from where it was";
+    EXPECT_TRUE(onBoard(piece(0)));
+    EXPECT_EQ(piece(0)->getLocation(), IVec2(6, 8));
+    EXPECT_EQ(piece(0)->getPosition(), piece(0)->boardPosition({6, 8}));
+    EXPECT_EQ(piece(2)->getLocation(), IVec2(12, 8));
+    ASSERT_EQ(resumed->getDrawer()->getShapes().size(), 1u);
+    EXPECT_EQ(resumed->getDrawer()->getShapes()[0]->getTag(), trayPiece);
+
+    // Solving it forgets it.
+    dragToCell(piece(2), {9, 8});
+    dragToCell(piece(1), {8, 8});
+    ASSERT_TRUE(resumed->isGameOver());
+    EXPECT_FALSE(PlayProgress::hasSaved());
+    EXPECT_FALSE(offerResume());
+}
+
+TEST_F(PuzzleScene, PuzzleLeftThroughTheQuitQuestionOrDeclinedIsForgotten) {
+    eng::RefPtr<LevelDataSource> recent(LevelDataSource::create(LevelDataSourceType::Recent));
+    eng::RefPtr<LevelData> listed(threePieceLevel());
+    listed->id = 4243;
+    recent->append(listed.get());
+    SceneStack::setHomeFactory([] { return eng::Scene::create(); });
+    play(recent->getLevels()[0].get());
+    dragToCell(piece(0), piece(0)->getData()->offset);
+    ASSERT_TRUE(PlayProgress::hasSaved());
+    scene_->back();
+    app_->advance(0.5);
+    EXPECT_FALSE(PlayProgress::hasSaved());
+    EXPECT_FALSE(offerResume());
+
+    // Declined at launch: gone too.
+    play(recent->getLevels()[0].get());
+    dragToCell(piece(0), piece(0)->getData()->offset);
+    app_->runScene(eng::Scene::create());
+    scene_ = nullptr;
+    app_->advance(0.5);
+    ASSERT_TRUE(offerResume());
+    app_->advance(0.5);
+    KPQButton* no = findButton(app_->runningScene(), "NO, THANKS");
+    ASSERT_TRUE(no);
+    app_->tap(centreOf(no));
+    app_->advance(0.5);
+    EXPECT_FALSE(PlayProgress::hasSaved());
+    EXPECT_FALSE(dynamic_cast<GameScene*>(app_->runningScene()));
+}
+
+TEST_F(PuzzleScene, SavedArrangementThatDoesNotFitItsLevelIsRefused) {
+    eng::RefPtr<LevelData> level(threePieceLevel());
+    using Placed = PlayProgress::PlacedPiece;
+    const struct {
+        std::vector<Placed> board;
+        std::vector<int> tray;
+        bool valid;
+    } cases[] = {
+        {{{0, 6, 8}}, {1, 2}, true},  {{{0, 6, 8}, {1, 7, 8}}, {2}, false}, // two pieces on one cell
+        {{{0, 6, 8}}, {1, 1}, false},                                       // a piece twice
+        {{{0, 6, 8}}, {1}, false},                                          // a piece missing
+        {{{5, 6, 8}}, {1, 2}, false},                                       // no such piece
+    };
+    for (const auto& c : cases) {
+        PlayProgress::State state{level, 3.f, c.board, c.tray};
+        EXPECT_EQ(PlayProgress::isValid(state), c.valid);
+        EXPECT_EQ(GameScene::createResumed(state) != nullptr, c.valid);
+    }
+    // A file that is no save at all is no offer.
+    eng::FileUtils::getInstance().writeText(
+        eng::FileUtils::getInstance().getWritablePath() + PlayProgress::kFileName, "{not json");
+    EXPECT_FALSE(offerResume());
+    EXPECT_FALSE(PlayProgress::hasSaved());
+}
+
+// --- Keyboard play
+// -------------------------------------------------------------------------------------------
+
+TEST_F(PuzzleScene, KeyboardAloneSolvesALevelAndContinues) {
+    bool homeShown = false;
+    SceneStack::setHomeFactory([&homeShown] {
+        homeShown = true;
+        return eng::Scene::create();
+    });
+    play(threePieceLevel());
+    KeyboardPlay* keys = scene_->getKeyboard();
+    using K = eng::KeyCode;
+    // The first key gives the tray's first piece the focus, shown by its glow.
+    app_->pressKey(K::kTab);
+    ASSERT_EQ(keys->getFocused(), scene_->getDrawer()->getShapes().front());
+    EXPECT_TRUE(keys->getFocused()->isSelectionShown());
+
+    // A piece dropped where another lies stays in hand; Backspace sends a held piece back to the tray.
+    int placed = 0;
+    while (!scene_->getDrawer()->getShapes().empty()) {
+        app_->pressKey(K::kDown);
+        Shape* shape = scene_->getDrawer()->getShapes().front();
+        ASSERT_EQ(keys->getFocused(), shape);
+        app_->pressKey(K::kEnter);
+        ASSERT_EQ(keys->getHeld(), shape);
+        EXPECT_TRUE(onBoard(shape));
+        if (placed == 0) {
+            app_->pressKey(K::kBackspace);
+            EXPECT_TRUE(shape->isInDrawer());
+            EXPECT_EQ(keys->getHeld(), nullptr);
+            EXPECT_EQ(keys->getFocused(), shape) << "the focus stays with it";
+            app_->pressKey(K::kEnter);
+            ASSERT_EQ(keys->getHeld(), shape);
+        }
+        // Walk it to its place a cell at a time.
+        const IVec2 target = shape->getData()->offset;
+        while (keys->getHeldCell().x != target.x)
+            app_->pressKey(keys->getHeldCell().x < target.x ? K::kRight : K::kLeft);
+        while (keys->getHeldCell().y != target.y)
+            app_->pressKey(keys->getHeldCell().y < target.y ? K::kUp : K::kDown);
+        EXPECT_TRUE(shape->getDestHint()->isVisible()) << "the landing shadow shows a free place";
+        app_->pressKey(K::kEnter);
+        app_->advance(0.3);
+        EXPECT_EQ(keys->getHeld(), nullptr);
+        EXPECT_EQ(shape->getLocation(), target);
+        ++placed;
+    }
+    EXPECT_EQ(placed, 3);
+    ASSERT_TRUE(scene_->isGameOver());
+
+    // Return on the result screen continues (here: back, there is no next level).
+    app_->advance(3.0);
+    app_->pressKey(K::kEnter);
+    app_->advance(0.5);
+    EXPECT_TRUE(homeShown);
+}
+
+TEST_F(PuzzleScene, KeyboardDropOnATakenCellWaitsAndEscapePutsThePieceBack) {
+    play(makeLevel({rectPiece(4, 6, 2, 1, 10), rectPiece(4, 8, 2, 1, 4), rectPiece(8, 6, 1, 1, 9)}));
+    dragToCell(piece(0), {4, 6});
+    KeyboardPlay* keys = scene_->getKeyboard();
+    using K = eng::KeyCode;
+    // Up focuses the board's first piece; picked up, it goes back to its cell on Escape.
+    app_->pressKey(K::kUp);
+    ASSERT_EQ(keys->getFocused(), piece(0));
+    app_->pressKey(K::kEnter);
+    ASSERT_EQ(keys->getHeld(), piece(0));
+    app_->pressKey(K::kUp);
+    app_->pressBack();
+    app_->advance(0.3);
+    EXPECT_EQ(keys->getHeld(), nullptr);
+    EXPECT_EQ(piece(0)->getLocation(), IVec2(4, 6));
+    EXPECT_FALSE(findButton(scene_.get(), "QUIT")) << "Escape with a piece in hand does not ask to quit";
+
+    // A tray piece held over the placed one cannot be dropped there.
+    Shape* other = piece(1);
+    keys->setFocus(other);
+    app_->pressKey(K::kEnter);
+    ASSERT_EQ(keys->getHeld(), other);
+    while (keys->getHeldCell().x != 4)
+        app_->pressKey(keys->getHeldCell().x < 4 ? K::kRight : K::kLeft);
+    while (keys->getHeldCell().y != 6)
+        app_->pressKey(keys->getHeldCell().y < 6 ? K::kUp : K::kDown);
+    EXPECT_FALSE(other->getDestHint()->isVisible());
+    app_->pressKey(K::kEnter);
+    EXPECT_EQ(keys->getHeld(), other);
+    EXPECT_EQ(piece(0)->getLocation(), IVec2(4, 6));
+    app_->pressBack();
+    EXPECT_TRUE(other->isInDrawer());
+
+    // H asks for a hint and puts the focus on its piece.
+    SecureSettings::setInt(SecureSettings::kHints, 1);
+    app_->pressKey(K::kH);
+    ASSERT_TRUE(scene_->getHintShape());
+    EXPECT_EQ(keys->getFocused(), scene_->getHintShape());
+    // P asks for the preview (free here: the preview tip was never shown).
+    app_->pressKey(K::kP);
+    app_->advance(0.5);
+    EXPECT_TRUE(findChild<RevealDialog>(scene_.get()));
+    // While the dialog is open the keys are not the board's.
+    app_->pressKey(K::kRight);
+    EXPECT_EQ(keys->getFocused(), scene_->getHintShape());
+}
+
+TEST_F(PuzzleScene, FirstClearFliesFiveBricksToThePetAndARepeatedClearNone) {
+    eng::RefPtr<LevelData> picture(threePieceLevel());
+    eng::RefPtr<BuiltinDataSource> source(makeBuiltinSource({1, 2}, *picture));
+    Settings::set(Settings::kHintWizard, true);
+    petAtHome();
+    ASSERT_TRUE(PetData::load()->isHome());
+    // What the start-up wiring gives the pet for a brick, counted.
+    int given = 0;
+    BrickAnimation::setArrivalHandler([&given](eng::Node*, bool home) { given += home ? 1 : 0; });
+    for (bool first : {true, false}) {
+        app_->runScene(eng::Scene::create());
+        play(source->getLevels()[1].get());
+        solve();
+        EXPECT_EQ(scene_->isFirstClear(), first);
+        BrickAnimation* bricks = findChild<BrickAnimation>(scene_.get());
+        ASSERT_TRUE(bricks);
+        // The badge's place in the top-right corner.
+        const eng::Rect slot = bricks->getBadge()->getBoundingBox();
+        EXPECT_FLOAT_EQ(slot.maxX(), 750.f - 12.f);
+        EXPECT_FLOAT_EQ(slot.maxY(), 1334.f - 12.f);
+        app_->advance(3.0);
+        EXPECT_EQ(bricks->getArrivedCount(), first ? BrickAnimation::kBricks : 0);
+    }
+    // Five bricks for the pet at home, from the first clear only.
+    EXPECT_EQ(given, 5);
+    BrickAnimation::setArrivalHandler(nullptr);
+}
+
+TEST_F(PuzzleScene, SharingSpeaksThePlayersLanguageOrThePlatforms) {
+    const std::string savedSite = nimbo::BuildConfig::shared().webSiteUrl;
+    nimbo::BuildConfig::shared().webSiteUrl = "https://tessaly.example/";
+    eng::RefPtr<LevelDataSource> mine(LevelDataSource::create(LevelDataSourceType::Mine));
+    eng::RefPtr<LevelDataSource> recent(LevelDataSource::create(LevelDataSourceType::Recent));
+    eng::RefPtr<LevelData> own(threePieceLevel());
+    own->shareCode = "ab c/d";
+    mine->append(own.get());
+    eng::RefPtr<LevelData> other(threePieceLevel());
+    other->id = 321;
+    recent->append(other.get());
+    StateManager::getInstance().setFinishTime(321, 47);
+    const struct {
+        LevelData* level;
+        int platform;
+        int language;
+        const char* message;
+    } cases[] = {
+        {mine->getLevels()[0].get(), nimbo::kSocialShareSheet, kLanguageEnglish,
+         "I created a puzzle in #Tessaly. Can you resolve it? #TessalyBuilder"},
+        {mine->getLevels()[0].get(), nimbo::kSocialWeChat, kLanguageEnglish,
+         "我在《Tessaly》中创建的拼图，快来试试吧!"},
+        {recent->getLevels()[0].get(), nimbo::kSocialFacebook, kLanguageEnglish,
+         "Found an amazing puzzle in #Tessaly"},
+        {recent->getLevels()[0].get(), nimbo::kSocialShareSheet, kLanguageChinese,
+         "我47秒钟完成了这个拼图，不服来战!"},
+    };
+    for (const auto& c : cases) {
+        Settings::setLang(c.language);
+        host_.clear();
+        shareLevel(c.level, c.platform);
+        ASSERT_EQ(host_.callsNamed("share").size(), 1u);
+        const std::vector<std::string> args = host_.callsNamed("share")[0].args;
+        EXPECT_EQ(args[0], std::to_string(c.platform));
+        EXPECT_EQ(args[1], "");
+        EXPECT_EQ(args[2], c.message);
+        EXPECT_EQ(args[3], "");
+        EXPECT_EQ(args[4], "https://tessaly.example/share?code=" +
+                               (c.level->isMine() ? std::string("ab%20c%2Fd") : std::string()));
+    }
+    EXPECT_EQ(getPlatformIcon(nimbo::kSocialQZone), "share/btn_qzone.png");
+    EXPECT_EQ(getPlatformName(nimbo::kSocialWeChatMoments), "朋友圈");
+    Settings::setLang(kLanguageEnglish);
+    EXPECT_EQ(getPlatformName(nimbo::kSocialShareSheet), "Share");
+    EXPECT_EQ(getPlatformIcon(nimbo::kSocialInstagram), "share/btn_more.png");
+    nimbo::BuildConfig::shared().webSiteUrl = savedSite;
+}
+
+TEST_F(PuzzleScene, PreviewLayerShowsTheLevelLargeAnimatesItAndClosesOnce) {
+    eng::RefPtr<LevelData> level(makeLevel({{{5, 5, {3, 10}}}, rectPiece(6, 5, 2, 1, 4)}, 0.5f));
+    app_->runScene(eng::Scene::create());
+    app_->tick();
+    PreviewLayer* preview = PreviewLayer::show(level.get());
+    ASSERT_TRUE(preview);
+    eng::RefPtr<PreviewLayer> keep(preview);
+    app_->advance(1.0);
+    // The picture settles above the centre at its fitted scale; the tool bar and the replay button show.
+    const eng::Node* content = preview->getContentNode();
+    EXPECT_NEAR(content->getPositionY(), 667.f + PreviewLayer::kRaise, 0.5f);
+    EXPECT_NEAR(content->getScale(), 1.f, 1e-4);
+    EXPECT_EQ(content->getOpacity(), 255);
+    ASSERT_TRUE(preview->getToolBar());
+    EXPECT_EQ(preview->getReplayButton()->getText(), "REPLAY");
+    // The two-frame cell changes colour every half second.
+    const eng::SpriteFrame* first = preview->getCellSprite(5, 5)->getSpriteFrame();
+    app_->advance(0.5);
+    EXPECT_NE(preview->getCellSprite(5, 5)->getSpriteFrame(), first);
+    EXPECT_EQ(preview->getCellSprite(6, 5)->getSpriteFrame(), colorFrame(4));
+
+    // Touches stay on the layer; the back key closes it, once.
+    app_->tap({375.f, 150.f});
+    app_->pressBack();
+    EXPECT_TRUE(preview->isClosing());
+    preview->close();
+    app_->advance(1.5);
+    EXPECT_FALSE(preview->getParent());
+
+    // Replay plays the level.
+    PreviewLayer* again = PreviewLayer::show(level.get());
+    ASSERT_TRUE(again);
+    app_->advance(1.0);
+    app_->tap(centreOf(again->getReplayButton()));
+    app_->advance(1.5);
+    auto* game = dynamic_cast<GameScene*>(app_->runningScene());
+    ASSERT_TRUE(game);
+    EXPECT_EQ(game->getLevel(), level.get());
 }

@@ -132,8 +132,8 @@ TEST_F(KPQAdDialogNetTest, TheAdvertisementShowsOnceItsPictureArrivesAndReportsW
     KPQAd::showIfReady(); // at launch, before the picture is there
     EXPECT_EQ(dialogOnScreen(), nullptr);
     finish();
-    KPQAdDialog* dialog = dialogOnScreen();
-    ASSERT_NE(dialog, nullptr);
+    eng::RefPtr<KPQAdDialog> dialog(dialogOnScreen()); // kept past its dismissal
+    ASSERT_TRUE(dialog);
     EXPECT_EQ(picturesAsked(), 1u);
     EXPECT_EQ(dialog->getImage()->getContentSize(), (eng::Size{300.f, 200.f}));
     EXPECT_EQ(eventsPosted(), std::vector<std::string>{"_ad_impression_4"});
@@ -167,8 +167,8 @@ TEST_F(KPQAdDialogNetTest, ALinkThatIsNotHttpIsNeverOpened) {
         KPQAd::load();
         finish();
         KPQAd::showIfReady(); // the picture is there: shown at once
-        KPQAdDialog* dialog = dialogOnScreen();
-        ASSERT_NE(dialog, nullptr) << link;
+        eng::RefPtr<KPQAdDialog> dialog(dialogOnScreen());
+        ASSERT_TRUE(dialog) << link;
         app->advance(0.5);
         app->tap(dialog->getImage()->convertToWorldSpace({150.f, 100.f}));
         finish();

@@ -29,9 +29,10 @@ TEST(RecordingFile, LinesWrittenReadBackTheSame) {
     start.open = "big:2";
     start.server = "http://127.0.0.1:8080/api/";
     start.dataDir = "bug.jsonl.data";
+    start.analytics = false;
 
     using Kind = RecordingFile::Kind;
-    std::vector<RecordingFile::Entry> entries(7);
+    std::vector<RecordingFile::Entry> entries(8);
     entries[0].kind = Kind::kTouch;
     entries[0].phase = "began";
     entries[0].x = 12.5f;
@@ -60,6 +61,9 @@ TEST(RecordingFile, LinesWrittenReadBackTheSame) {
     entries[6].frame = 9;
     entries[6].kind = Kind::kKey;
     entries[6].text = "redo";
+    entries[7].frame = 10;
+    entries[7].kind = Kind::kKey;
+    entries[7].text = "tab"; // one of the puzzle's keys
 
     std::string text = RecordingFile::startLine(start) + "\n";
     for (const auto& entry : entries)
@@ -75,6 +79,7 @@ TEST(RecordingFile, LinesWrittenReadBackTheSame) {
     EXPECT_EQ(file->start.open, "big:2");
     EXPECT_EQ(file->start.server, "http://127.0.0.1:8080/api/");
     EXPECT_EQ(file->start.dataDir, "bug.jsonl.data");
+    EXPECT_FALSE(file->start.analytics);
     ASSERT_EQ(file->entries.size(), entries.size());
     EXPECT_EQ(file->entries[0].scene, "game::HomeScene");
     EXPECT_FLOAT_EQ(file->entries[0].x, 12.5f);
@@ -87,6 +92,7 @@ TEST(RecordingFile, LinesWrittenReadBackTheSame) {
     EXPECT_EQ(file->entries[5].text, "backspace");
     EXPECT_EQ(file->entries[6].kind, Kind::kKey);
     EXPECT_EQ(file->entries[6].text, "redo");
+    EXPECT_EQ(file->entries[7].text, "tab");
     EXPECT_EQ(file->frameCount(), 20);
 }
 
@@ -95,6 +101,7 @@ TEST(RecordingFile, ARunCutShortPlaysToItsLastFrame) {
     auto file = parse(std::string(kStart) + "\n" + R"({"frame":41,"type":"back"})" + "\n\n", error);
     ASSERT_TRUE(file) << error;
     EXPECT_FALSE(file->frames);
+    EXPECT_TRUE(file->start.analytics);
     EXPECT_EQ(file->frameCount(), 42);
 }
 

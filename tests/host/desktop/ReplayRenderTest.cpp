@@ -55,8 +55,8 @@ const std::string kFixture = std::string(TESSALY_SOURCE_DIR) + "/tests/host/desk
 
 } // namespace
 
-// Taps through the home tabs, opens and closes the settings drawer: two replays give the same last frame
-// (its PNG byte for byte) and the same analytics, the ones the recording holds.
+// Taps through the home tabs, opens and closes the settings drawer (input written by hand, no analytics
+// recorded): two replays give the same last frame (its PNG byte for byte) and the same analytics.
 TEST(Replay, TheSameRecordingGivesTheSameFrames) {
     testsupport::TempDir dir;
     std::vector<std::string> pictures, analytics;
@@ -86,18 +86,16 @@ TEST(Replay, TheSameRecordingGivesTheSameFrames) {
 TEST(Replay, DivergenceAndMalformedFilesAreReported) {
     testsupport::TempDir dir;
     std::string text = readFile(kFixture);
-    // The first tap lands on Mine instead of Hot.
-    const std::string hot = R"("x":225,"y":60,"scene")";
-    text.replace(text.find(hot), hot.size(), R"("x":525,"y":60,"scene")");
-    text.replace(text.find(R"("x":225,"y":60})"), 15, R"("x":525,"y":60})");
+    // The second touch expects another screen than the home.
+    const std::string home = R"("x":525,"y":60,"scene":"game::HomeScene")";
+    text.replace(text.find(home), home.size(), R"("x":525,"y":60,"scene":"game::GameScene")");
     const auto changed = dir.path() / "changed.jsonl";
     std::ofstream(changed) << text;
     GameRun run = runGame("--headless --replay '" + changed.string() + "' --data-dir '" +
-                      (dir.path() / "data").string() + "'");
+                          (dir.path() / "data").string() + "'");
     EXPECT_EQ(run.status, 3) << run.output;
-    EXPECT_NE(run.output.find("diverged from its recording at frame 32: analytics {\"call\":\"onEvent\","
-                              "\"name\":\"Mine_click\"}, in the recording {\"call\":\"onEvent\",\"name\":"
-                              "\"Hot_click\"}"),
+    EXPECT_NE(run.output.find("diverged from its recording at frame 60: a touch began on game::HomeScene, in "
+                              "the recording on game::GameScene"),
               std::string::npos)
         << run.output;
 

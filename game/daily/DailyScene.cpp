@@ -1,0 +1,242 @@
+#include "game/daily/DailyScene.h"
+
+#include "game/base/Sounds.h"
+#include "game/base/StringTable.h"
+#include "game/bridge/Nimbo.h"
+#include "game/daily/MonthPageView.h"
+#include "game/daily/MonthView.h"
+#include "game/economy/AdManager.h"
+#include "game/library/DailyPack.h"
+#include "game/library/LevelData.h"
+#include "game/library/PackStore.h"
+#include "game/play/PlayEntry.h"
+#include "game/ui/Fonts.h"
+#include "game/ui/KPQButton.h"
+#include "game/ui/SceneStack.h"
+#include "game/ui/SceneState.h"
+#include "game/ui/Screen.h"
+
+#include "engine/nodes/Label.h"
+#include "engine/nodes/LayerColor.h"
+#include "engine/nodes/ParticleSystem.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/CompositeActions.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/EventListenerKeyboard.h"
+#include "engine/scene/IntervalActions.h"
+
+namespace game {
+
+namespace {
+
+const char* const kSheet = "res/daily.plist";
+constexpr float kPlayBelowCentre = 492.f;
+constexpr float kPagesBelowCentre = 430.f;
+const eng::Size kPlaySize{674.f, 106.f};
+constexpr uint32_t kTitleColor = 0xFF333333;
+constexpr int kZBackground = -10, kZTrophy = 1, kZPages = 2, kZButtons = 3;
+
+class DailySceneState : public SceneState {
+public:
+    static DailySceneState* create(size_t page) {
+        auto* state = new DailySceneState();
+        state->page = page;
+        state->autorelease();
+        return state;
+    }
+    eng::Scene* restore() override { return DailyScene::create(page); }
+    size_t page = DailyScene::kNoPage;
+};
+
+} // namespace
+
+void DailyScene::loadSheet() {
+    auto& frames = eng::SpriteFrameCache::getInstance();
+    if (!frames.hasSpriteFrame("daily/cup_gray.png"))
+        frames.addSpriteFramesWithFile(kSheet);
+}
+
+DailyScene* DailyScene::create(size_t page) {
+    auto* scene = new DailyScene();
+    if (!scene->initWithPage(page)) {
+        scene->release();
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+bool DailyScene::initWithPage(size_t page) {
+    if (!Scene::init())
+        return false;
+    loadSheet();
+    const eng::Size screen = getScreenSize();
+    const eng::Vec2 centre = getCenter();
+    addChild(eng::LayerColor::create(eng::Color4B::fromArgb(kBackgroundColor), screen.width, screen.height),
+             kZBackground);
+
+    // Title and back button.
+    const float barY = getTop() - (hasTopNotch() ? 110.f : 60.f);
+    auto* title = eng::Label::createWithTTF(L_STR(220), defaultBoldFontName(), 36.f);
+    title->setTextColor(eng::Color4B::fromArgb(kTitleColor));
+    title->setAnchorPoint({0.5f, 0.5f});
+    title->setPosition(centre.x, barY);
+    addChild(title, kZButtons);
+    back_ = KPQButton::create("gallery/btn_back.png"); // dark on the light page
+    back_->setPosition(60.f, barY);
+    back_->setCallBack([](KPQButton*) {
+        Sounds::playEffect(Sounds::kClick);
+        SceneStack::back();
+    });
+    addChild(back_, kZButtons);
+
+    // The trophy between the title and the pages: turning light, sparkles, the cup.
+    pagesY_ = centre.y - kPagesBelowCentre;
+    const eng::Vec2 trophy{centre.x, (pagesY_ + MonthView::kHeight + barY - 40.f) / 2};
+    if (auto* light = eng::Sprite::createWithSpriteFrameName("daily/light.png")) {
+        light->setScale(2.f);
+        light->setPosition(trophy);
+        light->runAction(eng::RepeatForever::create(eng::RotateBy::create(12.f, 360.f)));
+        addChild(light, kZTrophy);
+    }
+    if (auto* sparkles = eng::ParticleSystem::create("res/particle_daily.plist")) {
+        sparkles->setPosition(trophy);
+        addChild(sparkles, kZTrophy);
+    }
+    cup_ = eng::Sprite::createWithSpriteFrameName("daily/cup_gray.png");
+    if (cup_) {
+        cup_->setPosition(trophy);
+        addChild(cup_, kZTrophy);
+    }
+
+    // The page arrows either side of the cup.
+    prev_ = KPQButton::create("daily/arrow.png");
+    prev_->setScaleX(-1.f);
+    prev_->setPosition(trophy + eng::Vec2(-260.f, 0.f));
+    prev_->setCallBack([this](KPQButton*) {
+        Sounds::playEffect(Sounds::kClick);
+        if (pages_)
+            pages_->scrollToPrev();
+    });
+    addChild(prev_, kZButtons);
+    next_ = KPQButton::create("daily/arrow.png");
+    next_->setPosition(trophy + eng::Vec2(260.f, 0.f));
+    next_->setCallBack([this](KPQButton*) {
+        Sounds::playEffect(Sounds::kClick);
+        if (pages_)
+            pages_->scrollToNext();
+    });
+    addChild(next_, kZButtons);
+
+    play_ = KPQButton::create();
+    play_->setBackground("btn/bg_pink.png", eng::Rect(30, 30, 4, 4));
+    play_->setText(L_STR(221), 40.f, eng::Color4B(255, 255, 255, 255));
+    play_->enableBold();
+    play_->setTextAlign(KPQButton::kHorizontal);
+    play_->setTextMargin(14.f);
+    play_->setContentSize(kPlaySize);
+    play_->setPosition(centre.x, centre.y - kPlayBelowCentre);
+    play_->setCallBack([this](KPQButton*) { play(); });
+    addChild(play_, kZButtons);
+
+    buildPages(page);
+    if (!pages_) {
+        // No archive yet (first run offline): ask for it, and show the months once they come.
+        eng::RefPtr<DailyScene> self(this);
+        PackStore::shared().loadPacks(PuzzlePack::kDaily, [self, page](const auto&) {
+            if (!self->pages_)
+                self->buildPages(page);
+        });
+    }
+
+    auto* keys = eng::EventListenerKeyboard::create();
+    keys->onKeyReleased = [](eng::KeyCode key, eng::Event* event) {
+        if (key != eng::KeyCode::kBack)
+            return;
+        event->stopPropagation();
+        SceneStack::back();
+    };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    return true;
+}
+
+void DailyScene::buildPages(size_t page) {
+    std::vector<DailyPack*> packs;
+    for (const auto& pack : PackStore::shared().getPacks(PuzzlePack::kDaily))
+        if (pack->year > 0)
+            packs.push_back(pack.get());
+    if (packs.empty()) {
+        refresh();
+        return;
+    }
+    const size_t start = startPage(page);
+    pages_ = MonthPageView::create(packs);
+    pages_->setAnchorPoint({0.5f, 0.f});
+    pages_->setPosition(getCenter().x, pagesY_);
+    pages_->setSelectionChangedCallback([this] { refresh(); });
+    pages_->setPageTurnedCallback([this] { refresh(); });
+    addChild(pages_, kZPages);
+    pages_->showPage(start);
+    refresh();
+}
+
+size_t DailyScene::startPage(size_t saved) const {
+    std::vector<DailyPack*> packs;
+    for (const auto& pack : PackStore::shared().getPacks(PuzzlePack::kDaily))
+        if (pack->year > 0)
+            packs.push_back(pack.get());
+    if (saved < packs.size())
+        return saved;
+    // Pages run oldest first; the archive newest first.
+    for (size_t i = 0; i < packs.size(); ++i)
+        if (packs[i]->hasNewFinished())
+            return packs.size() - 1 - i;
+    return packs.empty() ? 0 : packs.size() - 1;
+}
+
+void DailyScene::onEnter() {
+    Scene::onEnter();
+    nimbo::onScreenView("daily");
+}
+
+LevelData* DailyScene::getSelectedLevel() const {
+    return pages_ ? pages_->getSelectedLevel() : nullptr;
+}
+
+void DailyScene::refresh() {
+    MonthView* month = pages_ ? pages_->getCurrentMonth() : nullptr;
+    gold_ = month && month->getPack()->isAllDone();
+    if (cup_)
+        cup_->setSpriteFrame(gold_ ? "daily/cup_gold.png" : "daily/cup_gray.png");
+    prev_->setVisible(pages_ && pages_->canScrollToPrev());
+    next_->setVisible(pages_ && pages_->canScrollToNext());
+
+    LevelData* level = getSelectedLevel();
+    const bool finished = level && level->isFinished();
+    play_->setText(L_STR(finished ? 217 : 221));
+    play_->setIcon(level && !finished && level->isLocked() ? "ic_ad_film.png" : "");
+    play_->forceLayout();
+}
+
+void DailyScene::play() {
+    LevelData* level = getSelectedLevel();
+    if (!level)
+        return;
+    Sounds::playEffect(Sounds::kClick);
+    if (!level->isLocked()) {
+        openLevel(level);
+        return;
+    }
+    // The video unlocks and opens it; the picture loads meanwhile.
+    AdManager::getInstance().unlockLevel(level);
+    eng::RefPtr<LevelData> keep(level);
+    level->loadData([keep](bool) {});
+}
+
+SceneState* DailyScene::getState() {
+    return DailySceneState::create(pages_ ? pages_->getCurrentPageIndex() : kNoPage);
+}
+
+} // namespace game

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "game/ui/Stateful.h"
+
+#include "engine/scene/Scene.h"
+
+#include <cstddef>
+
+namespace eng {
+class Sprite;
+}
+
+namespace game {
+
+class KPQButton;
+class LevelData;
+class MonthPageView;
+
+// The daily puzzle calendar: the title and back button, the month's trophy (gold once every day of the
+// month on the current page is solved), the month pages with their page arrows, and the play button for
+// the selected day: today's puzzle and solved days play at once, an earlier day first asks for a video.
+class DailyScene : public eng::Scene, public Stateful {
+public:
+    static constexpr size_t kNoPage = size_t(-1);
+    static constexpr uint32_t kBackgroundColor = 0xFFEAF1FB;
+
+    // Opens on `page` (counted from the oldest month) when it exists; otherwise on the newest month with
+    // levels finished since its list was last shown, else on the newest month.
+    static DailyScene* create(size_t page = kNoPage);
+    // Loads the calendar's sprite sheet once (the scene and the home entry use it).
+    static void loadSheet();
+
+    SceneState* getState() override;
+    void onEnter() override;
+
+    MonthPageView* getPages() const { return pages_; }
+    KPQButton* getPlayButton() const { return play_; }
+    KPQButton* getBackButton() const { return back_; }
+    KPQButton* getPrevArrow() const { return prev_; }
+    KPQButton* getNextArrow() const { return next_; }
+    eng::Sprite* getCup() const { return cup_; }
+    bool isCupGold() const { return gold_; }
+    LevelData* getSelectedLevel() const;
+
+    // The play button's action: open the selected level, or ask for the video that unlocks it.
+    void play();
+    // The cup, the arrows and the play button for the current page and selection.
+    void refresh();
+
+protected:
+    DailyScene() = default;
+    bool initWithPage(size_t page);
+
+private:
+    void buildPages(size_t page);
+    size_t startPage(size_t saved) const;
+
+    MonthPageView* pages_ = nullptr;
+    KPQButton* play_ = nullptr;
+    KPQButton* back_ = nullptr;
+    KPQButton* prev_ = nullptr;
+    KPQButton* next_ = nullptr;
+    eng::Sprite* cup_ = nullptr;
+    bool gold_ = false;
+    float pagesY_ = 0.f;
+};
+
+} // namespace game
