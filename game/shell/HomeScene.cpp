@@ -188,7 +188,7 @@ void HomeScene::onPetStateChanged() {
 
 void HomeScene::showEntryDialog() {
     // In order, the first that applies: the bus station, the return dialog, the check-in, the daily
-    // invitation (not built yet), the hunger dialog.
+    // invitation, the hunger dialog.
     PetData* pet = PetData::load();
     if (pet->isLeaving()) {
         // Below level 4 the dog is back at once and the return dialog opens instead.
