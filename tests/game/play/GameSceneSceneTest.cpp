@@ -4,6 +4,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/platform/AsyncTaskPool.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
@@ -609,6 +610,11 @@ TEST_F(PuzzleScene, ContinueAfterASolveGoesBackWhereThereIsNoNextLevel) {
         if (list)
             list->append(level.get());
         homeShown = false;
+        // A new dog each time: three first clears would complete its level and its return dialog would
+        // cover the result screen.
+        PetData::unload();
+        eng::AsyncTaskPool::getInstance().waitUntilIdle();
+        eng::FileUtils::getInstance().remove(eng::FileUtils::getInstance().getWritablePath() + PetData::kFileName);
         app_->runScene(eng::Scene::create());
         play(list ? list->findById(level->id) : level.get());
         solve();
