@@ -7,6 +7,9 @@ class AdListener {
 public:
     virtual ~AdListener() = default;
     virtual void onRewardReceived(int unit) = 0;
+    // Told when the video of `unit` closed before its end (`failed` false) or could not be shown (`failed`
+    // true): nothing was granted.
+    virtual void onRewardMissed(int /*unit*/, bool /*failed*/) {}
 };
 
 } // namespace game

@@ -154,9 +154,17 @@ void AdManager::onRewardAdClosed() {
                 listener->onRewardReceived(unit_);
     } else {
         nimbo::onEvent("Reward_ad_cancel", "type", type);
+        tellMissed(false);
     }
     completed_ = false;
     waitingLevel_ = nullptr;
+}
+
+void AdManager::tellMissed(bool failed) {
+    auto listeners = listeners_;
+    for (AdListener* listener : listeners)
+        if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end())
+            listener->onRewardMissed(unit_, failed);
 }
 
 void AdManager::onRewardAdFailed() {
@@ -169,6 +177,7 @@ void AdManager::onRewardAdFailed() {
     ScreenHooks::toast(L_STR(kVideoFailedText));
     nimbo::onEvent("Reward_ad_fail", "type", getAdUnitName(unit_));
     waitingLevel_ = nullptr;
+    tellMissed(true);
 }
 
 AdManager::Hooks& AdManager::hooks() {

@@ -105,6 +105,8 @@ private:
     // The unit's "type" for the analytics: unlocks tell packaged levels from others.
     std::string statsType() const;
     void grantReward();
+    // Tells the listeners that the video gave nothing.
+    void tellMissed(bool failed);
     static Hooks& hooks();
 
     int unit_ = -1;

@@ -26,10 +26,12 @@
 #include "game/pethome/PetHomeEntry.h"
 #include "game/pethome/PetInfoView.h"
 #include "game/pethome/PetNameDialog.h"
+#include "game/pethome/BusStation.h"
+#include "game/pethome/FeedScene.h"
+#include "game/pethome/PetBackDialog.h"
 #include "game/pethome/PetOutFlag.h"
 #include "game/pethome/SkinShop.h"
 #include "game/shop/ShopEntry.h"
-#include "game/ui/AlertDialog.h"
 #include "game/ui/Align.h"
 #include "game/ui/FirstUseTips.h"
 #include "game/ui/Fonts.h"
@@ -61,6 +63,10 @@ KPQButton* menuButton(const char* icon, int text) {
 }
 
 } // namespace
+
+const PetHomeHooks& getPetHomeHooks() {
+    return hooks();
+}
 
 void installPetHomeHooks(PetHomeHooks installed) {
     hooks() = std::move(installed);
@@ -168,7 +174,12 @@ void FirstTabContent::createContent() {
         addInfoView();
         outFlag_ = PetOutFlag::create();
         if (outFlag_) {
-            outFlag_->setTimeUpCallback([] { showReturn(); });
+            // A bus stop on screen announces the return itself.
+            outFlag_->setTimeUpCallback([] {
+                if (!BusStation::getShowing())
+                    showReturn();
+            });
+            outFlag_->setTouchable(true);
             outFlag_->setScale(0.7f);
             outFlag_->setPosition(center + eng::Vec2(0, 56));
             addChild(outFlag_, kContentZ);
@@ -253,9 +264,12 @@ void FirstTabContent::createMenu() {
     });
     feedButton_ = menuButton(home ? "pet/btn_feed.png" : "pet/btn_feed_dis.png", 71);
     feedButton_->setEnabled(home);
-    feedButton_->setCallBack([](KPQButton*) {
+    feedButton_->setCallBack([this](KPQButton*) {
         Sounds::playEffect(Sounds::kClick);
         nimbo::onEvent("Pet_home_feed");
+        hideTips();
+        if (FeedScene* kitchen = FeedScene::show())
+            kitchen->setCloseCallback([this] { showNextTips(); });
     });
     const eng::Size size = menu->getContentSize();
     menu->addChild(albumButton_);
@@ -298,21 +312,8 @@ void FirstTabContent::openLevels() {
     }
 }
 
-void FirstTabContent::departWithoutBusStation() {
-    PetData* pet = PetData::load();
-    if (!pet->isLeaving())
-        return;
-    pet->leave();
-}
-
 void FirstTabContent::showReturn() {
-    if (AlertDialog* dialog = AlertDialog::show(L_STR(179), L_STR(180))) {
-        dialog->setDismissCallback([] {
-            PetData* pet = PetData::load();
-            if (pet->getState() == PetData::kBack || (pet->getState() == PetData::kAway && pet->isBack()))
-                pet->setState(PetData::kGift);
-        });
-    }
+    PetBackDialog::showDelayed(0.f, nullptr);
 }
 
 void FirstTabContent::createGiftBox() {

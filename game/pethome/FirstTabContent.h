@@ -61,9 +61,7 @@ public:
     // What the play button does: the built-in gallery once a built-in level is finished, else the first
     // built-in level.
     static void openLevels();
-    // The dog leaves at once (no bus station yet): a trip at level 4 and up, back at once below (kBack).
-    static void departWithoutBusStation();
-    // The return message; closing it shows the gift at home.
+    // The return dialog (PetBackDialog); its Open shows the gift at home.
     static void showReturn();
     void openGiftBox();
 

@@ -8,6 +8,10 @@ class Node;
 class Sprite;
 } // namespace eng
 
+namespace eng {
+class Node;
+}
+
 namespace game {
 
 class KPQButton;
@@ -19,8 +23,24 @@ struct PetHomeHooks {
     std::function<void()> openBuiltinGallery;
     // A level in the puzzle scene.
     std::function<void(LevelData* level)> openLevel;
+    // Whether a puzzle (or the big puzzle's preview) is the running scene.
+    std::function<bool()> puzzleOnScreen;
+    // Pauses the puzzle on screen, if any, and returns what resumes it (empty without a puzzle).
+    std::function<std::function<void()>()> pausePuzzle;
+    // The return dialog may open now: false while a puzzle is still being played or a big puzzle runs.
+    std::function<bool()> canShowPetBack;
 };
 void installPetHomeHooks(PetHomeHooks hooks);
+const PetHomeHooks& getPetHomeHooks();
+
+// The pet badge (level bar or trip timer) for a play screen's corner.
+eng::Node* createPetHud();
+// The dog's kitchen over the running scene.
+void openKitchen();
+// The bus stop over the running scene (a dog below level 4 leaves and is back at once).
+void showBusStation();
+// The hunger dialog.
+void showHungryDialog();
 
 // Opens the dog's name dialog; `onClosed` runs when it closes.
 void showPetNameDialog(std::function<void()> onClosed = {});

@@ -1,10 +1,16 @@
 #include "game/pethome/PetOutFlag.h"
 
 #include "engine/nodes/Label.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/EventListenerTouchOneByOne.h"
+#include "engine/scene/Touch.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "game/base/StringTable.h"
+#include "game/base/Sounds.h"
 #include "game/base/TextFormat.h"
 #include "game/pet/PetData.h"
+#include "game/pethome/BusStation.h"
 #include "game/ui/Fonts.h"
 
 namespace game {
@@ -58,6 +64,40 @@ void PetOutFlag::refresh() {
 
 void PetOutFlag::setPaused(bool paused) {
     paused_ = paused;
+}
+
+PetOutFlag::~PetOutFlag() {
+    if (touchListener_)
+        eng::Director::getInstance()->getEventDispatcher()->removeEventListener(touchListener_.get());
+}
+
+void PetOutFlag::onEnter() {
+    Sprite::onEnter();
+    if (touchListener_)
+        return;
+    touchListener_ = eng::EventListenerTouchOneByOne::create();
+    touchListener_->setSwallowTouches(true);
+    touchListener_->onTouchBegan = [this](eng::Touch* touch, eng::Event*) {
+        if (!touchable_ || !isVisible())
+            return false;
+        const eng::Vec2 local = convertToNodeSpace(touch->getLocation());
+        const eng::Size size = getContentSize();
+        return local.x >= 0 && local.y >= 0 && local.x <= size.width && local.y <= size.height;
+    };
+    touchListener_->onTouchEnded = [this](eng::Touch*, eng::Event*) {
+        Sounds::playEffect(Sounds::kClick);
+        BusStation::show();
+    };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener_.get(),
+                                                                                              this);
+}
+
+void PetOutFlag::onExit() {
+    if (touchListener_) {
+        eng::Director::getInstance()->getEventDispatcher()->removeEventListener(touchListener_.get());
+        touchListener_ = nullptr;
+    }
+    Sprite::onExit();
 }
 
 } // namespace game

@@ -1,6 +1,7 @@
 #include "game/play/BrickAnimation.h"
 
 #include "game/pet/PetData.h"
+#include "game/pethome/PetHomeEntry.h"
 #include "game/ui/Align.h"
 #include "game/ui/Screen.h"
 
@@ -40,9 +41,13 @@ bool BrickAnimation::init(eng::Node* badge) {
     if (badge) {
         badge_ = badge;
     } else {
-        badge_ = eng::Node::create();
-        badge_->setAnchorPoint({0.5f, 0.5f});
-        badge_->setContentSize({kSlotWidth, kSlotHeight});
+        // The pet badge; an empty slot of its size when it cannot be made.
+        badge_ = createPetHud();
+        if (!badge_) {
+            badge_ = eng::Node::create();
+            badge_->setAnchorPoint({0.5f, 0.5f});
+            badge_->setContentSize({kSlotWidth, kSlotHeight});
+        }
         addChild(badge_.get());
         Align(badge_.get()).rightMargin(12.f).topMargin(12.f);
     }
@@ -61,10 +66,8 @@ eng::Vec2 BrickAnimation::getEndPoint() const {
 }
 
 void BrickAnimation::startDelayed(float delay) {
-    // The pet's whereabouts are decided once, when the flight is set up: bricks for the dog at home, time
-    // off the trip while it is away.
-    PetData* pet = PetData::load();
-    home_ = pet->isHome();
+    // The pet's whereabouts are decided once, when the flight is set up: bricks at home, time while away.
+    home_ = PetData::load()->isHome();
     const eng::Vec2 start = getStartPoint();
     const eng::Vec2 end = getEndPoint();
     for (int i = 0; i < kBricks; ++i) {
@@ -89,10 +92,14 @@ void BrickAnimation::startDelayed(float delay) {
     scheduleOnce(
         [this](float) {
             PetData* pet = PetData::load();
-            if (!home_)
+            if (!home_) {
                 pet->rescheduleBackNotification();
-            else if (pet->isLeaving())
-                removeFromParent(); // the bus to the trip comes with the pet's care screens
+            } else if (pet->isLeaving()) {
+                // The bricks completed the level: the dog leaves from the bus stop.
+                eng::RefPtr<BrickAnimation> self(this);
+                showBusStation();
+                removeFromParent();
+            }
         },
         delay + kLevelUpCheck, "checkLvUp");
 }

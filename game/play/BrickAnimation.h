@@ -8,8 +8,9 @@
 namespace game {
 
 // Five bricks flying from the solved picture to the pet badge, one after another. The badge is the node
-// given (the pet badge of the screen), or else an empty slot of the badge's size that this node places
-// in the top-right corner, where the pet badge stands on the play screens.
+// given (the pet badge of the screen), or else a pet badge of its own that this node places in the
+// top-right corner, where the pet badge stands on the play screens. Bricks that complete the dog's level
+// open the bus stop (1.36 s after the flight starts) and this node leaves.
 class BrickAnimation : public eng::Node {
 public:
     static constexpr int kBricks = 5;

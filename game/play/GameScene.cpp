@@ -1,5 +1,7 @@
 #include "game/play/GameScene.h"
 
+#include "game/pethome/PetHomeEntry.h"
+
 #include "game/base/Settings.h"
 #include "game/base/Sounds.h"
 #include "game/base/StringTable.h"
@@ -275,12 +277,16 @@ void GameScene::createMenu() {
 }
 
 void GameScene::createHud() {
-    // The pet badge's place in the corner (the badge itself comes with the pet's care screens).
+    // The pet badge in the corner, in its place.
     auto* petSlot = eng::Node::create();
     petSlot->setAnchorPoint({0.5f, 0.5f});
     petSlot->setContentSize({BrickAnimation::kSlotWidth, BrickAnimation::kSlotHeight});
     addChild(petSlot, kZMenu, kTagPetSlot);
     Align(petSlot).rightMargin(8.f).topMargin(12.f);
+    if (eng::Node* badge = createPetHud()) {
+        badge->setPosition(BrickAnimation::kSlotWidth / 2 - 10.f, BrickAnimation::kSlotHeight / 2);
+        petSlot->addChild(badge);
+    }
     if (CoinHudButton* coins = CoinHudButton::create()) {
         addChild(coins, kZMenu, kTagCoins);
         Align(coins).rightMargin(220.f).topMargin(16.f);

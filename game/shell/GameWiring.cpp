@@ -134,7 +134,17 @@ void installGameWiring() {
         // A watched boost video takes half an hour off the dog's trip.
         [] { PetData::load()->boostBack(); },
     });
-    installPetHomeHooks({[] { openBuiltinGallery(); }, [](LevelData* level) { GameScene::open(level); }});
+    installPetHomeHooks({
+        [] { openBuiltinGallery(); },
+        [](LevelData* level) { GameScene::open(level); },
+        [] { return BasicGame::getCurrent() != nullptr && sceneComingOnScreen() == BasicGame::getCurrent(); },
+        {},
+        // The dog's return waits while a puzzle is being played.
+        [] {
+            BasicGame* puzzle = BasicGame::getCurrent();
+            return !puzzle || sceneComingOnScreen() != puzzle || puzzle->isGameOver();
+        },
+    });
     // A brick of a first clear reaching the badge: experience at home, time off the trip while away.
     BrickAnimation::setArrivalHandler([](eng::Node*, bool home) {
         if (home)

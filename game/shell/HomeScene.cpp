@@ -13,6 +13,7 @@
 #include "game/pet/PetData.h"
 #include "game/pethome/FirstTabContent.h"
 #include "game/pethome/PetHomeBg.h"
+#include "game/pethome/PetHomeEntry.h"
 #include "game/shell/HomeTabBar.h"
 #include "game/shell/SettingDrawer.h"
 #include "game/shop/ShopEntry.h"
@@ -187,12 +188,12 @@ void HomeScene::onPetStateChanged() {
 
 void HomeScene::showEntryDialog() {
     // In order, the first that applies: the bus station, the return dialog, the check-in, the daily
-    // invitation, the hunger dialog. The pet home's own steps stand in for the ones not built yet.
+    // invitation, the hunger dialog.
     PetData* pet = PetData::load();
     if (pet->isLeaving()) {
-        FirstTabContent::departWithoutBusStation();
-        if (pet->getState() != PetData::kBack)
-            return;
+        // Below level 4 the dog is back at once and the return dialog opens instead.
+        scheduleOnce([](float) { showBusStation(); }, 0.2f, "entryDialog");
+        return;
     }
     if (pet->getState() == PetData::kBack || pet->isBack()) {
         scheduleOnce([](float) { FirstTabContent::showReturn(); }, 0.2f, "entryDialog");
@@ -204,6 +205,10 @@ void HomeScene::showEntryDialog() {
     }
     if (isDailyDialogReady()) {
         scheduleOnce([](float) { showDailyDialog(); }, 0.2f, "entryDialog");
+        return;
+    }
+    if (pet->shouldAskFeed()) {
+        scheduleOnce([](float) { showHungryDialog(); }, 0.2f, "entryDialog");
         return;
     }
 }

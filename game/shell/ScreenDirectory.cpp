@@ -155,8 +155,30 @@ const std::vector<ScreenDirectory::Screen> kScreens = {
          showCheckIn(); // over the home scene, as its gift box does
          return true;
      }},
-    {"kitchen", "the dog's kitchen", nullptr},
-    {"bus", "the dog's bus trip", nullptr},
+    {"kitchen", "the dog's kitchen over its home",
+     [](int, std::string& error) {
+         HomeScene* home = openHome(0, error);
+         if (!home)
+             return false;
+         home->scheduleOnce([](float) { openKitchen(); }, 0.1f, "open");
+         return true;
+     }},
+    {"bus", "the dog's bus stop over its home (the goodbye, or the trip's count-down)",
+     [](int, std::string& error) {
+         HomeScene* home = openHome(0, error);
+         if (!home)
+             return false;
+         home->scheduleOnce([](float) { showBusStation(); }, 0.1f, "open");
+         return true;
+     }},
+    {"hungry", "the dog's hunger dialog over its home",
+     [](int, std::string& error) {
+         HomeScene* home = openHome(0, error);
+         if (!home)
+             return false;
+         home->scheduleOnce([](float) { showHungryDialog(); }, 0.1f, "open");
+         return true;
+     }},
     {"photos", "the dog's photo album", nullptr},
     {"big:N", "the next slice of big puzzle N (from 1, in gallery order) over the gallery",
      [](int n, std::string& error) {

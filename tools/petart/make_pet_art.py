@@ -429,6 +429,32 @@ def anim_hungry():
     return frames
 
 
+def anim_tear():
+    """The crying dog of the hunger dialog: eyes squeezed shut, a stream of tears down each cheek and a drop
+    falling from each, in turn."""
+    frames = []
+    for i in range(8):
+        cv = Canvas()
+        dog_tail(cv, 0, down=True)
+        dog_body(cv)
+        dy = 3 + (1 if i % 4 in (1, 2) else 0)
+        dog_head(cv, 0, dy, Face(eyes="closed", mouth="open", ears="sad", brows="sad", blush=True))
+        cx, ey = 25, 27 + dy - 2
+        for ex in (cx - 7, cx + 7):
+            plot(cv, [(ex, ey + 4), (ex, ey + 5), (ex, ey + 6 + i % 2)], "q")
+            # a drop leaves the chin and falls to the floor; the two sides take turns
+            fall = (i * 2 + (0 if ex < cx else 8)) % 16
+            fx = ex + (-2 if ex < cx else 2)
+            fy = ey + 7 + fall
+            if fy < 47:
+                plot(cv, [(fx, fy), (fx, fy + 1)], "q")
+                cv.set(fx, fy, "w")
+        # the puddle grows and shrinks under the dog
+        plot(cv, rect(18 - i % 3, 46, 32 + i % 3, 46), "q")
+        frames.append(cv)
+    return frames
+
+
 def anim_outbox():
     frames = []
 
@@ -635,6 +661,10 @@ def main():
             src = "%s_%d.px" % (base, i + 1)
             write_px(src, cv, "%s, frame %d." % (comment, i + 1))
             sheet.append("frame %s %s" % (pattern % (i + 1), src))
+    for i, cv in enumerate(anim_tear()):
+        src = "dog_tear_%d.px" % i
+        write_px(src, cv, "The dog crying for food or water, frame %d." % i)
+        sheet.append("frame hungry/tear%d.png %s" % (i, src))
     for kind, (make, numbers) in OUTFITS.items():
         for n in numbers:
             cv = make(n)

@@ -14,7 +14,9 @@
 #include "game/pet/PetData.h"
 #include "game/pet/SkinManager.h"
 #include "game/pethome/DecorSprite.h"
+#include "game/pethome/HungryDialog.h"
 #include "game/pethome/NewSkinDialog.h"
+#include "game/pethome/PetBackDialog.h"
 #include "game/pethome/Pet.h"
 #include "game/pethome/PetHomeBg.h"
 #include "game/pethome/PetHomeEntry.h"
@@ -27,7 +29,6 @@
 #include "game/shell/HomeScene.h"
 #include "game/shell/HomeTabBar.h"
 #include "game/storage/EncryptedFile.h"
-#include "game/ui/AlertDialog.h"
 #include "game/ui/FirstUseTips.h"
 #include "game/ui/GoodEditView.h"
 #include "game/ui/KPQButton.h"
@@ -130,9 +131,9 @@ TEST_F(PetHomeSceneTest, FirstCycleThroughTheHome) {
     content = tab(home);
     EXPECT_EQ(pet->getState(), PetData::kBack);
     EXPECT_FALSE(home->getTabBar()->isVisible());
-    AlertDialog* back = findNode<AlertDialog>(scene());
+    PetBackDialog* back = findNode<PetBackDialog>(scene());
     ASSERT_TRUE(back);
-    back->dismiss();
+    tapNode(back->getOpenButton());
     app->advance(0.5);
     EXPECT_EQ(pet->getState(), PetData::kGift);
     ASSERT_TRUE(content->getGiftBox());
@@ -178,9 +179,9 @@ TEST_F(PetHomeSceneTest, FirstCycleThroughTheHome) {
 TEST_F(PetHomeSceneTest, LevelTwoReturnTourOfTheTabBar) {
     HomeScene* home = homeWith({{"lv", 2}, {"leave", now() - 10}});
     FirstTabContent* content = tab(home);
-    AlertDialog* back = findNode<AlertDialog>(scene());
+    PetBackDialog* back = findNode<PetBackDialog>(scene());
     ASSERT_TRUE(back);
-    back->dismiss();
+    tapNode(back->getOpenButton());
     app->advance(0.5);
     ASSERT_EQ(PetData::load()->getState(), PetData::kGift);
     EXPECT_FALSE(content->getGiftBox()); // no gift box at level 2
@@ -239,11 +240,11 @@ TEST_F(PetHomeSceneTest, TripFlagCountsDownToTheReturn) {
     FirstTabContent* content = tab(home);
     ASSERT_TRUE(content->getOutFlag());
     EXPECT_EQ(content->getOutFlag()->getTimeLabel()->getString().empty(), false);
-    EXPECT_FALSE(findNode<AlertDialog>(scene()));
+    EXPECT_FALSE(findNode<PetBackDialog>(scene()));
     app->advance(201);
-    AlertDialog* back = findNode<AlertDialog>(scene());
+    PetBackDialog* back = findNode<PetBackDialog>(scene());
     ASSERT_TRUE(back);
-    back->dismiss();
+    tapNode(back->getOpenButton());
     app->advance(0.5);
     EXPECT_EQ(PetData::load()->getState(), PetData::kGift);
     EXPECT_TRUE(content->getGiftBox());
@@ -253,7 +254,12 @@ TEST_F(PetHomeSceneTest, IdleHintAfterTenSeconds) {
     HomeScene* home = homeWith({{"lv", 2}});
     FirstTabContent* content = tab(home);
     ASSERT_TRUE(content->getPet());
-    app->advance(9);
+    // The start-up asks for food first; closed, the dog asks itself later.
+    eng::RefPtr<HungryDialog> hungry(findNode<HungryDialog>(scene()));
+    ASSERT_TRUE(hungry);
+    tapNode(hungry->getCloseButton());
+    app->advance(0.5);
+    app->advance(8.5);
     EXPECT_FALSE(content->getPet()->isShowingTips());
     app->advance(2);
     // A level-2 dog that never ate: "I'm starving T-T" pointing at FEED.
@@ -314,7 +320,7 @@ TEST_F(PetHomeSceneTest, OutOfTheBoxPlaysOnce) {
 }
 
 TEST_F(PetHomeSceneTest, ShopLocksAndDressesAndTheHomeFollows) {
-    HomeScene* home = homeWith({{"lv", 3}, {"unlockSkins", "65538,131074"}});
+    HomeScene* home = homeWith({{"lv", 3}, {"unlockSkins", "65538,131074"}, {"feed", now()}, {"drink", now()}});
     PetHomeBg* world = findNode<PetHomeBg>(home);
     ASSERT_TRUE(world);
     tapNode(tab(home)->getSkinButton());

@@ -4,6 +4,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/platform/AsyncTaskPool.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
@@ -609,6 +610,11 @@ TEST_F(PuzzleScene, ContinueAfterASolveGoesBackWhereThereIsNoNextLevel) {
         if (list)
             list->append(level.get());
         homeShown = false;
+        // A new dog each time: three first clears would complete its level and its return dialog would
+        // cover the result screen.
+        PetData::unload();
+        eng::AsyncTaskPool::getInstance().waitUntilIdle();
+        eng::FileUtils::getInstance().remove(eng::FileUtils::getInstance().getWritablePath() + PetData::kFileName);
         app_->runScene(eng::Scene::create());
         play(list ? list->findById(level->id) : level.get());
         solve();
@@ -1348,7 +1354,8 @@ TEST_F(PuzzleScene, PlayScreenShowsTheCoinBalanceAndKeepsThePetBadgesPlace) {
     const eng::Rect box = slot->getBoundingBox();
     EXPECT_FLOAT_EQ(box.maxX(), 750.f - 8.f);
     EXPECT_FLOAT_EQ(box.maxY(), 1334.f - 12.f);
-    EXPECT_TRUE(slot->getChildren().empty()) << "the badge itself is the pet screens'";
+    ASSERT_EQ(slot->getChildren().size(), 1u); // the pet badge
+    EXPECT_EQ(slot->getChildren()[0]->getContentSize().width, 205.f);
     EXPECT_FLOAT_EQ(coins->getBoundingBox().maxX(), 750.f - 220.f);
     // A player's level has its comment button in the middle of the bottom row; a packaged one has none.
     eng::RefPtr<LevelData> picture(threePieceLevel());

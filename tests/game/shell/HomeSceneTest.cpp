@@ -8,6 +8,7 @@
 #include "game/base/Language.h"
 #include "game/base/Settings.h"
 #include "game/base/StringTable.h"
+#include "engine/base/Clock.h"
 #include "game/pet/PetData.h"
 #include "game/shell/HomeTabBar.h"
 #include "game/shell/SettingDrawer.h"
@@ -37,8 +38,11 @@ struct HomeSceneTest : testsupport::ShellSceneFixture {
         // The tab bar's art comes from the shared sheet the splash loads.
         eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/v2.plist");
         HomeScene::installHomeFactory();
-        // A dog of level 3: the tab bar shows (a newer dog keeps the player on its home).
-        ASSERT_TRUE(EncryptedFile::writeObject(PetData::kFileName, nimbo::BuildConfig::shared().petKey, {{"lv", 3}}));
+        // A dog of level 3: the tab bar shows (a newer dog keeps the player on its home); it has just eaten
+        // and drunk, so no hunger dialog comes up.
+        const int64_t now = eng::Clock::nowSeconds();
+        ASSERT_TRUE(EncryptedFile::writeObject(PetData::kFileName, nimbo::BuildConfig::shared().petKey,
+                                               {{"lv", 3}, {"feed", now}, {"drink", now}}));
         PetData::unload();
     }
     HomeScene* showHome(const nlohmann::json& json = nlohmann::json::object()) {

@@ -1,0 +1,451 @@
+#include "game/pethome/BusStation.h"
+#include "game/pethome/FeedProgress.h"
+#include "game/pethome/FeedScene.h"
+#include "game/pethome/HungryDialog.h"
+#include "game/pethome/PetBackDialog.h"
+#include "game/pethome/PetHud.h"
+#include "game/pethome/PetOutFlag.h"
+
+#include "engine/base/Clock.h"
+#include "engine/nodes/Label.h"
+#include "engine/platform/AsyncTaskPool.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Scene.h"
+#include "game/base/BuildConfig.h"
+#include "game/base/Settings.h"
+#include "game/base/TextFormat.h"
+#include "game/bridge/HostCallbacks.h"
+#include "game/economy/AdManager.h"
+#include "game/economy/CoinManager.h"
+#include "game/pet/PetData.h"
+#include "game/pethome/FirstTabContent.h"
+#include "game/pethome/Pet.h"
+#include "game/shell/HomeScene.h"
+#include "game/storage/EncryptedFile.h"
+#include "game/storage/SecureSettings.h"
+#include "game/ui/FirstUseTips.h"
+#include "game/ui/KPQButton.h"
+
+#include "tests/support/ShellSceneFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace game;
+
+namespace {
+
+template <typename T>
+std::vector<T*> findAll(eng::Node* root) {
+    std::vector<T*> found;
+    if (!root)
+        return found;
+    if (auto* node = dynamic_cast<T*>(root))
+        found.push_back(node);
+    for (const auto& child : root->getChildren()) {
+        auto below = findAll<T>(child.get());
+        found.insert(found.end(), below.begin(), below.end());
+    }
+    return found;
+}
+
+enum class Video { kNone, kWatched, kCancelled, kFailed };
+
+// The dog's care screens over the home scene, with the host answering videos as the test says.
+struct PetCareSceneTest : testsupport::ShellSceneFixture {
+    void SetUp() override {
+        ShellSceneFixture::SetUp();
+        for (const char* sheet : {"res/v2.plist", "res/pet.plist", "res/pet2.plist", "res/shop.plist"})
+            eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
+        HomeScene::installHomeFactory();
+        Settings::set(Settings::kFastPassWizard, true); // no first-use tips unless a test asks for them
+    }
+    void TearDown() override {
+        AdManager::getInstance().onRewardAdFailed(); // settles a video a test left playing
+        ShellSceneFixture::TearDown();
+    }
+    // A dog stored as `record`, then the home scene.
+    HomeScene* homeWith(const nlohmann::json& record) {
+        eng::AsyncTaskPool::getInstance().waitUntilIdle();
+        EXPECT_TRUE(
+            EncryptedFile::writeObject(PetData::kFileName, nimbo::BuildConfig::shared().petKey, record));
+        PetData::unload();
+        HomeScene* home = HomeScene::create();
+        app->runScene(home);
+        app->advance(0.5);
+        return home;
+    }
+    void setWallet(int food, int water, int passes, int coins) {
+        SecureSettings::setInt(SecureSettings::kFood, food);
+        SecureSettings::setInt(SecureSettings::kWater, water);
+        SecureSettings::setInt(SecureSettings::kFastPass, passes);
+        SecureSettings::setInt(SecureSettings::kCoinsV2, coins);
+    }
+    void answerVideo(Video video) {
+        if (video == Video::kNone)
+            return;
+        if (video == Video::kFailed) {
+            Java_com_kpqplay_ad_AdProvider_onRewardAdFailed(0);
+        } else {
+            Java_com_kpqplay_ad_AdProvider_onRewardAdStarted(0);
+            if (video == Video::kWatched)
+                Java_com_kpqplay_ad_AdProvider_onRewardAdCompleted(0);
+            Java_com_kpqplay_ad_AdProvider_onRewardAdClosed(0);
+        }
+        app->tick();
+    }
+    int countEvents(const std::string& name) const {
+        auto events = host.events();
+        return int(std::count(events.begin(), events.end(), name));
+    }
+    template <typename T>
+    T* onScreen() {
+        for (T* node : findAll<T>(app->runningScene())) {
+            auto* dialog = dynamic_cast<DialogBase*>(node);
+            if (!dialog || !dialog->isDismissed())
+                return node;
+        }
+        return nullptr;
+    }
+    template <typename T>
+    int countOnScreen() {
+        int count = 0;
+        for (T* node : findAll<T>(app->runningScene())) {
+            auto* dialog = dynamic_cast<DialogBase*>(node);
+            count += (!dialog || !dialog->isDismissed()) ? 1 : 0;
+        }
+        return count;
+    }
+    int64_t now() const { return eng::Clock::nowSeconds(); }
+    // A once-a-second timer shows `left`, or the second before it still.
+    static bool nearTime(const std::string& shown, int left) {
+        return shown == formatLeftTime(left) || shown == formatLeftTime(left + 1);
+    }
+};
+
+// What a meal or a drink costs and gives, paid with an item, with coins or with a video that is watched,
+// closed early or cannot be shown. Each press pays once, and a repeated answer of the host feeds once.
+TEST_F(PetCareSceneTest, FeedingCostsAndOutcomes) {
+    struct Case {
+        const char* name;
+        bool water;
+        int items, coins;
+        Video video;
+        bool fed;
+        int itemsAfter, coinsAfter;
+        const char* event;
+        const char* labelAfter; // the button's price after the press
+    } cases[] = {
+        {"food item", false, 1, 0, Video::kNone, true, 0, 0, "Pet_kitchen_food", ""},
+        {"food coins", false, 0, 120, Video::kNone, true, 0, 70, "Pet_kitchen_food_coin", "50"},
+        {"food video watched", false, 0, 10, Video::kWatched, true, 0, 10, "Pet_kitchen_food_video", ""},
+        {"food video cancelled", false, 0, 10, Video::kCancelled, false, 0, 10, "Pet_kitchen_food_video", ""},
+        {"food video failed", false, 0, 10, Video::kFailed, false, 0, 10, "Pet_kitchen_food_video", ""},
+        {"water item", true, 2, 0, Video::kNone, true, 1, 0, "Pet_kitchen_water", "x1"},
+        {"water coins", true, 0, 50, Video::kNone, true, 0, 0, "Pet_kitchen_water_coin", ""},
+        {"water video watched", true, 0, 0, Video::kWatched, true, 0, 0, "Pet_kitchen_water_video", ""},
+        {"water video cancelled", true, 0, 0, Video::kCancelled, false, 0, 0, "Pet_kitchen_water_video", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        homeWith({{"lv", 1}}); // a level-1 dog is never hungry, yet it may eat
+        setWallet(c.water ? 0 : c.items, c.water ? c.items : 0, 0, c.coins);
+        host.clear();
+        eng::RefPtr<FeedScene> kitchen(FeedScene::show());
+        ASSERT_TRUE(kitchen);
+        app->advance(0.3);
+        KPQButton* button = c.water ? kitchen->getWaterButton() : kitchen->getFoodButton();
+        if (c.items > 0)
+            EXPECT_EQ(button->getText(), "x" + std::to_string(c.items));
+        tapNode(button);
+        tapNode(button); // a double tap
+        if (c.video != Video::kNone) {
+            EXPECT_EQ(host.callsNamed("showAd").size(), 1u);
+            EXPECT_EQ(kitchen->getPendingVideo(), c.water ? kAdWater : kAdFood);
+            EXPECT_FALSE(kitchen->isBusy());
+        }
+        answerVideo(c.video);
+        answerVideo(c.video); // the host answers twice
+        PetData* pet = PetData::load();
+        EXPECT_EQ(c.water ? !pet->wantWater() : !pet->wantFood(), c.fed);
+        EXPECT_EQ(kitchen->isBusy(), c.fed);
+        EXPECT_EQ(kitchen->getPendingVideo(), -1);
+        EXPECT_EQ(c.water ? CoinManager::shared().getWater() : CoinManager::shared().getFood(), c.itemsAfter);
+        EXPECT_EQ(CoinManager::shared().getCoins(), c.coinsAfter);
+        EXPECT_EQ(countEvents(c.event), 1);
+        EXPECT_EQ(button->getText(), c.labelAfter);
+        // Five bricks per meal or drink, none without one.
+        EXPECT_EQ(kitchen->getBricks().size(), c.fed ? 5u : 0u);
+        if (c.video == Video::kCancelled) {
+            ASSERT_TRUE(kitchen->getPet());
+            EXPECT_TRUE(kitchen->getPet()->isShowingTips()); // watch to the end to get it
+        }
+        kitchen->dismiss();
+        app->advance(0.5);
+    }
+}
+
+// A dog that ate minutes ago only says it is not hungry; nothing is paid.
+TEST_F(PetCareSceneTest, AFedDogRefuses) {
+    homeWith({{"lv", 3}, {"feed", now() - 100}, {"drink", now() - 100}});
+    setWallet(1, 1, 0, 100);
+    eng::RefPtr<FeedScene> kitchen(FeedScene::show());
+    ASSERT_TRUE(kitchen);
+    tapNode(kitchen->getFoodButton());
+    EXPECT_EQ(CoinManager::shared().getFood(), 1);
+    EXPECT_EQ(CoinManager::shared().getCoins(), 100);
+    EXPECT_FALSE(kitchen->isBusy());
+    EXPECT_TRUE(kitchen->getPet()->isShowingTips());
+    app->advance(2.5);
+    EXPECT_FALSE(kitchen->getPet()->isShowingTips());
+}
+
+// The bricks of a meal fall, are collected one by one to the badge, and the play button comes back.
+TEST_F(PetCareSceneTest, BricksOfAMealRaiseTheDog) {
+    homeWith({{"lv", 3}, {"exp", 2}, {"feed", now() - 400}, {"drink", now()}});
+    setWallet(1, 0, 0, 0);
+    eng::RefPtr<FeedScene> kitchen(FeedScene::show());
+    ASSERT_TRUE(kitchen);
+    tapNode(kitchen->getFoodButton());
+    app->advance(FeedScene::kEatSeconds + 0.1);
+    EXPECT_FALSE(kitchen->isBusy());
+    ASSERT_EQ(kitchen->getBricks().size(), 5u);
+    EXPECT_FALSE(kitchen->getPlayButton()->isVisible());
+    EXPECT_TRUE(kitchen->getPet()->isShowingTips()); // collect bricks to raise me up
+    const std::string before = kitchen->getHud()->getText()->getString();
+    while (!kitchen->getBricks().empty()) {
+        eng::RefPtr<eng::Sprite> brick = kitchen->getBricks().back();
+        tapNode(brick.get());
+        app->advance(0.1);
+    }
+    EXPECT_EQ(PetData::load()->getExp(), 7);
+    EXPECT_NE(kitchen->getHud()->getText()->getString(), before);
+    EXPECT_EQ(countEvents("Pet_kitchen_5bricks_get"), 1);
+    EXPECT_TRUE(kitchen->getPlayButton()->isVisible());
+    EXPECT_FALSE(kitchen->isDismissed());
+}
+
+// A level completed on the third brick: the bus station takes over, the kitchen goes, and the last two
+// bricks stay uncollected.
+TEST_F(PetCareSceneTest, LevelCompletedInTheKitchenOpensTheBusStation) {
+    homeWith({{"lv", 4}, {"exp", 37}, {"feed", now()}, {"drink", now() - 400}}); // 40 bricks complete level 4
+    setWallet(0, 1, 0, 0);
+    eng::RefPtr<FeedScene> kitchen(FeedScene::show());
+    tapNode(kitchen->getWaterButton());
+    app->advance(FeedScene::kDrinkSeconds + 0.1);
+    ASSERT_EQ(kitchen->getBricks().size(), 5u);
+    for (int i = 0; i < 3; ++i) {
+        eng::RefPtr<eng::Sprite> brick = kitchen->getBricks().front();
+        tapNode(brick.get());
+        app->advance(0.05);
+    }
+    EXPECT_TRUE(kitchen->isDismissed());
+    EXPECT_EQ(kitchen->getBricks().size(), 2u);
+    EXPECT_EQ(PetData::load()->getExp(), 40);
+    EXPECT_EQ(PetData::load()->getState(), PetData::kLeaving);
+    EXPECT_TRUE(onScreen<BusStation>());
+    app->advance(0.6);
+    EXPECT_FALSE(kitchen->getParent());
+}
+
+// From a hungry dog to a fed one: the start-up asks, YES opens the kitchen, the dog asks for what it
+// wants with the arrow on its button, eats, and the bricks are collected.
+TEST_F(PetCareSceneTest, FromAHungryDogToAFedOne) {
+    setWallet(0, 0, 0, 100);
+    HomeScene* home = homeWith({{"lv", 3}, {"feed", now() - 30000}, {"drink", now() - 29000}});
+    app->advance(0.5);
+    (void)home;
+    eng::RefPtr<HungryDialog> dialog(onScreen<HungryDialog>());
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->getFeedType(), 1); // the meal is the older
+    EXPECT_EQ(countEvents("ask_feed_show"), 1);
+    tapNode(dialog->getYesButton());
+    EXPECT_EQ(countEvents("ask_feed_enter"), 1);
+    app->advance(1.2);
+    EXPECT_TRUE(dialog->isDismissed());
+    eng::RefPtr<FeedScene> kitchen(onScreen<FeedScene>());
+    ASSERT_TRUE(kitchen);
+    EXPECT_FALSE(kitchen->getPlayButton()->isVisible()); // not while the dog wants something
+    EXPECT_TRUE(kitchen->getPet()->isShowingTips());     // give me some food
+    ASSERT_TRUE(kitchen->getArrow());
+    EXPECT_TRUE(kitchen->getArrow()->isVisible());
+    EXPECT_EQ(kitchen->getFoodButton()->getText(), "50");
+
+    tapNode(kitchen->getFoodButton());
+    EXPECT_TRUE(kitchen->isBusy());
+    EXPECT_FALSE(kitchen->getArrow()->isVisible());
+    EXPECT_TRUE(findAll<FeedProgress>(kitchen.get()).size() == 1u);
+    app->advance(FeedScene::kEatSeconds + 0.5);
+    EXPECT_TRUE(findAll<FeedProgress>(kitchen.get()).empty());
+    EXPECT_FALSE(PetData::load()->isHungry());
+    EXPECT_EQ(CoinManager::shared().getCoins(), 50);
+    while (!kitchen->getBricks().empty()) {
+        eng::RefPtr<eng::Sprite> brick = kitchen->getBricks().back();
+        tapNode(brick.get());
+        app->advance(0.1);
+    }
+    EXPECT_EQ(PetData::load()->getExp(), 5);
+    tapNode(kitchen->getBackButton());
+    app->advance(0.5);
+    EXPECT_TRUE(kitchen->isDismissed());
+    EXPECT_FALSE(kitchen->getParent());
+    // Asked once: back home minutes later nothing asks again.
+    EXPECT_FALSE(PetData::load()->shouldAskFeed());
+}
+
+// What a boost costs and gives: a fast pass, else 50 coins, else a video, which gives nothing unless it
+// is watched to the end. Two hours left become an hour and a half.
+TEST_F(PetCareSceneTest, BoostCostsAndOutcomes) {
+    struct Case {
+        const char* name;
+        int passes, coins;
+        Video video;
+        bool boosted;
+        int passesAfter, coinsAfter;
+        const char* event;
+    } cases[] = {
+        {"fast pass", 1, 0, Video::kNone, true, 0, 0, "Trip_time_boost_fastpass"},
+        {"coins", 0, 70, Video::kNone, true, 0, 20, "Trip_time_boost_coins"},
+        {"video watched", 0, 0, Video::kWatched, true, 0, 0, "Trip_time_boost_video"},
+        {"video cancelled", 0, 0, Video::kCancelled, false, 0, 0, "Trip_time_boost_video"},
+        {"video failed", 0, 40, Video::kFailed, false, 0, 40, "Trip_time_boost_video"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        homeWith({{"lv", 4}, {"leave", now()}});
+        setWallet(0, 0, c.passes, c.coins);
+        host.clear();
+        eng::RefPtr<BusStation> station(BusStation::show());
+        ASSERT_TRUE(station);
+        ASSERT_TRUE(station->getOutFlag());
+        ASSERT_TRUE(station->getBoostButton());
+        const int before = PetData::load()->getBackTime();
+        EXPECT_NEAR(before, 7200, 1);
+        tapNode(station->getBoostButton());
+        tapNode(station->getBoostButton()); // a double tap
+        answerVideo(c.video);
+        answerVideo(c.video);
+        EXPECT_EQ(PetData::load()->getBackTime(), c.boosted ? before - 1800 : before);
+        EXPECT_EQ(CoinManager::shared().getFastPass(), c.passesAfter);
+        EXPECT_EQ(CoinManager::shared().getCoins(), c.coinsAfter);
+        EXPECT_EQ(countEvents(c.event), 1);
+        EXPECT_EQ(station->isBoosting(), c.boosted);
+        app->advance(BusStation::kBoostAnimationSeconds + 0.2);
+        EXPECT_FALSE(station->isBoosting());
+        EXPECT_EQ(countEvents("Trip_time_boost_success"), c.boosted ? 1 : 0);
+        EXPECT_TRUE(nearTime(station->getOutFlag()->getTimeLabel()->getString(), PetData::load()->getBackTime()));
+        EXPECT_FALSE(onScreen<PetBackDialog>());
+        station->dismiss();
+        app->advance(0.5);
+    }
+}
+
+// Boosted past its end the dog comes back once: the return dialog 1.5 s later, one dialog whatever else
+// counts down, and further presses pay nothing.
+TEST_F(PetCareSceneTest, BoostPastTheEndReturnsTheDogOnce) {
+    homeWith({{"lv", 4}, {"leave", now() - 6000}}); // 20 minutes left
+    setWallet(0, 0, 3, 0);
+    eng::RefPtr<BusStation> station(BusStation::show());
+    ASSERT_TRUE(station);
+    tapNode(station->getBoostButton());
+    EXPECT_TRUE(PetData::load()->isBack());
+    app->advance(BusStation::kBoostAnimationSeconds + 0.2);
+    tapNode(station->getBoostButton());
+    EXPECT_EQ(CoinManager::shared().getFastPass(), 2);
+    EXPECT_FALSE(onScreen<PetBackDialog>());
+    app->advance(BusStation::kBackDialogDelay);
+    EXPECT_EQ(countOnScreen<PetBackDialog>(), 1);
+    app->advance(5);
+    EXPECT_EQ(countOnScreen<PetBackDialog>(), 1);
+    EXPECT_EQ(countEvents("Pet_trip_end"), 1);
+    // Open: the gift waits at home and the station closes.
+    eng::RefPtr<PetBackDialog> back(onScreen<PetBackDialog>());
+    tapNode(back->getOpenButton());
+    app->advance(0.5);
+    EXPECT_EQ(PetData::load()->getState(), PetData::kGift);
+    EXPECT_TRUE(station->isDismissed());
+}
+
+// The trip counts down on the badge and the flag with the clock; at its end one return dialog opens.
+TEST_F(PetCareSceneTest, TripCountsDownOnTheBadgeAndTheFlag) {
+    HomeScene* home = homeWith({{"lv", 5}, {"leave", now() - 7200 + 125}});
+    eng::RefPtr<PetHud> hud(PetHud::create());
+    home->addChild(hud.get(), 50);
+    FirstTabContent* content = dynamic_cast<FirstTabContent*>(home->getTabContent(0));
+    ASSERT_TRUE(content && content->getOutFlag());
+    PetOutFlag* flag = content->getOutFlag();
+    EXPECT_TRUE(hud->isTravelling());
+    EXPECT_EQ(hud->getText()->getString(), formatLeftTime(125));
+    EXPECT_EQ(flag->getTimeLabel()->getString(), formatLeftTime(125));
+    const float fillBefore = hud->getFill()->getContentSize().width;
+    app->advance(60);
+    EXPECT_TRUE(nearTime(hud->getText()->getString(), 65));
+    EXPECT_TRUE(nearTime(flag->getTimeLabel()->getString(), 65));
+    EXPECT_GE(hud->getFill()->getContentSize().width, fillBefore);
+    // A brick collected while away takes two minutes off.
+    hud->boostTime();
+    app->advance(1);
+    EXPECT_EQ(PetData::load()->getBackTime(), 0);
+    EXPECT_EQ(countOnScreen<PetBackDialog>(), 1);
+    EXPECT_FALSE(hud->isVisible());
+    app->advance(3);
+    EXPECT_EQ(countOnScreen<PetBackDialog>(), 1);
+    EXPECT_EQ(countEvents("Pet_trip_end"), 1);
+}
+
+// The badge at home: the level and its progress, the fill from 34 to 170 points; pressed, it opens the
+// kitchen (not again from inside it).
+TEST_F(PetCareSceneTest, BadgeAtHomeOpensTheKitchen) {
+    HomeScene* home = homeWith({{"lv", 2}, {"exp", 5}, {"feed", now()}, {"drink", now()}}); // 5 of 25
+    eng::RefPtr<PetHud> hud(PetHud::create());
+    home->addChild(hud.get(), 50);
+    hud->setPosition(400, 600);
+    EXPECT_EQ(hud->getText()->getString(), "LV2: 20%");
+    EXPECT_FLOAT_EQ(hud->getFill()->getContentSize().width, 20 * 1.36f + 34.f);
+    EXPECT_FLOAT_EQ(PetHud::fillWidth(0), 34.f);
+    EXPECT_FLOAT_EQ(PetHud::fillWidth(100), 170.f);
+    PetData::load()->addExp();
+    EXPECT_EQ(hud->getText()->getString(), "LV2: 24%");
+    tapNode(hud.get());
+    eng::RefPtr<FeedScene> kitchen(onScreen<FeedScene>());
+    ASSERT_TRUE(kitchen);
+    ASSERT_TRUE(kitchen->getHud());
+    EXPECT_TRUE(kitchen->getHud()->isInKitchen());
+    EXPECT_FALSE(hud->isInKitchen());
+    tapNode(kitchen->getHud());
+    EXPECT_EQ(countOnScreen<FeedScene>(), 1);
+}
+
+// The goodbye at the bus stop: four messages, each after "next", then the bus, the trip and the flag.
+TEST_F(PetCareSceneTest, DepartureFromTheBusStation) {
+    Settings::set(Settings::kFastPassWizard, false);
+    homeWith({{"lv", 4}, {"exp", 40}});
+    eng::RefPtr<BusStation> station(onScreen<BusStation>()); // the start-up chain opened it
+    ASSERT_TRUE(station);
+    ASSERT_TRUE(station->getPet());
+    EXPECT_EQ(PetData::load()->getLeaveTime(), 0);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(station->getMessageIndex(), i);
+        EXPECT_TRUE(station->getPet()->isShowingTips());
+        app->advance(0.8);
+        tapNode(station->getNextButton());
+    }
+    EXPECT_GT(PetData::load()->getLeaveTime(), 0); // the bus started the trip
+    EXPECT_EQ(PetData::load()->getState(), PetData::kAway);
+    app->advance(3);
+    EXPECT_FALSE(station->getPet());
+    ASSERT_TRUE(station->getOutFlag());
+    EXPECT_FALSE(station->getOutFlag()->isTouchable());
+    // First time: the tips point at the flag, then at the boost button, and are not shown again.
+    eng::RefPtr<FirstUseTips> tips(onScreen<FirstUseTips>());
+    ASSERT_TRUE(tips);
+    EXPECT_FALSE(station->getBoostButton());
+    tips->next();
+    app->advance(0.5);
+    ASSERT_TRUE(station->getBoostButton());
+    EXPECT_TRUE(Settings::getBool(Settings::kFastPassWizard, false));
+    EXPECT_TRUE(station->getBackButton());
+}
+
+} // namespace
