@@ -1,6 +1,7 @@
 #include "game/pethome/FeedScene.h"
 
-#include "engine/base/Clock.h"
+#include "game/model/Random.h"
+
 #include "engine/nodes/Animate.h"
 #include "engine/nodes/Animation.h"
 #include "engine/nodes/Label.h"
@@ -31,7 +32,7 @@
 #include "game/ui/TipsArrow.h"
 
 #include <algorithm>
-#include <random>
+
 #include <string>
 
 namespace game {
@@ -51,11 +52,6 @@ constexpr float kButtonHeight = 168.f;
 constexpr float kBrickFallHeight = 400.f;
 constexpr float kBrickScale = 1.5f;
 constexpr int kBowlTag = 31;
-
-std::mt19937& brickOrder() {
-    static std::mt19937 generator(uint32_t(eng::Clock::nowSeconds()));
-    return generator;
-}
 
 } // namespace
 
@@ -329,7 +325,8 @@ void FeedScene::showBowl(const char* frames, int count, float seconds, float vis
         content->setPosition(bowl->getContentSize().width / 2, bowl->getContentSize().height / 2);
         bowl->addChild(content);
         if (eng::Animation* animation = eng::Animation::createWithFrameNames(names, seconds / float(count)))
-            content->runAction(eng::Sequence::create(eng::DelayTime::create(0.3f), eng::Animate::create(animation)));
+            content->runAction(
+                eng::Sequence::create(eng::DelayTime::create(0.3f), eng::Animate::create(animation)));
     }
     bowl->runAction(eng::Sequence::create(eng::DelayTime::create(visible), eng::FadeOut::create(0.3f),
                                           eng::RemoveSelf::create()));
@@ -395,22 +392,23 @@ void FeedScene::autoCollectBricksIfAny() {
 void FeedScene::showBrick() {
     autoCollectBricksIfAny();
     std::vector<int> order = {0, 1, 2, 3, 4};
-    std::shuffle(order.begin(), order.end(), brickOrder());
+    shuffle(order, sharedRandom()); // the game's one generator, so a replay drops them alike
     const eng::Vec2 center = getCenter();
     collected_ = 0;
     for (int i = 0; i < kBricks; ++i) {
         auto* brick = eng::Sprite::createWithSpriteFrameName("done/brick.png");
         if (!brick)
             continue;
-        const eng::Vec2 spot = center + eng::Vec2(kBrickSpots[order[size_t(i)]][0], kBrickSpots[order[size_t(i)]][1]);
+        const eng::Vec2 spot =
+            center + eng::Vec2(kBrickSpots[order[size_t(i)]][0], kBrickSpots[order[size_t(i)]][1]);
         brick->setPosition(spot + eng::Vec2(0, kBrickFallHeight));
         brick->setOpacity(0);
         brick->setScale(1.f);
         addChild(brick, 15);
-        brick->runAction(eng::Sequence::create(
-            eng::DelayTime::create(1.5f + 0.5f * float(i)), eng::FadeIn::create(0.1f),
-            eng::ScaleTo::create(0.2f, kBrickScale),
-            eng::EaseBounceOut::create(eng::MoveTo::create(0.3f, spot))));
+        brick->runAction(eng::Sequence::create(eng::DelayTime::create(1.5f + 0.5f * float(i)),
+                                               eng::FadeIn::create(0.1f),
+                                               eng::ScaleTo::create(0.2f, kBrickScale),
+                                               eng::EaseBounceOut::create(eng::MoveTo::create(0.3f, spot))));
         bricks_.push_back(brick);
     }
 }
@@ -425,7 +423,8 @@ bool FeedScene::onTouchBegan(eng::Touch* touch) {
             continue;
         eng::Rect box = brick->getBoundingBox();
         // A finger is larger than a brick: some room around it.
-        box = eng::Rect(box.origin.x - 20.f, box.origin.y - 20.f, box.size.width + 40.f, box.size.height + 40.f);
+        box = eng::Rect(box.origin.x - 20.f, box.origin.y - 20.f, box.size.width + 40.f,
+                        box.size.height + 40.f);
         if (box.containsPoint(convertToNodeSpace(touch->getLocation()))) {
             collectBrick(brick);
             break;
@@ -447,8 +446,9 @@ void FeedScene::collectBrick(eng::Sprite* brick) {
     eng::Vec2 target = held->getPosition();
     if (hud_)
         target = convertToNodeSpace(hud_->convertToWorldSpace({32.f, 30.f}));
-    held->runAction(eng::Sequence::create(eng::MoveTo::create(0.25f, target), eng::ScaleTo::create(0.05f, 2.f),
-                                          eng::ScaleTo::create(0.05f, 1.f), eng::RemoveSelf::create()));
+    held->runAction(eng::Sequence::create(eng::MoveTo::create(0.25f, target),
+                                          eng::ScaleTo::create(0.05f, 2.f), eng::ScaleTo::create(0.05f, 1.f),
+                                          eng::RemoveSelf::create()));
     if (hud_)
         hud_->addExp();
     else
