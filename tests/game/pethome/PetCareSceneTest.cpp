@@ -22,6 +22,7 @@
 #include "game/economy/AdManager.h"
 #include "game/economy/CoinManager.h"
 #include "game/pet/PetData.h"
+#include "game/play/GameScene.h"
 #include "game/pethome/FirstTabContent.h"
 #include "game/pethome/Pet.h"
 #include "game/shell/HomeScene.h"
@@ -33,6 +34,7 @@
 #include "game/ui/SceneStack.h"
 #include "game/ui/Toast.h"
 
+#include "tests/support/PuzzleLevels.h"
 #include "tests/support/ShellSceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -422,6 +424,36 @@ TEST_F(PetCareSceneTest, BadgeAtHomeOpensTheKitchen) {
     EXPECT_FALSE(hud->isInKitchen());
     tapNode(kitchen->getHud());
     EXPECT_EQ(countOnScreen<FeedScene>(), 1);
+}
+
+// The kitchen opened from a puzzle's badge holds the puzzle: its clock and its picture's animation stand
+// still behind the kitchen and go on once it closes.
+TEST_F(PetCareSceneTest, PuzzleHoldsStillBehindTheKitchenFromItsBadge) {
+    homeWith({{"lv", 2}, {"feed", now()}, {"drink", now()}});
+    eng::RefPtr<GameScene> puzzle(
+        GameScene::create(testsupport::makeLevel({{{5, 5, {3, 10, 4}}}, {{7, 5, {3, 10, 4}}}}, 0.5f)));
+    ASSERT_TRUE(puzzle);
+    app->runScene(puzzle.get());
+    app->advance(1.2);
+    const std::vector<PetHud*> badges = findAll<PetHud>(puzzle.get());
+    ASSERT_EQ(badges.size(), 1u);
+    EXPECT_GT(puzzle->getFinishTime(), 1.f);
+    tapNode(badges.front());
+    eng::RefPtr<FeedScene> kitchen(onScreen<FeedScene>());
+    ASSERT_TRUE(kitchen);
+    EXPECT_TRUE(puzzle->isPlayPaused());
+    const float time = puzzle->getFinishTime();
+    const int frame = puzzle->getAnimationFrame();
+    app->advance(2.5); // five ticks of the three-frame animation, were it running
+    EXPECT_FLOAT_EQ(puzzle->getFinishTime(), time);
+    EXPECT_EQ(puzzle->getAnimationFrame(), frame);
+    tapNode(kitchen->getBackButton());
+    app->advance(0.3);
+    EXPECT_FALSE(puzzle->isPlayPaused());
+    const int resumed = puzzle->getAnimationFrame();
+    app->advance(1.0); // two ticks
+    EXPECT_GT(puzzle->getFinishTime(), time + 1.f);
+    EXPECT_NE(puzzle->getAnimationFrame(), resumed);
 }
 
 // The goodbye at the bus stop: four messages, each after "next", then the bus, the trip and the flag.

@@ -1,0 +1,149 @@
+// The photo book's pages and the photo dialog on screen: a photo the dog brought shows its own picture on
+// its print, a place without one shows the camera, and the dialog shows the photo large.
+#include "game/pethome/PhotoDialog.h"
+#include "game/pethome/PicturePage.h"
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/nodes/LayerColor.h"
+#include "engine/nodes/RenderTexture.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
+#include "game/pet/PetData.h"
+#include "tests/support/GameStorageFixture.h"
+#include "tests/support/OffscreenGL.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace game;
+using testsupport::OffscreenGL;
+
+namespace {
+
+constexpr int kSpace = 4;  // "Space flight": a dark night sky
+constexpr int kFuji = 7;   // "Mount Fuji": a pale blue sky
+constexpr int kPhotoHeight = 104;
+
+struct PictureBookRender : testsupport::GameStorageFixture {
+    std::vector<std::string> savedPaths;
+    void SetUp() override {
+        GameStorageFixture::SetUp();
+        auto& files = eng::FileUtils::getInstance();
+        savedPaths = files.getSearchPaths();
+        files.setSearchPaths({TESSALY_RES_DIR});
+    }
+    // The shared window at this size, with the sheets the screens draw from.
+    eng::Application* open(int width, int height) {
+        eng::Application* app = OffscreenGL::open(width, height);
+        for (const char* sheet : {"res/v2.plist", "res/pet.plist", "res/pet2.plist", "res/done.plist"})
+            EXPECT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet));
+        // As the game loads it: pixel art scaled up with nearest-neighbour filtering.
+        if (eng::Texture* pet = eng::TextureCache::getInstance().getTextureForKey("res/pet.png"))
+            pet->setAliasTexParameters();
+        return app;
+    }
+    void TearDown() override {
+        eng::FileUtils::getInstance().setSearchPaths(savedPaths);
+        GameStorageFixture::TearDown();
+    }
+    static void save(const eng::Image& frame, const char* name) {
+        if (const char* dir = std::getenv("TESSALY_SHOT_DIR"))
+            frame.save(std::string(dir) + "/" + name, eng::Image::Format::kPNG);
+    }
+    // Draws `root` into an off-screen picture of the whole design screen (the window is smaller).
+    static eng::Image draw(eng::Node& root) {
+        eng::Image image;
+        eng::RenderTexture* texture = eng::RenderTexture::create(750, 1334);
+        EXPECT_TRUE(texture);
+        if (!texture)
+            return image;
+        texture->beginWithClear({0.f, 0.f, 0.f, 1.f});
+        texture->renderNode(&root);
+        texture->end();
+        EXPECT_TRUE(texture->newImage(image));
+        return image;
+    }
+    // A pixel of `frame` with y counted from the bottom, as design points are.
+    static eng::Color4B pixelAt(const eng::Image& frame, int x, int yFromBottom) {
+        const uint32_t rgba = frame.pixelRgba(x, frame.height() - 1 - yFromBottom);
+        return {uint8_t(rgba >> 24), uint8_t(rgba >> 16), uint8_t(rgba >> 8), uint8_t(rgba)};
+    }
+    // The photo picture among a node's children (drawn at the photo scale).
+    static eng::Sprite* photoIn(eng::Node* node, float scale) {
+        for (const auto& child : node->getChildren())
+            if (auto* sprite = dynamic_cast<eng::Sprite*>(child.get()); sprite && sprite->getScale() == scale)
+                return sprite;
+        return nullptr;
+    }
+    // The mean colour of a 5 x 5 block around pixel (x, y) of a photo, rows counted from its top.
+    static eng::Color4B photoPixel(const eng::Image& frame, eng::Sprite* photo, int x, int y) {
+        const eng::Vec2 at = photo->convertToWorldSpace({float(x) + 0.5f, float(kPhotoHeight - y) - 0.5f});
+        int r = 0, g = 0, b = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const eng::Color4B c = pixelAt(frame, int(at.x) + dx, int(at.y) + dy);
+                r += c.r, g += c.g, b += c.b;
+            }
+        return {uint8_t(r / 25), uint8_t(g / 25), uint8_t(b / 25), 255};
+    }
+    static bool night(eng::Color4B c) { return c.r < 70 && c.g < 70 && c.b > c.r; }
+    static bool daySky(eng::Color4B c) { return c.b > 200 && c.r > 120 && c.r < c.b; }
+    static bool emptyPlace(eng::Color4B c) { return c.r > 200 && c.g > 205 && c.b > 215 && c.b - c.r < 30; }
+};
+
+TEST_F(PictureBookRender, PagesShowThePhotosBroughtAndEmptyPlaces) {
+    eng::Application* app = open(750, 1334);
+    ASSERT_TRUE(app);
+    eng::AutoreleasePool pool;
+    const std::vector<int> photos = {kSpace, kFuji, kSpace + 1};
+    eng::RefPtr<eng::Node> root(eng::Node::create());
+    root->addChild(eng::LayerColor::create({53, 149, 239, 255}, 750, 1334));
+    for (int index : {0, 1}) {
+        SCOPED_TRACE(index);
+        PicturePage* page = PicturePage::create(index, photos, 10);
+        ASSERT_TRUE(page);
+        page->setScale(0.8f);
+        page->setPosition(375, 667);
+        root->addChild(page);
+        eng::Image frame = draw(*root);
+        save(frame, index == 0 ? "picbook-page1.png" : "picbook-page2.png");
+        eng::Sprite* top = photoIn(page->getPrint(0), PicturePage::kPhotoScale);
+        eng::Sprite* bottom = photoIn(page->getPrint(1), PicturePage::kPhotoScale);
+        ASSERT_TRUE(top && bottom);
+        // Sky pixels, left of the dog and clear of the pictures' other things.
+        const eng::Color4B first = photoPixel(frame, top, 30, 70);
+        const eng::Color4B second = photoPixel(frame, bottom, 56, 8);
+        if (index == 0) {
+            EXPECT_TRUE(night(first)) << int(first.r) << "," << int(first.g) << "," << int(first.b);
+            EXPECT_TRUE(daySky(second)) << int(second.r) << "," << int(second.g) << "," << int(second.b);
+        } else {
+            EXPECT_FALSE(emptyPlace(first)) << int(first.r) << "," << int(first.g) << "," << int(first.b);
+            EXPECT_TRUE(emptyPlace(second)) << int(second.r) << "," << int(second.g) << "," << int(second.b);
+        }
+        page->removeFromParent();
+    }
+}
+
+TEST_F(PictureBookRender, DialogShowsThePhotoLarge) {
+    eng::Application* app = open(750, 1334);
+    ASSERT_TRUE(app);
+    eng::AutoreleasePool pool;
+    PetData::load()->savePhoto(kFuji);
+    eng::RefPtr<PhotoDialog> dialog(PhotoDialog::create(kFuji));
+    ASSERT_TRUE(dialog);
+    eng::RefPtr<eng::Node> root(eng::Node::create());
+    root->addChild(eng::LayerColor::create({214, 225, 243, 255}, 750, 1334));
+    root->addChild(dialog.get());
+    dialog->getContent()->setScale(1.f);
+    eng::Image frame = draw(*root);
+    save(frame, "photo-dialog.png");
+    ASSERT_TRUE(dialog->getPhoto());
+    const eng::Color4B sky = photoPixel(frame, dialog->getPhoto(), 56, 8);
+    EXPECT_TRUE(daySky(sky)) << int(sky.r) << "," << int(sky.g) << "," << int(sky.b);
+}
+
+} // namespace
