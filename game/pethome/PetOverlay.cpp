@@ -26,7 +26,8 @@ bool PetOverlay::initOverlay(const std::string& background) {
     setCascadeOpacityEnabled(true);
     if (auto* bg = eng::Sprite::create(background)) {
         backgroundSize_ = bg->getContentSize();
-        backgroundScale_ = std::max(screen.width / backgroundSize_.width, screen.height / backgroundSize_.height);
+        backgroundScale_ =
+            std::max(screen.width / backgroundSize_.width, screen.height / backgroundSize_.height);
         bg->setScale(backgroundScale_);
         bg->setPosition(getCenter());
         addChild(bg);

@@ -42,14 +42,16 @@ void showPhoto(int index) {
 }
 
 std::string PhotoDialog::getShareMessage() {
-    return "Look what my dog brought me from trip! Raise a dog and play puzzles with me in Tessaly! Get it FREE "
+    return "Look what my dog brought me from trip! Raise a dog and play puzzles with me in Tessaly! Get it "
+           "FREE "
            "from Google Play: " +
            nimbo::BuildConfig::shared().storeShortUrl;
 }
 
 PhotoDialog* PhotoDialog::create(int index) {
     const std::vector<int>& photos = PetData::load()->getPhotos();
-    if (index < 0 || index >= PetData::kPhotoCount || std::find(photos.begin(), photos.end(), index) == photos.end())
+    if (index < 0 || index >= PetData::kPhotoCount ||
+        std::find(photos.begin(), photos.end(), index) == photos.end())
         return nullptr;
     auto* dialog = new PhotoDialog();
     if (!dialog->init(index)) {
@@ -86,7 +88,8 @@ bool PhotoDialog::init(int index) {
     });
     panel->addChild(close_, 3);
 
-    if (auto* card = eng::Scale9Sprite::createWithSpriteFrameName("photo/pic_shadow.png", eng::Rect(24, 24, 12, 12))) {
+    if (auto* card =
+            eng::Scale9Sprite::createWithSpriteFrameName("photo/pic_shadow.png", eng::Rect(24, 24, 12, 12))) {
         card->setContentSize({kPrintWidth, kPrintHeight});
         card->setPosition(kWidth / 2, kPrintY);
         panel->addChild(card, 1);
@@ -139,14 +142,15 @@ void PhotoDialog::share(int platform) {
         return;
     sharing_ = true;
     eng::RefPtr<PhotoDialog> self(this);
-    saveShareImage(createShareImage(), {kShareWidth, kShareHeight}, [self, platform](const std::string& path) {
-        self->sharing_ = false;
-        if (path.empty()) {
-            Toast::show(L_STR(kShareFailedText));
-            return;
-        }
-        nimbo::share(platform, "", getShareMessage(), path, "");
-    });
+    saveShareImage(createShareImage(), {kShareWidth, kShareHeight},
+                   [self, platform](const std::string& path) {
+                       self->sharing_ = false;
+                       if (path.empty()) {
+                           Toast::show(L_STR(kShareFailedText));
+                           return;
+                       }
+                       nimbo::share(platform, "", getShareMessage(), path, "");
+                   });
 }
 
 void PhotoDialog::close() {
@@ -160,9 +164,10 @@ void PhotoDialog::close() {
     // The photo flies into the album button, shrinking to half, while the rest of the dialog fades.
     eng::Node* panel = getContent();
     const eng::Vec2 target = panel->convertToNodeSpace(*flyTo_);
-    photo_->runAction(eng::Sequence::create(
-        eng::Spawn::create(eng::MoveTo::create(kFlySeconds, target), eng::ScaleTo::create(kFlySeconds, kPhotoScale / 2)),
-        eng::FadeOut::create(kFadeSeconds)));
+    photo_->runAction(
+        eng::Sequence::create(eng::Spawn::create(eng::MoveTo::create(kFlySeconds, target),
+                                                 eng::ScaleTo::create(kFlySeconds, kPhotoScale / 2)),
+                              eng::FadeOut::create(kFadeSeconds)));
     for (eng::Node* part : {static_cast<eng::Node*>(print_), static_cast<eng::Node*>(close_)})
         if (part)
             part->runAction(eng::FadeOut::create(kFlySeconds));

@@ -165,13 +165,15 @@ void PictureBookScene::turn(PicturePage* page, bool away) {
     if (away) {
         page->setScale(pageScale_);
         fold = eng::Sequence::create(
-            eng::EaseSineIn::create(eng::ScaleTo::create(kTurnSeconds, 0.f, pageScale_)), eng::Hide::create());
+            eng::EaseSineIn::create(eng::ScaleTo::create(kTurnSeconds, 0.f, pageScale_)),
+            eng::Hide::create());
     } else {
         page->setScale(0.f, pageScale_);
         fold = eng::EaseSineOut::create(eng::ScaleTo::create(kTurnSeconds, pageScale_, pageScale_));
     }
     page->setColor(away ? eng::Color3B(255, 255, 255) : eng::Color3B(150, 160, 180));
-    auto* shade = eng::TintTo::create(kTurnSeconds, away ? eng::Color3B(150, 160, 180) : eng::Color3B(255, 255, 255));
+    auto* shade =
+        eng::TintTo::create(kTurnSeconds, away ? eng::Color3B(150, 160, 180) : eng::Color3B(255, 255, 255));
     auto* action = eng::Sequence::create(eng::Spawn::create(fold, shade), eng::CallFunc::create([this, page] {
                                              page->setColor(eng::Color3B(255, 255, 255));
                                              touchEnabled_ = true;
@@ -224,8 +226,8 @@ void PictureBookScene::onEnter() {
     listener_ = eng::EventListenerTouchOneByOne::create();
     listener_->onTouchBegan = [this](eng::Touch* touch, eng::Event*) { return onTouchBegan(touch); };
     listener_->onTouchEnded = [this](eng::Touch* touch, eng::Event*) { onTouchEnded(touch); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_.get(),
-                                                                                               this);
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        listener_.get(), this);
 }
 
 void PictureBookScene::onExit() {

@@ -46,7 +46,8 @@ bool PicturePage::init(int index, const std::vector<int>& photos, int pageCount)
     setAnchorPoint({0.5f, 0.5f});
     setCascadeOpacityEnabled(true);
     setCascadeColorEnabled(true);
-    if (auto* paper = eng::Scale9Sprite::createWithSpriteFrameName("pet/picbook_bg.png", eng::Rect(60, 60, 20, 20))) {
+    if (auto* paper =
+            eng::Scale9Sprite::createWithSpriteFrameName("pet/picbook_bg.png", eng::Rect(60, 60, 20, 20))) {
         paper->setContentSize({kWidth, kHeight});
         paper->setAnchorPoint({0.f, 0.f});
         addChild(paper, 0);
@@ -75,7 +76,8 @@ eng::Node* PicturePage::createPrint(int photo, float tilt) {
     print->setRotation(tilt);
     print->setCascadeOpacityEnabled(true);
     print->setCascadeColorEnabled(true);
-    if (auto* card = eng::Scale9Sprite::createWithSpriteFrameName("photo/pic_shadow.png", eng::Rect(24, 24, 12, 12))) {
+    if (auto* card =
+            eng::Scale9Sprite::createWithSpriteFrameName("photo/pic_shadow.png", eng::Rect(24, 24, 12, 12))) {
         card->setContentSize({kPrintWidth, kPrintHeight});
         card->setAnchorPoint({0.f, 0.f});
         print->addChild(card, 0);

@@ -24,8 +24,8 @@ using testsupport::OffscreenGL;
 
 namespace {
 
-constexpr int kSpace = 4;  // "Space flight": a dark night sky
-constexpr int kFuji = 7;   // "Mount Fuji": a pale blue sky
+constexpr int kSpace = 4; // "Space flight": a dark night sky
+constexpr int kFuji = 7;  // "Mount Fuji": a pale blue sky
 constexpr int kPhotoHeight = 104;
 
 struct PictureBookRender : testsupport::GameStorageFixture {
