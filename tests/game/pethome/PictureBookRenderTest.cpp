@@ -14,6 +14,7 @@
 #include "game/pet/PetData.h"
 #include "tests/support/GameStorageFixture.h"
 #include "tests/support/OffscreenGL.h"
+#include "tests/support/RecordingHost.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,7 @@ TEST_F(PictureBookRender, DialogShowsThePhotoLarge) {
     ASSERT_TRUE(app);
     eng::AutoreleasePool pool;
     PetData::load()->savePhoto(kFuji);
+    testsupport::RecordingHost host; // offers the one share sheet of the desktop
     eng::RefPtr<PhotoDialog> dialog(PhotoDialog::create(kFuji));
     ASSERT_TRUE(dialog);
     eng::RefPtr<eng::Node> root(eng::Node::create());
@@ -142,6 +144,7 @@ TEST_F(PictureBookRender, DialogShowsThePhotoLarge) {
     eng::Image frame = draw(*root);
     save(frame, "photo-dialog.png");
     ASSERT_TRUE(dialog->getPhoto());
+    ASSERT_EQ(dialog->getShareButtons().size(), 1u);
     const eng::Color4B sky = photoPixel(frame, dialog->getPhoto(), 56, 8);
     EXPECT_TRUE(daySky(sky)) << int(sky.r) << "," << int(sky.g) << "," << int(sky.b);
 }
