@@ -12,6 +12,7 @@
 #include "game/base/Sounds.h"
 #include "game/base/StringTable.h"
 #include "game/pet/PetData.h"
+#include "game/pethome/PageCurl.h"
 #include "game/pethome/PetHomeEntry.h"
 #include "game/pethome/PhotoDialog.h"
 #include "game/pethome/PicturePage.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 namespace game {
 
@@ -33,7 +35,6 @@ constexpr uint32_t kSquareLight = 0xFF3595EF;
 constexpr uint32_t kSquareDark = 0xFF1785E9;
 constexpr float kPushSeconds = 0.15f;
 constexpr float kPageMargin = 20.f;
-constexpr int kTurnTag = 41;
 
 class PictureBookState : public SceneState {
 public:
@@ -87,10 +88,8 @@ bool PictureBookScene::init(int page) {
     current_ = std::clamp(page, 0, kPageCount - 1);
     // The pages before the current one are turned already.
     for (int i = 0; i <= current_; ++i)
-        if (PicturePage* built = ensurePage(i); built && i < current_) {
-            built->setScaleX(0.f);
+        if (PicturePage* built = ensurePage(i); built && i < current_)
             built->setVisible(false);
-        }
     ensurePage(std::min(current_ + 1, kPageCount - 1));
     return true;
 }
@@ -157,29 +156,41 @@ void PictureBookScene::turn(PicturePage* page, bool away) {
         return;
     Sounds::playEffect(Sounds::kClick);
     touchEnabled_ = false;
-    page->stopActionByTag(kTurnTag);
-    page->setVisible(true);
-    // The page folds over its spine: it narrows to nothing (or opens from nothing), leaning as it goes,
-    // and darkens while it stands edge-on.
-    eng::FiniteTimeAction* fold = nullptr;
-    if (away) {
-        page->setScale(pageScale_);
-        fold = eng::Sequence::create(
-            eng::EaseSineIn::create(eng::ScaleTo::create(kTurnSeconds, 0.f, pageScale_)),
-            eng::Hide::create());
-    } else {
-        page->setScale(0.f, pageScale_);
-        fold = eng::EaseSineOut::create(eng::ScaleTo::create(kTurnSeconds, pageScale_, pageScale_));
+    unschedule("turn");
+    if (curl_) {
+        curl_->removeFromParent();
+        curl_ = nullptr;
     }
-    page->setColor(away ? eng::Color3B(255, 255, 255) : eng::Color3B(150, 160, 180));
-    auto* shade =
-        eng::TintTo::create(kTurnSeconds, away ? eng::Color3B(150, 160, 180) : eng::Color3B(255, 255, 255));
-    auto* action = eng::Sequence::create(eng::Spawn::create(fold, shade), eng::CallFunc::create([this, page] {
-                                             page->setColor(eng::Color3B(255, 255, 255));
-                                             touchEnabled_ = true;
-                                         }));
-    action->setTag(kTurnTag);
-    page->runAction(action);
+    // The page rolls over its spine as a bent picture of itself; the page shows again once it lies flat.
+    page->setScale(pageScale_);
+    page->setVisible(true);
+    curl_ = PageCurl::create(page);
+    if (curl_) {
+        curl_->setAnchorPoint(page->getAnchorPoint());
+        curl_->setPosition(page->getPosition());
+        curl_->setScale(pageScale_);
+        curl_->setProgress(away ? 0.f : 1.f);
+        addChild(curl_, page->getLocalZOrder());
+    }
+    page->setVisible(false);
+    auto elapsed = std::make_shared<float>(0.f);
+    schedule(
+        [this, page, away, elapsed](float dt) {
+            *elapsed += dt;
+            const float t = std::min(1.f, *elapsed / kTurnSeconds);
+            if (curl_)
+                curl_->setProgress(away ? t : 1.f - t);
+            if (t < 1.f)
+                return;
+            unschedule("turn");
+            if (curl_) {
+                curl_->removeFromParent();
+                curl_ = nullptr;
+            }
+            page->setVisible(!away);
+            touchEnabled_ = true;
+        },
+        0.f, "turn");
 }
 
 void PictureBookScene::handleTouch(eng::Vec2 start, eng::Vec2 end) {

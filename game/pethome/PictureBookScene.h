@@ -14,12 +14,13 @@ class Touch;
 namespace game {
 
 class NavigationBar;
+class PageCurl;
 class PicturePage;
 
 // The dog's photo book: ten pages of two photos each over a blue checkerboard, under a bar whose back button
 // reads "<name>'s trip". Pages are built when first needed and stacked, earlier pages on top. A tap on a
 // photo opens it large; a tap right or left of the middle, or a horizontal swipe, turns the page, which
-// folds over its spine in 0.6 seconds; touches wait until a turn ends.
+// rolls over its spine in 0.6 seconds (PageCurl); touches wait until a turn ends.
 class PictureBookScene : public eng::Scene, public Stateful {
 public:
     static constexpr int kPageCount = 10;
@@ -44,6 +45,8 @@ public:
     // The page if it has been built; null otherwise.
     PicturePage* getPage(int index) const;
     NavigationBar* getNavigationBar() const { return bar_; }
+    // The page turning now, bent; null between turns.
+    PageCurl* getCurl() const { return curl_; }
 
     // What a touch from `start` to `end` does: opens a photo, turns a page or nothing.
     void handleTouch(eng::Vec2 start, eng::Vec2 end);
@@ -60,6 +63,7 @@ private:
 
     std::vector<PicturePage*> pages_;
     NavigationBar* bar_ = nullptr;
+    PageCurl* curl_ = nullptr;
     int current_ = 0;
     bool touchEnabled_ = true;
     eng::Vec2 touchDownPoint_;

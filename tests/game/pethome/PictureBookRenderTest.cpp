@@ -1,5 +1,6 @@
 // The photo book's pages and the photo dialog on screen: a photo the dog brought shows its own picture on
 // its print, a place without one shows the camera, and the dialog shows the photo large.
+#include "game/pethome/PageCurl.h"
 #include "game/pethome/PhotoDialog.h"
 #include "game/pethome/PicturePage.h"
 
@@ -147,6 +148,62 @@ TEST_F(PictureBookRender, DialogShowsThePhotoLarge) {
     ASSERT_EQ(dialog->getShareButtons().size(), 1u);
     const eng::Color4B sky = photoPixel(frame, dialog->getPhoto(), 56, 8);
     EXPECT_TRUE(daySky(sky)) << int(sky.r) << "," << int(sky.g) << "," << int(sky.b);
+}
+
+// A turning page: flat at the start, its lower right corner lifting first, rolled over past its spine at
+// the end; on screen the rolled part covers the page's place less and less.
+TEST_F(PictureBookRender, TurningPageRollsOverItsSpine) {
+    eng::Application* app = open(750, 1334);
+    ASSERT_TRUE(app);
+    eng::AutoreleasePool pool;
+    const std::vector<int> photos = {kSpace, kFuji};
+    eng::RefPtr<PicturePage> page(PicturePage::create(0, photos, 10));
+    ASSERT_TRUE(page);
+    page->setAnchorPoint({0.f, 0.5f});
+    page->setScale(0.8f);
+    page->setPosition(23.f, 667.f);
+    eng::RefPtr<PageCurl> curl(PageCurl::create(page.get()));
+    ASSERT_TRUE(curl);
+    const float w = PicturePage::kWidth, h = PicturePage::kHeight;
+    const int right = PageCurl::kColumns, top = PageCurl::kRows;
+    // Flat: every grid point where the page has it.
+    EXPECT_NEAR(curl->getPoint(right, 0).x, w, 1.f);
+    EXPECT_NEAR(curl->getPoint(right, top).y, h, 1.f);
+    EXPECT_NEAR(curl->getPoint(right / 2, top / 2).x, w / 2, 1.f);
+    // A third of the way: the lower right corner has moved in more than the upper right one.
+    curl->setProgress(0.35f);
+    const float lowerIn = w - curl->getPoint(right, 0).x;
+    const float upperIn = w - curl->getPoint(right, top).x;
+    EXPECT_GT(lowerIn, 20.f);
+    EXPECT_GT(lowerIn, upperIn);
+    // The spine stays where it is all along.
+    EXPECT_NEAR(curl->getPoint(0, top / 2).x, 0.f, 1.f);
+    // Turned: everything lies on the far side of the spine.
+    curl->setProgress(1.f);
+    for (int row = 0; row <= top; row += 4)
+        EXPECT_LE(curl->getPoint(right, row).x, 1.f) << row;
+
+    eng::RefPtr<eng::Node> root(eng::Node::create());
+    root->addChild(eng::LayerColor::create({53, 149, 239, 255}, 750, 1334));
+    curl->setAnchorPoint({0.f, 0.5f});
+    curl->setScale(0.8f);
+    curl->setPosition(23.f, 667.f);
+    root->addChild(curl.get());
+    const eng::Vec2 corner =
+        root->convertToWorldSpace({23.f + (w - 40.f) * 0.8f, 667.f - (h / 2 - 40.f) * 0.8f});
+    const char* names[] = {"page-turn-0.png", "page-turn-1.png", "page-turn-2.png"};
+    const float steps[] = {0.f, 0.3f, 0.6f};
+    std::vector<eng::Color4B> atCorner;
+    for (int i = 0; i < 3; ++i) {
+        curl->setProgress(steps[i]);
+        eng::Image frame = draw(*root);
+        save(frame, names[i]);
+        atCorner.push_back(pixelAt(frame, int(corner.x), int(corner.y)));
+    }
+    // The page's lower right corner is paper at first and the blue behind once the corner has lifted.
+    EXPECT_GT(atCorner[0].r, 200) << int(atCorner[0].r);
+    EXPECT_LT(atCorner[2].r, 100) << int(atCorner[2].r);
+    curl->removeFromParent();
 }
 
 } // namespace
