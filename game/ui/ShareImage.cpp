@@ -24,8 +24,12 @@ void saveShareImage(eng::Node* node, eng::Size size, std::function<void(const st
     }
     eng::FileUtils& files = eng::FileUtils::getInstance();
     const std::string folder = files.getWritablePath() + "share";
-    if (!files.isDirectoryExist(folder))
-        files.createDirectory(folder);
+    if (!files.isDirectoryExist(folder) && !files.createDirectory(folder)) {
+        // Nowhere to write the picture: no attempt that can only fail.
+        if (callback)
+            callback({});
+        return;
+    }
     texture->beginWithClear({1.f, 1.f, 1.f, 1.f});
     texture->renderNode(node);
     texture->end();
