@@ -12,6 +12,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
+#include "engine/testing/HeadlessApp.h"
 #include "game/pet/PetData.h"
 #include "tests/support/GameStorageFixture.h"
 #include "tests/support/OffscreenGL.h"
@@ -204,6 +205,51 @@ TEST_F(PictureBookRender, TurningPageRollsOverItsSpine) {
     EXPECT_GT(atCorner[0].r, 200) << int(atCorner[0].r);
     EXPECT_LT(atCorner[2].r, 100) << int(atCorner[2].r);
     curl->removeFromParent();
+}
+
+// The shared picture: the photo across 750 x 548 and the game's mark in its lower left corner, written as
+// share/tessaly.jpg and handed to the host.
+TEST_F(PictureBookRender, SharedPictureIsThePhotoWithTheMark) {
+    eng::HeadlessApp headless;
+    eng::Application* app = open(256, 256);
+    ASSERT_TRUE(app);
+    testsupport::RecordingHost host;
+    {
+        eng::AutoreleasePool pool;
+        PetData::load()->savePhoto(kFuji);
+        eng::RefPtr<PhotoDialog> dialog(PhotoDialog::create(kFuji));
+        ASSERT_TRUE(dialog);
+        dialog->share(host.getSharePlatforms().front());
+        for (int i = 0; i < 100 && dialog->isSharing(); ++i) {
+            headless.runUntilIdle();
+            headless.tick();
+        }
+        EXPECT_FALSE(dialog->isSharing());
+    }
+    const auto shares = host.callsNamed("share");
+    ASSERT_EQ(shares.size(), 1u);
+    const std::string path = shares.front().args[3];
+    std::vector<uint8_t> bytes =
+        eng::FileUtils::getInstance().readBytes(path).value_or(std::vector<uint8_t>{});
+    eng::Image image;
+    ASSERT_TRUE(image.decode(bytes.data(), bytes.size())) << path;
+    save(image, "share.png");
+    EXPECT_EQ(image.width(), int(PhotoDialog::kShareWidth));
+    EXPECT_EQ(image.height(), int(PhotoDialog::kShareHeight));
+    auto at = [&](int x, int yFromTop) {
+        const uint32_t rgba = image.pixelRgba(x, yFromTop);
+        return eng::Color4B{uint8_t(rgba >> 24), uint8_t(rgba >> 16), uint8_t(rgba >> 8), 255};
+    };
+    // The sky of the photo left of the mountain's top, and the white of the mark.
+    const float scale = PhotoDialog::kSharePhotoScale;
+    const int left = int((PhotoDialog::kShareWidth - 144 * scale) / 2),
+              top = int((PhotoDialog::kShareHeight - 104 * scale) / 2);
+    const eng::Color4B sky = at(left + int(56.5f * scale), top + int(8.5f * scale));
+    EXPECT_TRUE(daySky(sky)) << int(sky.r) << "," << int(sky.g) << "," << int(sky.b);
+    const eng::Color4B mark = at(18 + 150, int(PhotoDialog::kShareHeight) - 10 - 20);
+    EXPECT_GT(int(mark.r) + mark.g + mark.b, 3 * 235)
+        << int(mark.r) << "," << int(mark.g) << "," << int(mark.b);
+    eng::AutoreleasePool::main().drain();
 }
 
 } // namespace
