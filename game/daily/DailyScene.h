@@ -14,6 +14,7 @@ namespace game {
 
 class KPQButton;
 class LevelData;
+class LoadingView;
 class MonthPageView;
 
 // The daily puzzle calendar: the title and back button, the month's trophy (gold once every day of the
@@ -39,6 +40,14 @@ public:
     KPQButton* getPrevArrow() const { return prev_; }
     KPQButton* getNextArrow() const { return next_; }
     eng::Sprite* getCup() const { return cup_; }
+    // While there are no months (no archive yet and none could be had): the page that says so, with its
+    // retry button; none once the months show.
+    eng::Node* getOfflinePage() const { return offline_; }
+    KPQButton* getRetryButton() const { return retry_; }
+    // Whether the archive is being asked for (the loading dots show in place of the message).
+    bool isLoadingArchive() const { return asking_; }
+    // The retry button's action: asks the server for the archive again.
+    void retry();
     bool isCupGold() const { return gold_; }
     LevelData* getSelectedLevel() const;
 
@@ -53,6 +62,9 @@ protected:
 
 private:
     void buildPages(size_t page);
+    void buildOfflinePage();
+    void askForArchive();
+    void showAsking(bool asking);
     size_t startPage(size_t saved) const;
 
     MonthPageView* pages_ = nullptr;
@@ -62,7 +74,13 @@ private:
     KPQButton* next_ = nullptr;
     eng::Sprite* cup_ = nullptr;
     bool gold_ = false;
+    bool asking_ = false;
     float pagesY_ = 0.f;
+    size_t wantedPage_ = kNoPage;
+    eng::Node* offline_ = nullptr;
+    eng::Node* offlineText_ = nullptr;
+    LoadingView* loadingDots_ = nullptr;
+    KPQButton* retry_ = nullptr;
 };
 
 } // namespace game
