@@ -219,6 +219,15 @@ void DailyScene::buildOfflinePage() {
 
     loadingDots_ = LoadingView::create();
     if (loadingDots_) {
+        // Its word is white for dark screens: it takes the message's colour on the white page.
+        const eng::Color4B tint = eng::Color4B::fromArgb(kOfflineTextColor);
+        for (const auto& child : loadingDots_->getChildren()) {
+            bool dot = false;
+            for (int i = 0; i < LoadingView::kDotCount; ++i)
+                dot = dot || child.get() == loadingDots_->getDot(i);
+            if (!dot)
+                child->setColor(eng::Color3B(tint.r, tint.g, tint.b));
+        }
         loadingDots_->setPosition(width / 2, height / 2 - 40.f);
         offline_->addChild(loadingDots_);
     }
