@@ -300,12 +300,12 @@ void DailyScene::refresh() {
     gold_ = month && month->getPack()->isAllDone();
     if (cup_)
         cup_->setSpriteFrame(gold_ ? "daily/cup_gold.png" : "daily/cup_gray.png");
-    // Without months there is nothing to play.
-    play_->setVisible(pages_ != nullptr);
     prev_->setVisible(pages_ && pages_->canScrollToPrev());
     next_->setVisible(pages_ && pages_->canScrollToNext());
 
+    // Without months, or on a month without levels (not had yet), there is nothing to play.
     LevelData* level = getSelectedLevel();
+    play_->setVisible(level != nullptr);
     const bool finished = level && level->isFinished();
     play_->setText(L_STR(finished ? 217 : 221));
     play_->setIcon(level && !finished && level->isLocked() ? "ic_ad_film.png" : "");

@@ -19,7 +19,8 @@ class MonthPageView;
 
 // The daily puzzle calendar: the title and back button, the month's trophy (gold once every day of the
 // month on the current page is solved), the month pages with their page arrows, and the play button for
-// the selected day: today's puzzle and solved days play at once, an earlier day first asks for a video.
+// the selected day: today's puzzle and solved days play at once, an earlier day first asks for a video. The
+// play button shows only while a day is selected (a month not had yet has none).
 class DailyScene : public eng::Scene, public Stateful {
 public:
     static constexpr size_t kNoPage = size_t(-1);

@@ -122,6 +122,7 @@ TEST_F(DailyCalendarNetTest, AMonthComesDownAndIsCachedWhenItsPageIsShown) {
     EXPECT_EQ(requests("2026-11"), 0) << "a page not shown is not asked for";
     EXPECT_EQ(levelsShown(december), 23);
     EXPECT_EQ(december->getSelectedDay()->getDay(), 23);
+    EXPECT_TRUE(scene->getPlayButton()->isVisible()) << "the days came after the page was built";
     EXPECT_TRUE(eng::FileUtils::getInstance().isFileExist(gamePath("2026-12")));
 
     // A month that holds every day is not asked for again; the current one is once it has today.
@@ -143,6 +144,7 @@ TEST_F(DailyCalendarNetTest, AFailedMonthShowsNumbersAndIsAskedForAgainWhenItsPa
     ASSERT_TRUE(november->isBuilt());
     EXPECT_EQ(levelsShown(november), 0);
     EXPECT_EQ(november->getSelectedLevel(), nullptr);
+    EXPECT_FALSE(scene->getPlayButton()->isVisible()) << "nothing to play";
     EXPECT_FALSE(november->getDayView(1)->isFinished());
 
     // A reply of the wrong shape is no better.
@@ -159,6 +161,8 @@ TEST_F(DailyCalendarNetTest, AFailedMonthShowsNumbersAndIsAskedForAgainWhenItsPa
     EXPECT_EQ(requests("2026-11"), 3);
     EXPECT_EQ(levelsShown(scene->getPages()->getCurrentMonth()), 30);
     EXPECT_EQ(scene->getPages()->getCurrentMonth()->getSelectedDay()->getDay(), 30);
+    EXPECT_TRUE(scene->getPlayButton()->isVisible());
+    EXPECT_EQ(scene->getSelectedLevel(), scene->getPages()->getCurrentMonth()->getDayView(30)->getLevel());
 }
 
 TEST_F(DailyCalendarNetTest, ACachedMonthShowsWhileTheServerIsAway) {

@@ -380,8 +380,8 @@ TEST_F(DailySceneTest, ADamagedMonthShowsNumbersWithoutLevelsAndAnEmptyArchiveNo
     EXPECT_EQ(november->getDayView(30)->getLevel(), nullptr);
     EXPECT_EQ(november->getSelectedLevel(), nullptr);
     EXPECT_EQ(november->getRewardButton()->getLabel()->getString(), "0/30");
-    EXPECT_EQ(playText(), "PLAY");
-    press(scene->getPlayButton());
+    EXPECT_FALSE(scene->getPlayButton()->isVisible()) << "nothing to play";
+    scene->play();
     EXPECT_EQ(app->runningScene(), scene);
     EXPECT_TRUE(host.callsNamed("showAd").empty());
 
