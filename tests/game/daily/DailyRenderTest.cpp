@@ -67,7 +67,8 @@ protected:
         PackStore::unload();
         LevelManager::unload();
         auto& frames = eng::SpriteFrameCache::getInstance();
-        for (const char* sheet : {"res/v2.plist", "res/shop.plist", "res/done.plist", "res/gallery.plist", "res/pet2.plist"})
+        for (const char* sheet :
+             {"res/v2.plist", "res/shop.plist", "res/done.plist", "res/gallery.plist", "res/pet2.plist"})
             ASSERT_TRUE(frames.addSpriteFramesWithFile(sheet)) << sheet;
         DailyScene::loadSheet();
         eng::Clock::setNow(double(localTime(2026, 12, 23, 12)));
@@ -85,8 +86,9 @@ protected:
     }
     void writeArchive() {
         auto& files = eng::FileUtils::getInstance();
-        ASSERT_TRUE(files.writeText(gamePath("dailya.json"),
-                                    R"({"archives": [{"month": "2026-12", "count": 23}, {"month": "2026-11", "count": 30}]})"));
+        ASSERT_TRUE(files.writeText(
+            gamePath("dailya.json"),
+            R"({"archives": [{"month": "2026-12", "count": 23}, {"month": "2026-11", "count": 30}]})"));
         ASSERT_TRUE(files.writeText(gamePath("2026-12"), monthReply(261200, 23)));
         ASSERT_TRUE(files.writeText(gamePath("2026-11"), monthReply(261100, 30)));
     }
@@ -127,9 +129,11 @@ protected:
         return image;
     }
     // The pixels of a node's box that match.
-    static int countIn(const eng::Image& frame, const eng::Node* node, const std::function<bool(eng::Color4B)>& match) {
+    static int countIn(const eng::Image& frame, const eng::Node* node,
+                       const std::function<bool(eng::Color4B)>& match) {
         const eng::Vec2 low = node->convertToWorldSpace({0.f, 0.f});
-        const eng::Vec2 high = node->convertToWorldSpace({node->getContentSize().width, node->getContentSize().height});
+        const eng::Vec2 high =
+            node->convertToWorldSpace({node->getContentSize().width, node->getContentSize().height});
         int count = 0;
         for (int y = std::max(0, int(low.y)); y < std::min(kHeight, int(high.y)); ++y)
             for (int x = std::max(0, int(low.x)); x < std::min(kWidth, int(high.x)); ++x)
@@ -139,16 +143,20 @@ protected:
     // The pixels of a node's box that differ between two frames.
     static int changedIn(const eng::Image& a, const eng::Image& b, const eng::Node* node) {
         const eng::Vec2 low = node->convertToWorldSpace({0.f, 0.f});
-        const eng::Vec2 high = node->convertToWorldSpace({node->getContentSize().width, node->getContentSize().height});
+        const eng::Vec2 high =
+            node->convertToWorldSpace({node->getContentSize().width, node->getContentSize().height});
         int count = 0;
         for (int y = int(low.y); y < int(high.y); ++y)
             for (int x = int(low.x); x < int(high.x); ++x)
-                count += !testsupport::nearColor(OffscreenGL::pixelAt(a, x, y), OffscreenGL::pixelAt(b, x, y), 8);
+                count +=
+                    !testsupport::nearColor(OffscreenGL::pixelAt(a, x, y), OffscreenGL::pixelAt(b, x, y), 8);
         return count;
     }
     static bool white(eng::Color4B c) { return c.r > 240 && c.g > 240 && c.b > 240; }
     // A warm orange-yellow, as the invitation's light shows over white.
-    static bool warm(eng::Color4B c) { return c.r > 235 && c.g > 180 && c.g < 240 && c.b < 215 && c.r - c.b > 40; }
+    static bool warm(eng::Color4B c) {
+        return c.r > 235 && c.g > 180 && c.g < 240 && c.b < 215 && c.r - c.b > 40;
+    }
     static bool dark(eng::Color4B c) { return c.r < 130 && c.g < 140 && c.b < 160; }
 
     eng::Application* gl_ = nullptr;
@@ -174,12 +182,15 @@ TEST_F(DailyRender, SolvedDaysPlayTheirPicturesInTheirCells) {
 
     // The picture fills most of its cell and moves on between the frames; a number's cell stays still.
     const int cell = int(DayView::SIZE * DayView::SIZE);
-    EXPECT_GT(countIn(first, solved, [](eng::Color4B c) { return !white(c); }), cell / 3) << "the picture shows";
+    EXPECT_GT(countIn(first, solved, [](eng::Color4B c) { return !white(c); }), cell / 3)
+        << "the picture shows";
     EXPECT_GT(changedIn(first, second, solved), cell / 4) << "the picture plays its frames";
     EXPECT_EQ(changedIn(first, second, month->getDayView(11)), 0);
     EXPECT_GT(countIn(first, month->getDayView(11), dark), 40) << "day 11's number";
     EXPECT_FALSE(scene->isCupGold());
-    EXPECT_EQ(countIn(first, scene->getCup(), [](eng::Color4B c) { return testsupport::nearColor(c, kGold, 12); }), 0);
+    EXPECT_EQ(
+        countIn(first, scene->getCup(), [](eng::Color4B c) { return testsupport::nearColor(c, kGold, 12); }),
+        0);
 }
 
 TEST_F(DailyRender, AMonthAllDoneShowsTheGoldCupAndThenItsReward) {
@@ -192,7 +203,8 @@ TEST_F(DailyRender, AMonthAllDoneShowsTheGoldCupAndThenItsReward) {
     ASSERT_TRUE(scene->isCupGold());
     app->advance(0.5);
     eng::Image cup = shoot("gold-cup");
-    const int gold = countIn(cup, scene->getCup(), [](eng::Color4B c) { return testsupport::nearColor(c, kGold, 12); });
+    const int gold =
+        countIn(cup, scene->getCup(), [](eng::Color4B c) { return testsupport::nearColor(c, kGold, 12); });
     EXPECT_GT(gold, 3000) << "the cup is gold";
 
     app->advance(1.5);
@@ -205,7 +217,9 @@ TEST_F(DailyRender, AMonthAllDoneShowsTheGoldCupAndThenItsReward) {
     app->advance(0.5);
     eng::Image reward = shoot("reward");
     EXPECT_GT(countIn(reward, dialog->getButton(), white), 300) << "the button's white title";
-    EXPECT_GT(countIn(reward, dialog->getContent(), [](eng::Color4B c) { return testsupport::nearColor(c, kGold, 12); }), 3000)
+    EXPECT_GT(countIn(reward, dialog->getContent(),
+                      [](eng::Color4B c) { return testsupport::nearColor(c, kGold, 12); }),
+              3000)
         << "the golden reward cup";
 }
 
