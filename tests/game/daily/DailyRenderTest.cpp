@@ -76,6 +76,7 @@ protected:
         app->tick();
     }
     void TearDown() override {
+        eng::MainThreadQueue::shared().setDrainBudget({});
         scene_ = nullptr;
         finishRequests();
         SceneStack::clear();
@@ -240,11 +241,14 @@ TEST_F(DailyRender, AFirstRunWithoutTheArchiveSaysSoInEitherLanguage) {
         Settings::setLang(lang);
         PackStore::unload();
         LevelManager::unload();
+        // The archive's failure is held back until the asking page is shot.
+        eng::MainThreadQueue::shared().setDrainBudget([] { return size_t(0); });
         DailyScene* scene = open();
         ASSERT_EQ(scene->getPages(), nullptr);
         ASSERT_NE(scene->getOfflinePage(), nullptr);
         EXPECT_TRUE(scene->isLoadingArchive());
         eng::Image asking = shoot(name + "-asking");
+        eng::MainThreadQueue::shared().setDrainBudget({});
         finishRequests();
         app->advance(0.2);
         EXPECT_FALSE(scene->isLoadingArchive());
