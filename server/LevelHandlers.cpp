@@ -98,9 +98,8 @@ ApiResponse hotLevels(RequestContext& ctx) {
     };
     std::vector<Candidate> candidates;
     for (const DbRow& row : ctx.db.query(
-             "SELECT l.id, l.created_at,"
-             " (SELECT COUNT(*) FROM likes k WHERE k.level_id = l.id AND k.user_id <> l.author_id)"
-             " FROM levels l WHERE l.pool = 0 AND l.status = 0 ORDER BY l.created_at DESC, l.id DESC LIMIT ?",
+             "SELECT l.id, l.created_at, COALESCE(s.other_likes, 0)"
+             " FROM levels l LEFT JOIN level_stats s ON s.level_id = l.id WHERE l.pool = 0 AND l.status = 0 ORDER BY l.created_at DESC, l.id DESC LIMIT ?",
              {int64_t(LevelHandlers::kHotCandidates)})) {
         int64_t created = row.getInt(1);
         candidates.push_back(

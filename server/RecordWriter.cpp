@@ -8,20 +8,15 @@ using json = nlohmann::json;
 
 const char* const RecordWriter::kLevelSelect =
     "SELECT l.id, l.name, l.share_code, l.sort, l.author_id, l.data,"
-    " (SELECT COUNT(*) FROM likes k WHERE k.level_id = l.id),"
-    " (SELECT COUNT(*) FROM comments c WHERE c.level_id = l.id),"
+    " COALESCE(s.likes, 0), COALESCE(s.comments, 0),"
     " (SELECT COUNT(*) FROM likes k WHERE k.level_id = l.id AND k.user_id = ?)"
-    " FROM levels l ";
+    " FROM levels l LEFT JOIN level_stats s ON s.level_id = l.id ";
 
 namespace {
 
 const char* const kUserSelect =
     "SELECT u.id, u.name, u.avatar, u.decor, u.country,"
-    " (SELECT COUNT(*) FROM levels l WHERE l.author_id = u.id AND l.pool = 0),"
-    " (SELECT COUNT(*) FROM follows f WHERE f.follower_id = u.id),"
-    " (SELECT COUNT(*) FROM follows f WHERE f.followee_id = u.id),"
-    " (SELECT COUNT(*) FROM likes k JOIN levels l ON l.id = k.level_id WHERE l.author_id = u.id)"
-    " FROM users u WHERE u.id ";
+    " u.level_count, u.follow_count, u.fan_count, u.like_count FROM users u WHERE u.id ";
 
 json userRecord(const DbRow& row) {
     return {{"id", row.getInt(0)},           {"name", row.getText(1)},
