@@ -106,7 +106,8 @@ CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);
         // daily ids too): likes, likes from players other than the author, comments, finishes and the
         // sum of their seconds; per player: visible levels, players followed, followers, likes of all
         // their levels. Where one write changes two players' rows, one statement updates both (in
-        // key order), so that concurrent writers take the row locks in the same order.
+        // key order), and a level's counts are always updated before a player's, so that concurrent
+        // writers take the row locks in the same order.
         {2,
          R"(
 CREATE TABLE level_stats (
@@ -170,15 +171,15 @@ ALTER TABLE users ADD COLUMN like_count BIGINT NOT NULL DEFAULT 0;
               " WHERE id = OLD.author_id;"},
              {"levels_moved", "AFTER UPDATE OF author_id, pool ON levels",
               "OLD.author_id <> NEW.author_id OR OLD.pool <> NEW.pool",
+              "UPDATE level_stats SET other_likes ="
+              " (SELECT COUNT(*) FROM likes WHERE level_id = NEW.id AND user_id <> NEW.author_id)"
+              " WHERE level_id = NEW.id;"
               "UPDATE users SET"
               " level_count = level_count - CASE WHEN id = OLD.author_id AND OLD.pool = 0 THEN 1 ELSE 0 END"
               " + CASE WHEN id = NEW.author_id AND NEW.pool = 0 THEN 1 ELSE 0 END,"
               " like_count = like_count + (SELECT COUNT(*) FROM likes WHERE level_id = NEW.id)"
               " * (CASE WHEN id = NEW.author_id THEN 1 ELSE 0 END - CASE WHEN id = OLD.author_id THEN 1 ELSE 0 END)"
-              " WHERE id IN (OLD.author_id, NEW.author_id);"
-              "UPDATE level_stats SET other_likes ="
-              " (SELECT COUNT(*) FROM likes WHERE level_id = NEW.id AND user_id <> NEW.author_id)"
-              " WHERE level_id = NEW.id;"},
+              " WHERE id IN (OLD.author_id, NEW.author_id);"},
          },
          R"(
 INSERT INTO level_stats(level_id, likes, other_likes, comments, finishes, seconds)

@@ -6,11 +6,13 @@ namespace server {
 
 using json = nlohmann::json;
 
-const char* const RecordWriter::kLevelSelect =
-    "SELECT l.id, l.name, l.share_code, l.sort, l.author_id, l.data,"
-    " COALESCE(s.likes, 0), COALESCE(s.comments, 0),"
-    " (SELECT COUNT(*) FROM likes k WHERE k.level_id = l.id AND k.user_id = ?)"
-    " FROM levels l LEFT JOIN level_stats s ON s.level_id = l.id ";
+std::string RecordWriter::levelSelect(bool withData) {
+    return std::string("SELECT l.id, l.name, l.share_code, l.sort, l.author_id, ") +
+           (withData ? "l.data" : "''") +
+           ", COALESCE(s.likes, 0), COALESCE(s.comments, 0),"
+           " (SELECT COUNT(*) FROM likes k WHERE k.level_id = l.id AND k.user_id = ?)"
+           " FROM levels l LEFT JOIN level_stats s ON s.level_id = l.id ";
+}
 
 namespace {
 
@@ -24,6 +26,53 @@ json userRecord(const DbRow& row) {
             {"country", row.getText(4)},     {"created_count", row.getInt(5)},
             {"follow_count", row.getInt(6)}, {"fans_count", row.getInt(7)},
             {"like_count", row.getInt(8)}};
+}
+
+// A JSON string as nlohmann::json writes it; plain ASCII text (the usual case) is copied as it is.
+void appendString(std::string& out, const std::string& text) {
+    bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        auto b = static_cast<unsigned char>(c);
+        return b >= 0x20 && b < 0x7f && c != '"' && c != '\\';
+    });
+    if (plain) {
+        out += '"';
+        out += text;
+        out += '"';
+    } else {
+        out += json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+    }
+}
+
+void appendMember(std::string& out, const char* key, const std::string& text) {
+    out += '"';
+    out += key;
+    out += "\":";
+    appendString(out, text);
+    out += ',';
+}
+
+void appendMember(std::string& out, const char* key, int64_t value) {
+    out += '"';
+    out += key;
+    out += "\":";
+    out += std::to_string(value);
+    out += ',';
+}
+
+// The text of userRecord(row), members in the same (sorted) order.
+std::string userText(const DbRow& row) {
+    std::string out = "{";
+    appendMember(out, "avatar", row.getText(2));
+    appendMember(out, "country", row.getText(4));
+    appendMember(out, "created_count", row.getInt(5));
+    appendMember(out, "decor", row.getText(3));
+    appendMember(out, "fans_count", row.getInt(7));
+    appendMember(out, "follow_count", row.getInt(6));
+    appendMember(out, "id", row.getInt(0));
+    appendMember(out, "like_count", row.getInt(8));
+    appendMember(out, "name", row.getText(1));
+    out.back() = '}';
+    return out;
 }
 
 // " IN (?,?,...)" for `count` values.
@@ -43,7 +92,14 @@ json RecordWriter::user(int64_t userId) {
     auto row = db_.queryOne(std::string(kUserSelect) + "= ?", {userId});
     json value = row ? userRecord(*row) : json();
     users_[userId] = value;
+    userTexts_[userId] = row ? server::userText(*row) : std::string();
     return value;
+}
+
+const std::string& RecordWriter::userText(int64_t userId) {
+    if (!userTexts_.count(userId))
+        user(userId);
+    return userTexts_[userId];
 }
 
 void RecordWriter::prefetchUsers(const std::vector<int64_t>& ids) {
@@ -56,10 +112,14 @@ void RecordWriter::prefetchUsers(const std::vector<int64_t>& ids) {
     for (size_t start = 0; start < wanted.size(); start += kBatch) {
         size_t end = std::min(wanted.size(), start + kBatch);
         DbParams params(wanted.begin() + long(start), wanted.begin() + long(end));
-        for (size_t i = start; i < end; ++i)
+        for (size_t i = start; i < end; ++i) {
             users_[wanted[i]] = json(); // none unless the query finds it
-        for (const DbRow& row : db_.query(std::string(kUserSelect) + inList(end - start), params))
+            userTexts_[wanted[i]].clear();
+        }
+        for (const DbRow& row : db_.query(std::string(kUserSelect) + inList(end - start), params)) {
             users_[row.getInt(0)] = userRecord(row);
+            userTexts_[row.getInt(0)] = server::userText(row);
+        }
     }
 }
 
@@ -96,6 +156,55 @@ json RecordWriter::level(const DbRow& row, bool withData, int64_t shownId) {
     return record;
 }
 
+void RecordWriter::appendLevel(std::string& out, const DbRow& row, bool withData, int64_t shownId) {
+    // The members of level(), in the same (sorted) order.
+    out += '{';
+    appendMember(out, "comments", row.getInt(7));
+    if (withData) {
+        // The stored picture is the server's own canonical JSON: copied in, not parsed and written again.
+        std::string data = row.getText(5);
+        out += "\"data\":";
+        out += data.empty() ? std::string("null") : data;
+        out += ',';
+    }
+    appendMember(out, "id", shownId ? shownId : row.getInt(0));
+    out += row.getInt(8) > 0 ? "\"liked\":true," : "\"liked\":false,";
+    appendMember(out, "likes", row.getInt(6));
+    appendMember(out, "name", row.getText(1));
+    appendMember(out, "shareCode", row.getText(2));
+    appendMember(out, "sort", row.getInt(3));
+    const std::string& author = userText(row.getInt(4));
+    if (!author.empty()) {
+        out += "\"user\":";
+        out += author;
+        out += ',';
+    }
+    out.back() = '}';
+}
+
+std::string RecordWriter::levelText(const DbRow& row, int64_t shownId) {
+    std::string out;
+    appendLevel(out, row, true, shownId);
+    return out;
+}
+
+std::string RecordWriter::levelsText(const DbRows& rows) {
+    std::vector<int64_t> authors;
+    authors.reserve(rows.size());
+    for (const DbRow& row : rows)
+        authors.push_back(row.getInt(4));
+    prefetchUsers(authors);
+    std::string out = "[";
+    out.reserve(rows.size() * 400);
+    for (const DbRow& row : rows) {
+        appendLevel(out, row, false, 0);
+        out += ',';
+    }
+    if (out.size() > 1)
+        out.pop_back();
+    return out + "]";
+}
+
 json RecordWriter::levels(const DbRows& rows) {
     std::vector<int64_t> authors;
     authors.reserve(rows.size());
@@ -123,13 +232,13 @@ json RecordWriter::users(const DbRows& rows) {
     return {{"users", std::move(list)}};
 }
 
-DbRows RecordWriter::queryLevels(const std::string& where, DbParams params) {
+DbRows RecordWriter::queryLevels(const std::string& where, DbParams params, bool withData) {
     DbParams all;
     all.reserve(params.size() + 1);
     all.emplace_back(viewerId_);
     for (DbValue& p : params)
         all.push_back(std::move(p));
-    return db_.query(std::string(kLevelSelect) + where, all);
+    return db_.query(levelSelect(withData) + where, all);
 }
 
 } // namespace server
