@@ -85,21 +85,29 @@ std::string inList(size_t count) {
 
 } // namespace
 
-json RecordWriter::user(int64_t userId) {
+RecordWriter::UserEntry& RecordWriter::userEntry(int64_t userId) {
     auto found = users_.find(userId);
     if (found != users_.end())
         return found->second;
-    auto row = db_.queryOne(std::string(kUserSelect) + "= ?", {userId});
-    json value = row ? userRecord(*row) : json();
-    users_[userId] = value;
-    userTexts_[userId] = row ? server::userText(*row) : std::string();
-    return value;
+    UserEntry& entry = users_[userId];
+    entry.row = db_.queryOne(std::string(kUserSelect) + "= ?", {userId});
+    return entry;
+}
+
+json RecordWriter::user(int64_t userId) {
+    UserEntry& entry = userEntry(userId);
+    if (!entry.row)
+        return json();
+    if (entry.value.is_null())
+        entry.value = userRecord(*entry.row);
+    return entry.value;
 }
 
 const std::string& RecordWriter::userText(int64_t userId) {
-    if (!userTexts_.count(userId))
-        user(userId);
-    return userTexts_[userId];
+    UserEntry& entry = userEntry(userId);
+    if (entry.row && entry.text.empty())
+        entry.text = server::userText(*entry.row);
+    return entry.text;
 }
 
 void RecordWriter::prefetchUsers(const std::vector<int64_t>& ids) {
@@ -112,14 +120,11 @@ void RecordWriter::prefetchUsers(const std::vector<int64_t>& ids) {
     for (size_t start = 0; start < wanted.size(); start += kBatch) {
         size_t end = std::min(wanted.size(), start + kBatch);
         DbParams params(wanted.begin() + long(start), wanted.begin() + long(end));
-        for (size_t i = start; i < end; ++i) {
-            users_[wanted[i]] = json(); // none unless the query finds it
-            userTexts_[wanted[i]].clear();
-        }
-        for (const DbRow& row : db_.query(std::string(kUserSelect) + inList(end - start), params)) {
-            users_[row.getInt(0)] = userRecord(row);
-            userTexts_[row.getInt(0)] = server::userText(row);
-        }
+        for (size_t i = start; i < end; ++i)
+            users_[wanted[i]]; // none unless the query finds it
+        // Kept as rows: each is written as a value or as text only when a record asks for it.
+        for (DbRow& row : db_.query(std::string(kUserSelect) + inList(end - start), params))
+            users_[row.getInt(0)].row = std::move(row);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,14 @@ private:
 
     DbConnection& db_;
     int64_t viewerId_;
-    std::map<int64_t, nlohmann::json> users_;
-    std::map<int64_t, std::string> userTexts_;
+    struct UserEntry {
+        std::optional<DbRow> row; // none: no such user
+        nlohmann::json value;     // built from the row when first asked for
+        std::string text;         // the same
+    };
+    UserEntry& userEntry(int64_t userId);
+
+    std::map<int64_t, UserEntry> users_;
 };
 
 } // namespace server

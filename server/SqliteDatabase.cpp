@@ -159,9 +159,9 @@ void SqliteDatabase::readTransaction(const std::function<void(DbConnection&)>& w
     }
     bool writes = false;
     try {
-        reader->executeScript("BEGIN");
+        reader->query("BEGIN", {});
         work(*reader);
-        reader->executeScript("COMMIT");
+        reader->query("COMMIT", {});
     } catch (const DbReadOnlyError&) {
         writes = true; // run again on the writer, from the start
     } catch (...) {
@@ -178,7 +178,7 @@ void SqliteDatabase::readTransaction(const std::function<void(DbConnection&)>& w
 
 void SqliteDatabase::rollback(Connection& connection) {
     try {
-        connection.executeScript("ROLLBACK");
+        connection.query("ROLLBACK", {});
     } catch (const DbError&) {
         // The failed statement may already have ended the transaction.
     }
@@ -194,13 +194,14 @@ void SqliteDatabase::giveBack(std::unique_ptr<Connection> reader) {
 
 void SqliteDatabase::transaction(const std::function<void(DbConnection&)>& work) {
     std::lock_guard lock(mutex_);
-    connection_->executeScript("BEGIN IMMEDIATE");
+    // Prepared once like every other statement (sqlite3_exec would parse them on every request).
+    connection_->query("BEGIN IMMEDIATE", {});
     try {
         work(*connection_);
-        connection_->executeScript("COMMIT");
+        connection_->query("COMMIT", {});
     } catch (...) {
         try {
-            connection_->executeScript("ROLLBACK");
+            connection_->query("ROLLBACK", {});
         } catch (const DbError&) {
             // The failed statement may already have ended the transaction.
         }
