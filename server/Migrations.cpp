@@ -107,7 +107,9 @@ CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);
         // sum of their seconds; per player: visible levels, players followed, followers, likes of all
         // their levels. Where one write changes two players' rows, one statement updates both (in
         // key order), and a level's counts are always updated before a player's, so that concurrent
-        // writers take the row locks in the same order.
+        // writers take the row locks in the same order. Messages get an index by level and sender: a
+        // like asks whether its player was already told of it, and deleting a level removes its
+        // messages, and both read every message without it.
         {2,
          R"(
 CREATE TABLE level_stats (
@@ -121,6 +123,7 @@ ALTER TABLE users ADD COLUMN level_count BIGINT NOT NULL DEFAULT 0;
 ALTER TABLE users ADD COLUMN follow_count BIGINT NOT NULL DEFAULT 0;
 ALTER TABLE users ADD COLUMN fan_count BIGINT NOT NULL DEFAULT 0;
 ALTER TABLE users ADD COLUMN like_count BIGINT NOT NULL DEFAULT 0;
+CREATE INDEX messages_level ON messages(level_id, from_user_id, type);
 )",
          {},
          {
