@@ -265,19 +265,10 @@ void BigGameScene::onTouchEnded(eng::Touch*, eng::Event*) {
 
 // --- Pieces on the board -----------------------------------------------------------------------------------
 
-void BigGameScene::addShape(SmallShape* shape) {
+void BigGameScene::addShape(BasicShape* shape) {
     piecesLayer_->addChild(shape, SmallShape::kZNormal);
-    shape->setAnimationFrame(animationFrame_);
+    shape->setAnimationFrame(animationFrame_, true);
     scheduleOnce([this](float) { checkResult(); }, kCheckResultDelay, "checkResult");
-}
-
-bool BigGameScene::checkCollision(const SmallShape* shape) const {
-    for (const auto& child : piecesLayer_->getChildren()) {
-        auto* other = dynamic_cast<const SmallShape*>(child.get());
-        if (other && other != shape && shape->hasCollsion(other))
-            return true;
-    }
-    return false;
 }
 
 bool BigGameScene::isShapeInPlace(const SmallShape* shape) const {
@@ -408,7 +399,7 @@ void BigGameScene::nextAnimationFrame() {
     animationFrame_ = (animationFrame_ + 1) % frames;
     for (const auto& child : piecesLayer_->getChildren())
         if (auto* shape = dynamic_cast<SmallShape*>(child.get()); shape && !shape->isSelected())
-            shape->setAnimationFrame(animationFrame_);
+            shape->setAnimationFrame(animationFrame_, true);
 }
 
 // --- Completion --------------------------------------------------------------------------------------------

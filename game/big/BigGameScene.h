@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/play/BasicGame.h"
+#include "game/big/SmallShape.h"
 
 #include "engine/base/RefPtr.h"
 
@@ -23,7 +24,6 @@ namespace game {
 
 class BigLevel;
 class BigSlice;
-class SmallShape;
 class SmallShapeDrawer;
 
 // One slice of a big puzzle, played like a level: the slice's silhouette on the board, its pieces in the
@@ -33,18 +33,7 @@ class SmallShapeDrawer;
 // started from there, else to the screen below (the gallery).
 class BigGameScene : public BasicGame {
 public:
-    static constexpr uint32_t kBackgroundColor = 0xFFD1DEF2;
-    static constexpr int kZBoard = 10;
-    static constexpr int kZPieces = 10;
-    static constexpr int kZOutline = 9;
-    static constexpr int kZDestHint = 9;
-    static constexpr int kZHint = 10;
-    static constexpr int kZMenu = 100;
-    static constexpr int kTagPetSlot = 104;
-    static constexpr int kTagCoins = 105;
     static constexpr int kTagBack = 107;
-    static constexpr int64_t kTapNanos = 100'000'000;
-    static constexpr float kCheckResultDelay = 0.2f;
     static constexpr float kPushSeconds = 0.15f;
     static constexpr float kOverviewSeconds = 0.4f;
 
@@ -63,8 +52,7 @@ public:
     // The finished slice in the answer dialog.
     void revealResult() override;
 
-    void addShape(SmallShape* shape);
-    bool checkCollision(const SmallShape* shape) const;
+    void addShape(BasicShape* shape) override;
     bool isShapeInPlace(const SmallShape* shape) const;
     // Ends the slice when the tray is empty and the board's pieces cover the slice, each cell once.
     void checkResult();
@@ -79,11 +67,11 @@ public:
     const BigSlice& getSlice() const;
     int getSliceIndex() const { return sliceIndex_; }
     bool isFromPreview() const { return fromPreview_; }
-    eng::Node* getBoard() const { return board_.get(); }
-    eng::Node* getPiecesLayer() const { return piecesLayer_.get(); }
+    eng::Node* getBoard() const override { return board_.get(); }
+    eng::Node* getPiecesLayer() const override { return piecesLayer_.get(); }
     eng::DrawNode* getOutline() const { return outline_.get(); }
     SmallShapeDrawer* getDrawer() const { return drawer_.get(); }
-    SmallShape* getHintShape() const { return hintShape_.get(); }
+    SmallShape* getHintShape() const override { return hintShape_.get(); }
     eng::Node* getHintNode() const { return hintNode_.get(); }
     eng::Sprite* getHintFinger() const { return hintFinger_.get(); }
     const std::vector<eng::RefPtr<SmallShape>>& getAllShapes() const { return allShapes_; }

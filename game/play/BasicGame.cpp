@@ -1,5 +1,6 @@
 #include "game/play/BasicGame.h"
 
+#include "game/play/BasicShape.h"
 #include "game/play/HintButton.h"
 #include "game/play/PreviewButton.h"
 
@@ -27,6 +28,18 @@ BasicGame::BasicGame() {
 BasicGame::~BasicGame() {
     if (currentGame == this)
         currentGame = nullptr;
+}
+
+bool BasicGame::checkCollision(const BasicShape* shape) const {
+    eng::Node* pieces = getPiecesLayer();
+    if (!pieces)
+        return false;
+    for (const auto& child : pieces->getChildren()) {
+        auto* other = dynamic_cast<const BasicShape*>(child.get());
+        if (other && other != shape && shape->hasCollsion(other))
+            return true;
+    }
+    return false;
 }
 
 bool BasicGame::init() {

@@ -2,7 +2,11 @@
 
 #include "engine/scene/Scene.h"
 
+#include <cstdint>
+
 namespace game {
+
+class BasicShape;
 
 // The base of every puzzle scene (a level's and a big puzzle's): the game-over flag, the help hooks and
 // their preview and hint buttons, the star twinkles and the pulse that reminds a player who has been stuck
@@ -14,6 +18,19 @@ public:
     static constexpr int kTagWizard = 102;
     static constexpr int kZStars = 9;
     static constexpr int kZHelpButtons = 100;
+    // The board (with the pieces' layer, the outline, landing hints and hints) and the menu above it.
+    static constexpr int kZBoard = 10;
+    static constexpr int kZPieces = 10;
+    static constexpr int kZOutline = 9;
+    static constexpr int kZDestHint = 9;
+    static constexpr int kZHint = 10;
+    static constexpr int kZMenu = 100;
+    static constexpr int kTagPetSlot = 104;
+    static constexpr int kTagCoins = 105;
+    static constexpr uint32_t kBackgroundColor = 0xFFD1DEF2;
+    // A touch on a placed piece released sooner than this sends the piece back to the tray.
+    static constexpr int64_t kTapNanos = 100'000'000;
+    static constexpr float kCheckResultDelay = 0.2f;
     // The preview and hint buttons sit in the bottom corners, this far from the sides.
     static constexpr float kHelpButtonInset = 106.f;
     static constexpr float kHelpButtonY = 60.f;
@@ -30,6 +47,17 @@ public:
     virtual void revealResult() {}
     // Leaves the game.
     virtual void back() = 0;
+
+    // The node the board's pieces and their landing hints are drawn in (board cells at IVec2::toGL), and
+    // the layer in it that holds the placed pieces; null in a game without a board.
+    virtual eng::Node* getBoard() const { return nullptr; }
+    virtual eng::Node* getPiecesLayer() const { return nullptr; }
+    // Whether `shape` at its landing cell would overlap another piece on the board.
+    bool checkCollision(const BasicShape* shape) const;
+    // Takes a piece that left the tray for the board.
+    virtual void addShape(BasicShape*) {}
+    // The piece a hint points at (only it can be taken from the tray meanwhile), or null.
+    virtual BasicShape* getHintShape() const { return nullptr; }
 
 protected:
     BasicGame();

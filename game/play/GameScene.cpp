@@ -63,7 +63,6 @@ constexpr int kHintCoinThreshold = 49;
 constexpr uint32_t kTitleColor = 0xFF333333;
 // What a hint is worth in coins, for the analytics of a hint used.
 constexpr int kHintPrice = 50;
-constexpr uint8_t kHintOpacity = 102;
 // The hint finger points from this far below the piece and its place.
 constexpr float kFingerDrop = 80.f;
 // The texts of the question before leaving: "QUIT", "Progress of this will lost. Are you sure to quit?",
@@ -405,18 +404,9 @@ void GameScene::onTouchEnded(eng::Touch*, eng::Event*) {
 
 // --- Pieces on the board -----------------------------------------------------------------------------------
 
-void GameScene::addShape(Shape* shape) {
+void GameScene::addShape(BasicShape* shape) {
     piecesLayer_->addChild(shape, Shape::kZNormal);
     scheduleOnce([this](float) { checkResult(); }, kCheckResultDelay, "checkResult");
-}
-
-bool GameScene::checkCollision(const Shape* shape) const {
-    for (const auto& child : piecesLayer_->getChildren()) {
-        auto* other = dynamic_cast<const Shape*>(child.get());
-        if (other && other != shape && shape->hasCollsion(other))
-            return true;
-    }
-    return false;
 }
 
 bool GameScene::isShapeInPlace(const Shape* shape) const {
@@ -544,7 +534,7 @@ eng::Node* GameScene::createHint(int index) {
             continue;
         if (eng::Sprite* cell = eng::Sprite::createWithSpriteFrameName(getColorRes(color))) {
             cell->setPosition(block.x * kGridWidth, block.y * kGridWidth);
-            cell->setOpacity(kHintOpacity);
+            cell->setOpacity(Shape::kGhostOpacity);
             node->addChild(cell);
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/play/BasicGame.h"
+#include "game/play/Shape.h"
 #include "game/play/PlayProgress.h"
 
 #include "engine/base/RefPtr.h"
@@ -23,7 +24,6 @@ namespace game {
 class GameOverLayer;
 class KeyboardPlay;
 class LevelData;
-class Shape;
 class ShapeDrawer;
 
 // The play screen of one level: the picture's silhouette on the board, the shuffled pieces in the tray
@@ -33,17 +33,9 @@ class ShapeDrawer;
 // results.
 class GameScene : public BasicGame {
 public:
-    static constexpr int kZBoard = 10;
-    static constexpr int kZPieces = 10;
-    static constexpr int kZOutline = 9;
-    static constexpr int kZDestHint = 9;
-    static constexpr int kZHint = 10;
-    static constexpr int kZMenu = 100;
     static constexpr int kZBoardZoomed = 122;
     static constexpr int kZWizard = 200;
     static constexpr int kTagCommentButton = 103;
-    static constexpr int kTagPetSlot = 104;
-    static constexpr int kTagCoins = 105;
     static constexpr int kTagAdBox = 106;
     // The pet's video offer comes first after this many seconds, then at this interval.
     static constexpr float kAdBoxDelay = 20.f;
@@ -51,10 +43,6 @@ public:
     // The packaged levels (by index) that introduce the hint and the preview buttons.
     static constexpr int kHintWizardLevel = 1;
     static constexpr int kPreviewWizardLevel = 2;
-    static constexpr uint32_t kBackgroundColor = 0xFFD1DEF2;
-    // A touch on a placed piece released sooner than this sends the piece back to the tray.
-    static constexpr int64_t kTapNanos = 100'000'000;
-    static constexpr float kCheckResultDelay = 0.2f;
     static constexpr float kOpenFadeSeconds = 0.8f;
     static constexpr float kBackSeconds = 0.15f;
     // The finished picture is zoomed to fit this box above the screen's centre, never enlarged.
@@ -83,9 +71,7 @@ public:
     std::string getTitle() const;
 
     // Takes a piece that left the tray; the result is checked shortly after.
-    void addShape(Shape* shape);
-    // Whether `shape` at its landing cell would overlap another piece on the board.
-    bool checkCollision(const Shape* shape) const;
+    void addShape(BasicShape* shape) override;
     // Whether the piece lies at its own place in the picture.
     bool isShapeInPlace(const Shape* shape) const;
     // Ends the game when the tray is empty and the board pieces cover every cell of the picture, each
@@ -111,11 +97,11 @@ public:
     eng::Sprite* getHintFinger() const { return hintFinger_.get(); }
 
     LevelData* getLevel() const { return level_.get(); }
-    eng::Node* getBoard() const { return board_.get(); }
-    eng::Node* getPiecesLayer() const { return piecesLayer_.get(); }
+    eng::Node* getBoard() const override { return board_.get(); }
+    eng::Node* getPiecesLayer() const override { return piecesLayer_.get(); }
     ShapeDrawer* getDrawer() const { return drawer_.get(); }
     Shape* getSelectedShape() const { return selectedShape_.get(); }
-    Shape* getHintShape() const { return hintShape_.get(); }
+    Shape* getHintShape() const override { return hintShape_.get(); }
     // Every piece, in piece order.
     const std::vector<eng::RefPtr<Shape>>& getAllShapes() const { return allShapes_; }
     int getAnimationFrame() const { return animationFrame_; }
