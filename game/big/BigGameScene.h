@@ -13,10 +13,7 @@
 
 namespace eng {
 class DrawNode;
-class Event;
 class EventListenerKeyboard;
-class EventListenerTouchOneByOne;
-class Sprite;
 class Touch;
 } // namespace eng
 
@@ -55,7 +52,7 @@ public:
     void addShape(BasicShape* shape) override;
     bool isShapeInPlace(const SmallShape* shape) const;
     // Ends the slice when the tray is empty and the board's pieces cover the slice, each cell once.
-    void checkResult();
+    void checkResult() override;
     // Puts every piece on its place at once and completes the slice (the screen directory's shortcut).
     void solveNow();
 
@@ -71,9 +68,8 @@ public:
     eng::Node* getPiecesLayer() const override { return piecesLayer_.get(); }
     eng::DrawNode* getOutline() const { return outline_.get(); }
     SmallShapeDrawer* getDrawer() const { return drawer_.get(); }
-    SmallShape* getHintShape() const override { return hintShape_.get(); }
-    eng::Node* getHintNode() const { return hintNode_.get(); }
-    eng::Sprite* getHintFinger() const { return hintFinger_.get(); }
+    BasicShapeDrawer* getTray() const override;
+    SmallShape* getHintShape() const { return static_cast<SmallShape*>(BasicGame::getHintShape()); }
     const std::vector<eng::RefPtr<SmallShape>>& getAllShapes() const { return allShapes_; }
     int getAnimationFrame() const { return animationFrame_; }
     // The board's shift that centres a slice with these bounds on the 16 x 18 board.
@@ -92,7 +88,6 @@ private:
     void createShapes();
     void createHud();
     void nextAnimationFrame();
-    void clearHint();
     SmallShape* pickHintShape() const;
     SmallShape* findShape(eng::Vec2 worldPoint) const;
     bool coversSliceOnce() const;
@@ -101,9 +96,8 @@ private:
     // "b_<position>_<slice>" for the analytics.
     std::string statsName() const;
 
-    bool onTouchBegan(eng::Touch* touch, eng::Event* event);
-    void onTouchMoved(eng::Touch* touch, eng::Event* event);
-    void onTouchEnded(eng::Touch* touch, eng::Event* event);
+    // A touch on a placed piece (only the hinted one while a hint shows) picks it up.
+    bool onBoardTouchBegan(eng::Touch* touch) override;
 
     eng::RefPtr<BigLevel> level_;
     int sliceIndex_ = 0;
@@ -113,13 +107,7 @@ private:
     eng::RefPtr<eng::DrawNode> outline_;
     eng::RefPtr<SmallShapeDrawer> drawer_;
     std::vector<eng::RefPtr<SmallShape>> allShapes_;
-    eng::RefPtr<SmallShape> selectedShape_;
-    eng::RefPtr<SmallShape> hintShape_;
-    eng::RefPtr<eng::Node> hintNode_;
-    eng::RefPtr<eng::Sprite> hintFinger_;
-    eng::RefPtr<eng::EventListenerTouchOneByOne> touchListener_;
     eng::RefPtr<eng::EventListenerKeyboard> keyListener_;
-    int64_t touchStartTime_ = 0;
     int animationFrame_ = 0;
 };
 

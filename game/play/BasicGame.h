@@ -1,12 +1,21 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Scene.h"
 
 #include <cstdint>
+#include <vector>
+
+namespace eng {
+class EventListenerTouchOneByOne;
+class Sprite;
+class Touch;
+} // namespace eng
 
 namespace game {
 
 class BasicShape;
+class BasicShapeDrawer;
 
 // The base of every puzzle scene (a level's and a big puzzle's): the game-over flag, the help hooks and
 // their preview and hint buttons, the star twinkles and the pulse that reminds a player who has been stuck
@@ -54,10 +63,20 @@ public:
     virtual eng::Node* getPiecesLayer() const { return nullptr; }
     // Whether `shape` at its landing cell would overlap another piece on the board.
     bool checkCollision(const BasicShape* shape) const;
+    // The tray the pieces come from, or null in a game without one.
+    virtual BasicShapeDrawer* getTray() const { return nullptr; }
     // Takes a piece that left the tray for the board.
     virtual void addShape(BasicShape*) {}
-    // The piece a hint points at (only it can be taken from the tray meanwhile), or null.
-    virtual BasicShape* getHintShape() const { return nullptr; }
+    // Ends the game when the pieces are all in place.
+    virtual void checkResult() {}
+
+    // The piece held on the board, or null.
+    BasicShape* getSelectedShape() const { return selectedShape_.get(); }
+    // The piece a hint points at (only it can be taken from the tray meanwhile), or null; the translucent
+    // copy of it at its place, and the finger going there.
+    BasicShape* getHintShape() const { return hintShape_.get(); }
+    eng::Node* getHintNode() const { return hintNode_.get(); }
+    eng::Sprite* getHintFinger() const { return hintFinger_.get(); }
 
 protected:
     BasicGame();
@@ -70,8 +89,50 @@ protected:
     void addHelpButtons();
     // The star twinkles, at the scene's origin.
     void addStars();
+    // The pet badge's place and the coin badge at the top right; returns the pet badge's place.
+    eng::Node* addHudSlots();
+    // Asks "QUIT" before leaving a game in progress; back() when the player confirms.
+    void askBeforeLeaving();
+    // Whether the player has a hint at hand: one in store or the coins to buy one.
+    static bool hasHintAtHand();
+
+    // Touches on the board: listening starts when the scene enters and stops when it exits. A touch picks
+    // up a placed piece (onBoardTouchBegan), drags it, and lets it go: a quick tap or a drop over the tray
+    // sends it back to the tray, anywhere else it snaps to the board; the result is checked then.
+    void listenToBoardTouches();
+    void stopListeningToBoardTouches();
+    virtual bool onBoardTouchBegan(eng::Touch*) { return false; }
+    void onBoardTouchMoved(eng::Touch* touch);
+    void onBoardTouchEnded(eng::Touch* touch);
+    // Picks up `shape` from the board, putting down the piece held before.
+    void selectShape(BasicShape* shape);
+
+    // Points the hint at `shape`: its translucent copy `hintNode` goes onto the board at its place, and the
+    // pieces lying there go back to the tray, which scrolls to its start.
+    void startHint(BasicShape* shape, eng::Node* hintNode);
+    // The finger going from the hinted piece to `target` (world points) over and over.
+    void runHintFinger(eng::Vec2 target);
+    void clearHint();
+    // Every piece onto its own place at once, the tray emptied.
+    template <class ShapeT>
+    void putShapesInPlace(const std::vector<eng::RefPtr<ShapeT>>& shapes) {
+        for (const auto& shape : shapes)
+            putShapeInPlace(shape.get());
+        finishPuttingInPlace();
+    }
 
     bool gameOver = false;
+    eng::RefPtr<BasicShape> selectedShape_;
+    eng::RefPtr<BasicShape> hintShape_;
+    eng::RefPtr<eng::Node> hintNode_;
+    eng::RefPtr<eng::Sprite> hintFinger_;
+
+private:
+    void putShapeInPlace(BasicShape* shape);
+    void finishPuttingInPlace();
+
+    eng::RefPtr<eng::EventListenerTouchOneByOne> touchListener_;
+    int64_t touchStartTime_ = 0;
 };
 
 } // namespace game

@@ -13,9 +13,6 @@
 
 namespace eng {
 class EventListenerKeyboard;
-class EventListenerTouchOneByOne;
-class Event;
-class Sprite;
 class Touch;
 } // namespace eng
 
@@ -76,7 +73,7 @@ public:
     bool isShapeInPlace(const Shape* shape) const;
     // Ends the game when the tray is empty and the board pieces cover every cell of the picture, each
     // exactly once (pieces of equal outline may sit in each other's places).
-    void checkResult();
+    void checkResult() override;
     bool coversPictureOnce() const;
 
     // Puts every piece on its own place at once and ends the game as a finished play would (the screen
@@ -93,15 +90,14 @@ public:
     // The translucent copy of piece `index` at its place in the picture.
     eng::Node* createHint(int index);
     void updateHintFinger();
-    eng::Node* getHintNode() const { return hintNode_.get(); }
-    eng::Sprite* getHintFinger() const { return hintFinger_.get(); }
 
     LevelData* getLevel() const { return level_.get(); }
     eng::Node* getBoard() const override { return board_.get(); }
     eng::Node* getPiecesLayer() const override { return piecesLayer_.get(); }
     ShapeDrawer* getDrawer() const { return drawer_.get(); }
-    Shape* getSelectedShape() const { return selectedShape_.get(); }
-    Shape* getHintShape() const override { return hintShape_.get(); }
+    BasicShapeDrawer* getTray() const override;
+    Shape* getSelectedShape() const { return static_cast<Shape*>(BasicGame::getSelectedShape()); }
+    Shape* getHintShape() const { return static_cast<Shape*>(BasicGame::getHintShape()); }
     // Every piece, in piece order.
     const std::vector<eng::RefPtr<Shape>>& getAllShapes() const { return allShapes_; }
     int getAnimationFrame() const { return animationFrame_; }
@@ -129,7 +125,6 @@ private:
     // Removes the tip, if shown, and puts its button back among the others.
     void removeWizard();
     Shape* pickHintShape() const;
-    void clearHint();
     void createBoard();
     void createShapes();
     void createMenu();
@@ -147,21 +142,14 @@ private:
     void dailyClearStats();
     void showGameOverContentAnimation();
 
-    bool onTouchBegan(eng::Touch* touch, eng::Event* event);
-    void onTouchMoved(eng::Touch* touch, eng::Event* event);
-    void onTouchEnded(eng::Touch* touch, eng::Event* event);
+    // Any touch on the board is the game's; one on a placed piece picks it up.
+    bool onBoardTouchBegan(eng::Touch* touch) override;
 
     eng::RefPtr<LevelData> level_;
     eng::RefPtr<eng::Node> board_;
     eng::RefPtr<eng::Node> piecesLayer_;
     eng::RefPtr<ShapeDrawer> drawer_;
-    eng::RefPtr<Shape> selectedShape_;
-    eng::RefPtr<Shape> hintShape_;
-    eng::RefPtr<eng::Node> hintNode_;
-    eng::RefPtr<eng::Sprite> hintFinger_;
-    eng::RefPtr<eng::EventListenerTouchOneByOne> touchListener_;
     eng::RefPtr<eng::EventListenerKeyboard> keyListener_;
-    int64_t touchStartTime_ = 0;
     bool isFirstClear_ = false;
     std::vector<eng::RefPtr<Shape>> allShapes_;
     float finishTime_ = 0.f;
