@@ -131,6 +131,12 @@ void BigLevelCell::bindData(BigLevel* level, bool locked) {
     level_ = level;
     locked_ = locked;
     frame_ = 0;
+    // A lock still popping off belongs to the puzzle the cell showed before.
+    if (lock_) {
+        lock_->stopAllActions();
+        lock_->setScale(1.f);
+        lock_->setOpacity(255);
+    }
     refresh();
     if (isRunning())
         startAnimating();
