@@ -1,5 +1,7 @@
 #include "game/play/BasicGame.h"
 
+#include "game/pethome/PetHomeEntry.h"
+
 #include "game/economy/CoinManager.h"
 #include "game/economy/HintStore.h"
 #include "game/play/BasicShape.h"
@@ -57,17 +59,20 @@ BasicGame::~BasicGame() {
 
 // --- The board ---------------------------------------------------------------------------------------------
 
-eng::Node* BasicGame::addHudSlots() {
+void BasicGame::addHudSlots() {
     auto* petSlot = eng::Node::create();
     petSlot->setAnchorPoint({0.5f, 0.5f});
     petSlot->setContentSize({BrickAnimation::kSlotWidth, BrickAnimation::kSlotHeight});
     addChild(petSlot, kZMenu, kTagPetSlot);
     Align(petSlot).rightMargin(8.f).topMargin(12.f);
+    if (eng::Node* badge = createPetHud()) {
+        badge->setPosition(BrickAnimation::kSlotWidth / 2 - 10.f, BrickAnimation::kSlotHeight / 2);
+        petSlot->addChild(badge);
+    }
     if (CoinHudButton* coins = CoinHudButton::create()) {
         addChild(coins, kZMenu, kTagCoins);
         Align(coins).rightMargin(220.f).topMargin(16.f);
     }
-    return petSlot;
 }
 
 void BasicGame::askBeforeLeaving() {

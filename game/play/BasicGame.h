@@ -89,8 +89,8 @@ protected:
     void addHelpButtons();
     // The star twinkles, at the scene's origin.
     void addStars();
-    // The pet badge's place and the coin badge at the top right; returns the pet badge's place.
-    eng::Node* addHudSlots();
+    // The pet badge in its place and the coin badge, at the top right.
+    void addHudSlots();
     // Asks "QUIT" before leaving a game in progress; back() when the player confirms.
     void askBeforeLeaving();
     // Whether the player has a hint at hand: one in store or the coins to buy one.

@@ -1,7 +1,5 @@
 #include "game/play/GameScene.h"
 
-#include "game/pethome/PetHomeEntry.h"
-
 #include "game/base/Settings.h"
 #include "game/base/Sounds.h"
 #include "game/base/StringTable.h"
@@ -260,12 +258,7 @@ void GameScene::createMenu() {
 }
 
 void GameScene::createHud() {
-    // The pet badge in the corner, in its place.
-    eng::Node* petSlot = addHudSlots();
-    if (eng::Node* badge = createPetHud()) {
-        badge->setPosition(BrickAnimation::kSlotWidth / 2 - 10.f, BrickAnimation::kSlotHeight / 2);
-        petSlot->addChild(badge);
-    }
+    addHudSlots();
 }
 
 void GameScene::sendEnterStats() {

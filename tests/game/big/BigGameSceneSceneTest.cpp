@@ -181,6 +181,9 @@ TEST_F(BigPuzzleStory, SlicesArePlayedOneByOneUntilThePictureIsWhole) {
     EXPECT_FALSE(game()->isFromPreview());
     EXPECT_EQ(game()->getBoard()->getPosition(), BigGameScene::boardOffsetFor({0, 0, 4, 2}));
     EXPECT_EQ(game()->getDrawer()->getShapes().size(), 2u);
+    // The pet badge sits in its place at the top right, as over a level.
+    ASSERT_TRUE(game()->getChildByTag(BasicGame::kTagPetSlot));
+    EXPECT_FALSE(game()->getChildByTag(BasicGame::kTagPetSlot)->getChildren().empty());
     playSliceByHand();
     EXPECT_EQ(level_->getFinishCount(), 1);
     EXPECT_EQ(count("Game_Clear"), 1u);
