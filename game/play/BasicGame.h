@@ -20,6 +20,8 @@ class BasicShapeDrawer;
 // The base of every puzzle scene (a level's and a big puzzle's): the game-over flag, the help hooks and
 // their preview and hint buttons, the star twinkles and the pulse that reminds a player who has been stuck
 // for a while of the hint button. The game being played is reachable from anywhere through getCurrent().
+// A scene with a board and a tray also plays its pieces here: board touches, collisions, the hint's copy
+// and finger, and putting every piece in place; it supplies the board, the pieces' layer and the tray.
 class BasicGame : public eng::Scene {
 public:
     static constexpr int kTagHintButton = 100;
@@ -110,7 +112,8 @@ protected:
     // Points the hint at `shape`: its translucent copy `hintNode` goes onto the board at its place, and the
     // pieces lying there go back to the tray, which scrolls to its start.
     void startHint(BasicShape* shape, eng::Node* hintNode);
-    // The finger going from the hinted piece to `target` (world points) over and over.
+    // The finger going, over and over, from 80 points below the hinted piece to 80 points below `target`
+    // (world points).
     void runHintFinger(eng::Vec2 target);
     void clearHint();
     // Every piece onto its own place at once, the tray emptied.
