@@ -41,6 +41,8 @@ constexpr int kNetworkError = 121;
 constexpr uint32_t kTitleColor = 0xFF5C6E8F;
 constexpr uint32_t kLineColor = 0xFFA4B3D7;
 constexpr float kButtonHeight = 86.f;
+constexpr float kRowStep = kButtonHeight + 20.f;
+constexpr float kFirstButtonTop = 440.f; // from the panel's top to the first button's centre
 const eng::Rect kButtonInsets{30.f, 30.f, 4.f, 4.f};
 
 eng::Label* addLine(eng::Node* parent, const std::string& text, bool bold, float size, uint32_t color,
@@ -62,7 +64,10 @@ bool isReportQueue(const LevelData* level) {
 
 } // namespace
 
-const eng::Size AdminToolsDialog::kContentSize{694.f, 900.f};
+eng::Size AdminToolsDialog::contentSizeFor(const LevelData* level) {
+    const int rows = isReportQueue(level) ? 3 : 4;
+    return {694.f, kFirstButtonTop + float(rows - 1) * kRowStep + kButtonHeight / 2 + 50.f};
+}
 
 AdminToolsDialog* AdminToolsDialog::create(LevelData* level) {
     auto* dialog = new AdminToolsDialog();
@@ -79,11 +84,11 @@ AdminToolsDialog* AdminToolsDialog::show(LevelData* level) {
 }
 
 bool AdminToolsDialog::init(LevelData* level) {
-    if (!level || !level->isAdmin() || !DialogBase::init(kContentSize))
+    if (!level || !level->isAdmin() || !DialogBase::init(contentSizeFor(level)))
         return false;
     level_ = level;
     setLocalZOrder(kZOrder);
-    const eng::Size size = kContentSize;
+    const eng::Size size = contentSizeFor(level);
     eng::Node* content = getContent();
     const float mid = size.width / 2;
 
@@ -108,12 +113,12 @@ bool AdminToolsDialog::init(LevelData* level) {
     });
     content->addChild(close, 2);
 
-    float y = size.height - 440.f;
+    float y = size.height - kFirstButtonTop;
     addButton(kPlay, kPlayText, {mid, y}, 560.f, 0);
-    y -= kButtonHeight + 20.f;
+    y -= kRowStep;
     if (isReportQueue(level)) {
         addButton(kAccept, kAcceptText, {mid, y}, 560.f, 1);
-        y -= kButtonHeight + 20.f;
+        y -= kRowStep;
         addButton(kIgnore, kIgnoreText, {mid, y}, 560.f, 2);
         return true;
     }
@@ -127,9 +132,9 @@ bool AdminToolsDialog::init(LevelData* level) {
     orderField_->setPosition(mid - 280.f + 100.f, y);
     content->addChild(orderField_, 1);
     addButton(kOrder, kOrderText, {mid + 280.f - 170.f, y}, 340.f, 2);
-    y -= kButtonHeight + 20.f;
+    y -= kRowStep;
     addButton(kAssign, kAssignText, {mid, y}, 560.f, 2);
-    y -= kButtonHeight + 20.f;
+    y -= kRowStep;
     addButton(kDelete, kDeleteText, {mid, y}, 560.f, 1);
     return true;
 }

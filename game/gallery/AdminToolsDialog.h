@@ -21,9 +21,10 @@ class User;
 // says "Done!" (and closes the dialog when the level left its list).
 class AdminToolsDialog : public DialogBase {
 public:
-    static const eng::Size kContentSize;
     enum Button { kPlay, kAccept, kIgnore, kOrder, kAssign, kDelete, kButtonCount };
 
+    // The panel fits the level's tools: three rows of buttons for a reported level, four for the others.
+    static eng::Size contentSizeFor(const LevelData* level);
     static AdminToolsDialog* create(LevelData* level);
     // Shows the tools over the running scene; null for a level of no administrator list.
     static AdminToolsDialog* show(LevelData* level);
