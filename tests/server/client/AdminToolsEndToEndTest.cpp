@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 
@@ -38,6 +39,8 @@ protected:
         app_.emplace();
         const std::string tokenFile = (serverDir_.path() / "admin.token").string();
         std::ofstream(tokenFile) << kToken << "\n";
+        std::filesystem::permissions(tokenFile, std::filesystem::perms::owner_read |
+                                                    std::filesystem::perms::owner_write);
         server_.emplace(serverDir_, "server", (serverDir_.path() / "server.db").string(),
                         std::vector<std::string>{"--admin-token-file", tokenFile});
         const int port = server_->port();
