@@ -85,6 +85,7 @@ struct GLRenderBackend::State {
     int projectionSerial = 0;
     GLuint boundProgram = 0;
     GLuint boundTexture = 0;
+    GLuint boundArrayBuffer = 0;
     bool blendEnabled = false;
     BlendFunc blend{0xFFFF, 0xFFFF};
 
@@ -202,14 +203,24 @@ struct GLRenderBackend::State {
             glBlendFunc(c.blend.src, c.blend.dst);
             blend = c.blend;
         }
-        const char* base = reinterpret_cast<const char*>(uintptr_t(c.vertexStart) * sizeof(Vertex));
+        const GLuint arrayBuffer = c.vertexBuffer ? c.vertexBuffer : vertexBuffer;
+        if (arrayBuffer != boundArrayBuffer) {
+            glBindBuffer(GL_ARRAY_BUFFER, arrayBuffer);
+            boundArrayBuffer = arrayBuffer;
+        }
+        // A kept buffer's run is drawn from its own first vertex, so the attributes point at its start.
+        const char* base =
+            c.vertexBuffer ? nullptr : reinterpret_cast<const char*>(uintptr_t(c.vertexStart) * sizeof(Vertex));
         glVertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base);
         glVertexAttribPointer(kColorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                               base + offsetof(Vertex, color));
         glVertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                               base + offsetof(Vertex, u));
-        glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_SHORT,
-                       reinterpret_cast<const void*>(uintptr_t(c.indexStart) * sizeof(uint16_t)));
+        if (c.vertexBuffer)
+            glDrawArrays(GL_TRIANGLES, GLint(c.vertexStart), GLsizei(c.vertexCount));
+        else
+            glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>(uintptr_t(c.indexStart) * sizeof(uint16_t)));
     }
 };
 
@@ -316,9 +327,30 @@ void GLRenderBackend::forgetProgram(const ShaderProgram* program) {
     state_->programs.erase(found);
 }
 
+unsigned GLRenderBackend::createVertexBuffer(const Vertex* vertices, int count) {
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    updateVertexBuffer(buffer, vertices, count);
+    return buffer;
+}
+
+void GLRenderBackend::updateVertexBuffer(unsigned buffer, const Vertex* vertices, int count) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    state_->boundArrayBuffer = buffer;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(count) * sizeof(Vertex)), vertices, GL_STATIC_DRAW);
+}
+
+void GLRenderBackend::destroyVertexBuffer(unsigned buffer) {
+    if (state_->boundArrayBuffer == buffer)
+        state_->boundArrayBuffer = 0;
+    GLuint id = buffer;
+    glDeleteBuffers(1, &id);
+}
+
 void GLRenderBackend::execute(const CommandList& list) {
     State& s = *state_;
     glBindBuffer(GL_ARRAY_BUFFER, s.vertexBuffer);
+    s.boundArrayBuffer = s.vertexBuffer;
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.vertices.size() * sizeof(Vertex)), list.vertices.data(),
                  GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.indexBuffer);

@@ -107,12 +107,21 @@ void countPixels(const CommandList& list, const RenderTargetInfo& screen, FrameS
                 break;
             const double scale = double(target.viewportWidth) / target.world.size.width *
                                  double(target.viewportHeight) / target.world.size.height;
-            const Vertex* vertices = list.vertices.data() + command.vertexStart;
-            const uint16_t* indices = list.indices.data() + command.indexStart;
             double area = 0.0;
-            for (uint32_t i = 0; i + 2 < command.indexCount; i += 3) {
-                const Vertex &a = vertices[indices[i]], &b = vertices[indices[i + 1]], &c = vertices[indices[i + 2]];
-                area += clippedTriangleArea({a.x, a.y}, {b.x, b.y}, {c.x, c.y}, target.world);
+            if (command.vertexBuffer) {
+                const Vertex* vertices = command.keptVertices + command.vertexStart;
+                for (uint32_t i = 0; i + 2 < command.vertexCount; i += 3) {
+                    const Vertex &a = vertices[i], &b = vertices[i + 1], &c = vertices[i + 2];
+                    area += clippedTriangleArea({a.x, a.y}, {b.x, b.y}, {c.x, c.y}, target.world);
+                }
+            } else {
+                const Vertex* vertices = list.vertices.data() + command.vertexStart;
+                const uint16_t* indices = list.indices.data() + command.indexStart;
+                for (uint32_t i = 0; i + 2 < command.indexCount; i += 3) {
+                    const Vertex &a = vertices[indices[i]], &b = vertices[indices[i + 1]],
+                                 &c = vertices[indices[i + 2]];
+                    area += clippedTriangleArea({a.x, a.y}, {b.x, b.y}, {c.x, c.y}, target.world);
+                }
             }
             covered += area * scale;
             if (!(command.blend == BlendFunc::disabled()))
@@ -211,7 +220,15 @@ void Renderer::skipClearUnderBackdrop() {
     // [push screen, clear, first draw, ...]: a first draw without blending whose first quad covers the
     // whole surface leaves nothing of the clear to see.
     auto& commands = list_.commands;
+    const bool declared = surfaceCovered_ && opaqueUnblended_;
+    surfaceCovered_ = false;
+    if (declared && commands.size() >= 2 && commands[1].type == RenderCommand::Type::kClear &&
+        screen_.viewportWidth == screen_.pixelWidth && screen_.viewportHeight == screen_.pixelHeight) {
+        commands.erase(commands.begin() + 1);
+        return;
+    }
     if (commands.size() < 3 || commands[1].type != RenderCommand::Type::kClear ||
+        commands[2].vertexBuffer != 0 ||
         commands[2].type != RenderCommand::Type::kDraw || !(commands[2].blend == BlendFunc::disabled()) ||
         commands[2].indexCount < 6 || screen_.viewportWidth != screen_.pixelWidth ||
         screen_.viewportHeight != screen_.pixelHeight)
@@ -228,11 +245,15 @@ void Renderer::flush() {
 }
 
 void Renderer::execute(FrameStats& stats) {
+    int keptTriangles = 0;
     for (const RenderCommand& command : list_.commands)
-        if (command.type == RenderCommand::Type::kDraw)
+        if (command.type == RenderCommand::Type::kDraw) {
             ++stats.drawCalls;
+            if (command.vertexBuffer)
+                keptTriangles += int(command.vertexCount / 3);
+        }
     stats.commands = int(list_.commands.size());
-    stats.triangles = int(list_.indices.size() / 3);
+    stats.triangles = int(list_.indices.size() / 3) + keptTriangles;
     stats.quads = quadsThisFrame_;
     if (countPixels_)
         countPixels(list_, screen_, stats);
@@ -256,7 +277,7 @@ DrawState Renderer::effectiveState(const DrawState& requested) const {
     DrawState state = requested;
     if (opaqueUnblended_ && state.opaque && state.blend == BlendFunc::alphaPremultiplied()) {
         const RenderCommand* last = list_.commands.empty() ? nullptr : &list_.commands.back();
-        const bool joinsBlendedBatch = last && last->type == RenderCommand::Type::kDraw &&
+        const bool joinsBlendedBatch = last && last->type == RenderCommand::Type::kDraw && !last->vertexBuffer &&
                                        last->texture == state.texture && last->program == state.program &&
                                        last->param == state.param && last->blend == state.blend;
         if (!joinsBlendedBatch)
@@ -271,7 +292,8 @@ DrawState Renderer::effectiveState(const DrawState& requested) const {
 
 RenderCommand* Renderer::batchFor(const DrawState& state, uint32_t vertexCount) {
     RenderCommand* last = list_.commands.empty() ? nullptr : &list_.commands.back();
-    bool merge = last && last->type == RenderCommand::Type::kDraw && last->texture == state.texture &&
+    bool merge = last && last->type == RenderCommand::Type::kDraw && last->vertexBuffer == 0 &&
+                 last->texture == state.texture &&
                  last->program == state.program && last->param == state.param && last->blend == state.blend &&
                  last->vertexCount + vertexCount <= kMaxBatchVertices;
     if (merge)
@@ -318,6 +340,29 @@ void Renderer::addTriangles(const DrawState& requested, const Vertex* vertices, 
     last->vertexCount += uint32_t(vertexCount);
     last->indexCount += uint32_t(indexCount);
     list_.vertices.insert(list_.vertices.end(), vertices, vertices + vertexCount);
+}
+
+void Renderer::addKeptTriangles(const DrawState& requested, unsigned buffer, const Vertex* kept, int first,
+                                int count) {
+    if (count <= 0)
+        return;
+    // A run of its own: there is nothing to batch it with, so an opaque one never needs to blend.
+    DrawState state = requested;
+    if (opaqueUnblended_ && state.opaque && state.blend == BlendFunc::alphaPremultiplied())
+        state.blend = BlendFunc::disabled();
+    state.opaque = false;
+    state = effectiveState(state);
+    addCommand(RenderCommand::Type::kDraw);
+    RenderCommand& command = list_.commands.back();
+    command.texture = state.texture;
+    command.program = state.program;
+    command.param = state.param;
+    command.blend = state.blend;
+    command.vertexBuffer = buffer;
+    command.keptVertices = kept;
+    command.vertexStart = uint32_t(first);
+    command.vertexCount = uint32_t(count);
+    command.indexCount = uint32_t(count / 3 * 3);
 }
 
 void Renderer::addQuads(const DrawState& requested, const Vertex* vertices, int quadCount) {

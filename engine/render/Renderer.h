@@ -66,6 +66,10 @@ public:
     // The same with the vertices ready, copied in as they stand.
     void addTriangles(const DrawState& state, const Vertex* vertices, int vertexCount, const uint16_t* indices,
                       int indexCount);
+    // Draws vertices [first, first + count) of a backend vertex buffer (RenderBackend::createVertexBuffer)
+    // as triangles, three by three, in a draw call of its own. `kept` is the caller's copy of the buffer's
+    // vertices; it must stay unchanged until the frame has run.
+    void addKeptTriangles(const DrawState& state, unsigned buffer, const Vertex* kept, int first, int count);
     // Appends quads given as four vertices each (lower left, lower right, upper left, upper right).
     void addQuads(const DrawState& state, const Vertex* vertices, int quadCount);
 
@@ -102,6 +106,10 @@ public:
     // surface that way skips its clear. Off, every draw blends as asked and every frame clears (to
     // compare the two).
     void setOpaqueDrawsUnblended(bool enabled) { opaqueUnblended_ = enabled; }
+    // Called during a frame by a node that knows the frame's opaque draws cover the whole surface (a
+    // backdrop drawn around what covers the rest): the frame skips its clear, as under a backdrop of one
+    // quad. Ignored while opaque draws blend.
+    void declareSurfaceCovered() { surfaceCovered_ = true; }
     const FrameStats& lastFrameStats() const { return lastStats_; }
 
     RenderBackend& backend() { return *backend_; }
@@ -127,6 +135,7 @@ private:
     Color4F clearColor_{0.f, 0.f, 0.f, 1.f};
     bool countPixels_ = false;
     bool opaqueUnblended_ = true;
+    bool surfaceCovered_ = false;
     bool inFrame_ = false;
     bool timing_ = false;
     int clipDepth_ = 0;
