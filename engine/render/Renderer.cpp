@@ -16,6 +16,8 @@ namespace {
 
 Renderer* currentRenderer = nullptr;
 constexpr uint32_t kMaxBatchVertices = 65535; // 16-bit indices
+// An opaque draw of at most this many vertices joins the blended batch right before it.
+constexpr uint32_t kJoinVertices = 64;
 
 // The area of triangle (a, b, c) inside `clip`, clipping the polygon edge by edge.
 double clippedTriangleArea(Vec2 a, Vec2 b, Vec2 c, const Rect& clip) {
@@ -272,7 +274,7 @@ void Renderer::addCommand(RenderCommand::Type type) {
     list_.commands.back().type = type;
 }
 
-DrawState Renderer::effectiveState(const DrawState& requested) const {
+DrawState Renderer::effectiveState(const DrawState& requested, uint32_t vertexCount) const {
     // Inside an alpha-threshold clip, textured draws discard the pixels under the threshold.
     DrawState state = requested;
     if (opaqueUnblended_ && state.opaque && state.blend == BlendFunc::alphaPremultiplied()) {
@@ -280,7 +282,8 @@ DrawState Renderer::effectiveState(const DrawState& requested) const {
         const bool joinsBlendedBatch = last && last->type == RenderCommand::Type::kDraw && !last->vertexBuffer &&
                                        last->texture == state.texture && last->program == state.program &&
                                        last->param == state.param && last->blend == state.blend;
-        if (!joinsBlendedBatch)
+        // Joining saves a draw call; a run as large as a few quads is cheaper drawn without blending.
+        if (!joinsBlendedBatch || vertexCount > kJoinVertices)
             state.blend = BlendFunc::disabled();
     }
     if (stencilThreshold_ < 1.f && state.program && state.program->usesTexture()) {
@@ -312,7 +315,7 @@ RenderCommand* Renderer::batchFor(const DrawState& state, uint32_t vertexCount) 
 Vertex* Renderer::addTriangles(const DrawState& requested, int vertexCount, const uint16_t* indices,
                                int indexCount) {
     assert(vertexCount > 0 && uint32_t(vertexCount) <= kMaxBatchVertices);
-    RenderCommand* last = batchFor(effectiveState(requested), uint32_t(vertexCount));
+    RenderCommand* last = batchFor(effectiveState(requested, uint32_t(vertexCount)), uint32_t(vertexCount));
     uint16_t base = uint16_t(last->vertexCount);
     for (int i = 0; i < indexCount; ++i)
         list_.indices.push_back(uint16_t(base + indices[i]));
@@ -326,7 +329,7 @@ Vertex* Renderer::addTriangles(const DrawState& requested, int vertexCount, cons
 void Renderer::addTriangles(const DrawState& requested, const Vertex* vertices, int vertexCount,
                             const uint16_t* indices, int indexCount) {
     assert(vertexCount > 0 && uint32_t(vertexCount) <= kMaxBatchVertices);
-    RenderCommand* last = batchFor(effectiveState(requested), uint32_t(vertexCount));
+    RenderCommand* last = batchFor(effectiveState(requested, uint32_t(vertexCount)), uint32_t(vertexCount));
     const uint16_t base = uint16_t(last->vertexCount);
     const size_t firstIndex = list_.indices.size();
     list_.indices.resize(firstIndex + size_t(indexCount));
@@ -351,7 +354,7 @@ void Renderer::addKeptTriangles(const DrawState& requested, unsigned buffer, con
     if (opaqueUnblended_ && state.opaque && state.blend == BlendFunc::alphaPremultiplied())
         state.blend = BlendFunc::disabled();
     state.opaque = false;
-    state = effectiveState(state);
+    state = effectiveState(state, uint32_t(count));
     addCommand(RenderCommand::Type::kDraw);
     RenderCommand& command = list_.commands.back();
     command.texture = state.texture;
@@ -368,7 +371,7 @@ void Renderer::addKeptTriangles(const DrawState& requested, unsigned buffer, con
 void Renderer::addQuads(const DrawState& requested, const Vertex* vertices, int quadCount) {
     if (quadCount <= 0)
         return;
-    DrawState state = effectiveState(requested);
+    DrawState state = effectiveState(requested, uint32_t(quadCount) * 4);
     quadsThisFrame_ += quadCount;
     while (quadCount > 0) {
         RenderCommand* last = batchFor(state, 4);

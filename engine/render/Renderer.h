@@ -21,8 +21,8 @@ struct DrawState {
     Color4F param{0.f, 0.f, 0.f, 0.f};
     BlendFunc blend;
     // Every pixel drawn is wholly opaque (alpha 1), so "over" blending gives the source itself: the
-    // renderer draws it without blending, unless that would split the blended batch before it (it then
-    // joins that batch, with the same pixels).
+    // renderer draws it without blending, unless that would split the blended batch before it for a few
+    // quads (it then joins that batch, with the same pixels).
     bool opaque = false;
 
     bool operator==(const DrawState&) const = default;
@@ -119,7 +119,8 @@ public:
 private:
     void addCommand(RenderCommand::Type type);
     // The state a draw really uses (the alpha-test program inside an alpha-threshold clip).
-    DrawState effectiveState(const DrawState& requested) const;
+    // An opaque draw of `vertexCount` vertices goes without blending unless it joins the blended batch before it.
+    DrawState effectiveState(const DrawState& requested, uint32_t vertexCount) const;
     // Drops the frame's clear when its first draw, without blending, covers the whole surface.
     void skipClearUnderBackdrop();
     // The last draw command when it shares the state and has room for vertexCount more vertices,

@@ -106,9 +106,22 @@ std::vector<eng::Rect> BoardBackdrop::computeRects(const eng::AffineTransform& t
     return rects;
 }
 
+float BoardBackdrop::cellsBottom(const eng::AffineTransform& t) const {
+    const eng::Rect bounds = outline_->getLevel()->getBounds().toGL();
+    const float y0 = t.apply({bounds.minX(), bounds.minY()}).y, y1 = t.apply({bounds.minX(), bounds.maxY()}).y;
+    return std::min(y0, y1);
+}
+
 void BoardBackdrop::draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToWorld, uint32_t flags) {
     eng::AffineTransform toParent;
-    const bool hole = outlineShowing(toParent);
+    const bool hole = outlineShowing(toParent) && cellsBottom(toParent) >= trayHeight_;
+    // The cells are opaque only where the backdrop is what lies under them.
+    if (outline_) {
+        if (hole)
+            outline_->setBackdropColor(color_);
+        else
+            outline_->clearBackdropColor();
+    }
     if (!built_ || hole != builtWithHole_ || (hole && !(toParent == builtFor_))) {
         clear();
         const eng::Color4F color(color_);

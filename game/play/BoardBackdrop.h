@@ -10,7 +10,8 @@ namespace game {
 // The play screen's backdrop: one colour over the screen above the tray, drawn only around the board's
 // cells, which the board's outline draws opaque (see LevelOutline::setBackdropColor), so that no pixel
 // is drawn twice there. The hole follows the outline wherever the board moves or scales; under a turned
-// or faded board the backdrop is drawn whole. With the tray's opaque panel below it, the screen is
+// or faded board, or one reaching down over the tray, the backdrop is drawn whole and the cells
+// see-through. With the tray's opaque panel below it, the screen is
 // covered: the frame skips its clear while the screen shows this scene unmoved.
 class BoardBackdrop : public eng::DrawNode {
 public:
@@ -29,6 +30,8 @@ protected:
 private:
     // The outline's transform into this node's parent, and whether it shows at full opacity.
     bool outlineShowing(eng::AffineTransform& toParent) const;
+    // The lowest point of the cells under `toParent`.
+    float cellsBottom(const eng::AffineTransform& toParent) const;
 
     eng::RefPtr<LevelOutline> outline_;
     eng::Color4B color_;

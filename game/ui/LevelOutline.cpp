@@ -66,6 +66,13 @@ void LevelOutline::setBackdropColor(eng::Color4B color) {
     drawLevel(gridWidth_);
 }
 
+void LevelOutline::clearBackdropColor() {
+    if (!hasBackdrop_)
+        return;
+    hasBackdrop_ = false;
+    drawLevel(gridWidth_);
+}
+
 void LevelOutline::draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToWorld, uint32_t flags) {
     if (style_ == kStyleBoard) {
         const eng::RenderTargetInfo& screen = renderer.screenTarget();

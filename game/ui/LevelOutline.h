@@ -38,6 +38,8 @@ public:
     // On an opaque backdrop of `color`, the board's pale cells are drawn as the opaque colour they give
     // over it (the same pixels, drawn without blending). Without one they stay see-through.
     void setBackdropColor(eng::Color4B color);
+    void clearBackdropColor();
+    bool hasBackdropColor() const { return hasBackdrop_; }
     // The colour a see-through `color` gives over an opaque `backdrop` ("over" on premultiplied bytes).
     static eng::Color4B composeOver(eng::Color4F color, eng::Color4B backdrop);
 
