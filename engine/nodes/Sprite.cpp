@@ -143,12 +143,12 @@ void Sprite::quadVertices(const AffineTransform& nodeToWorld, Vertex out[4]) con
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint32_t flags) {
     if (!frame_ || getDisplayedOpacity() == 0)
         return;
-    Vertex quad[4];
-    quadVertices(nodeToWorld, quad);
     // An opaque frame at full opacity through the plain textured program draws only opaque pixels.
     const bool opaque = frame_->isOpaque() && getDisplayedOpacity() == 255 &&
                         program_.get() == ShaderProgram::builtin(ShaderProgram::kTextured);
-    renderer.addQuads({getTexture()->backendHandle(), program_.get(), programParam_, blend_, opaque}, quad, 1);
+    // Written straight into the frame's vertices.
+    quadVertices(nodeToWorld,
+                 renderer.addQuad({getTexture()->backendHandle(), program_.get(), programParam_, blend_, opaque}));
 }
 
 } // namespace eng

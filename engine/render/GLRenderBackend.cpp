@@ -88,6 +88,8 @@ struct GLRenderBackend::State {
     GLuint boundArrayBuffer = 0;
     bool blendEnabled = false;
     BlendFunc blend{0xFFFF, 0xFFFF};
+    const ShaderProgram* textured = ShaderProgram::builtin(ShaderProgram::kTextured);
+    const ShaderProgram* texturedUntinted = ShaderProgram::builtin(ShaderProgram::kTexturedUntinted);
 
     CompiledProgram* ensureProgram(const ShaderProgram* program) {
         auto found = programs.find(program->serial());
@@ -170,8 +172,22 @@ struct GLRenderBackend::State {
         glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     }
 
-    void draw(const RenderCommand& c) {
-        CompiledProgram* found = c.program ? ensureProgram(c.program) : nullptr;
+    // Whether every vertex of the draw is opaque white, so the texture alone gives its pixels.
+    static bool untinted(const CommandList& list, const RenderCommand& c) {
+        const Vertex* v = c.vertexBuffer ? c.keptVertices : list.vertices.data();
+        if (!v)
+            return false;
+        for (const Vertex *p = v + c.vertexStart, *end = p + c.vertexCount; p != end; ++p)
+            if ((p->color.r & p->color.g & p->color.b & p->color.a) != 255)
+                return false;
+        return true;
+    }
+
+    void draw(const CommandList& list, const RenderCommand& c) {
+        const ShaderProgram* program = c.program;
+        if (program == textured && untinted(list, c))
+            program = texturedUntinted;
+        CompiledProgram* found = program ? ensureProgram(program) : nullptr;
         if (!found)
             return;
         CompiledProgram& compiled = *found;
@@ -190,7 +206,7 @@ struct GLRenderBackend::State {
             glUniform4f(compiled.param, c.param.r, c.param.g, c.param.b, c.param.a);
             compiled.param_ = c.param;
         }
-        if (c.program->usesTexture() && boundTexture != c.texture) {
+        if (program->usesTexture() && boundTexture != c.texture) {
             glBindTexture(GL_TEXTURE_2D, c.texture);
             boundTexture = c.texture;
         }
@@ -371,7 +387,7 @@ void GLRenderBackend::execute(const CommandList& list) {
         switch (c.type) {
         case RenderCommand::Type::kDraw:
             if (!s.targets.empty())
-                s.draw(c);
+                s.draw(list, c);
             break;
         case RenderCommand::Type::kClear:
             glDisable(GL_SCISSOR_TEST);

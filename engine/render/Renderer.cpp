@@ -368,6 +368,20 @@ void Renderer::addKeptTriangles(const DrawState& requested, unsigned buffer, con
     command.indexCount = uint32_t(count / 3 * 3);
 }
 
+Vertex* Renderer::addQuad(const DrawState& requested) {
+    RenderCommand* last = batchFor(effectiveState(requested, 4), 4);
+    ++quadsThisFrame_;
+    const uint16_t base = uint16_t(last->vertexCount);
+    const uint16_t quad[6] = {base, uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 2), uint16_t(base + 1),
+                              uint16_t(base + 3)};
+    list_.indices.insert(list_.indices.end(), quad, quad + 6);
+    last->vertexCount += 4;
+    last->indexCount += 6;
+    const size_t first = list_.vertices.size();
+    list_.vertices.resize(first + 4);
+    return list_.vertices.data() + first;
+}
+
 void Renderer::addQuads(const DrawState& requested, const Vertex* vertices, int quadCount) {
     if (quadCount <= 0)
         return;

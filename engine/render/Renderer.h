@@ -70,6 +70,8 @@ public:
     // as triangles, three by three, in a draw call of its own. `kept` is the caller's copy of the buffer's
     // vertices; it must stay unchanged until the frame has run.
     void addKeptTriangles(const DrawState& state, unsigned buffer, const Vertex* kept, int first, int count);
+    // Appends one quad; returns where to write its four vertices (valid until the next append).
+    Vertex* addQuad(const DrawState& state);
     // Appends quads given as four vertices each (lower left, lower right, upper left, upper right).
     void addQuads(const DrawState& state, const Vertex* vertices, int quadCount);
 

@@ -21,6 +21,9 @@ public:
         kGrey,      // texture x vertex colour, turned to its luminance
         kTint,      // texture recoloured towards u_param.rgb by u_param.a, then x vertex colour
         kAlphaTest, // as kTextured, discarding fragments whose alpha is at most u_param.x (stencils)
+        // The texture alone: what kTextured draws when every vertex colour is opaque white (the backend
+        // picks it for such draws by itself).
+        kTexturedUntinted,
         kBuiltinCount
     };
 
