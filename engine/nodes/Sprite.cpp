@@ -121,6 +121,21 @@ void Sprite::quadVertices(const AffineTransform& nodeToWorld, Vertex out[4]) con
         box.origin.y = content.height - box.maxY();
     float u[4], v[4];
     frame_->textureCoordinates(u, v);
+    if (!flippedX_ && !flippedY_) {
+        // The usual case, without the flips' reordering.
+        const Color3B displayed = getDisplayedColor();
+        const uint8_t opacity = getDisplayedOpacity();
+        const Color4B color = opacity == 255 && displayed == Color3B(255, 255, 255)
+                                  ? Color4B(255, 255, 255, 255)
+                                  : premultiplied(Color4F(displayed, opacity / 255.f));
+        const float x0 = box.minX(), x1 = box.maxX(), y0 = box.minY(), y1 = box.maxY();
+        const AffineTransform& t = nodeToWorld;
+        out[0] = {t.a * x0 + t.c * y0 + t.tx, t.b * x0 + t.d * y0 + t.ty, color, u[0], v[0]};
+        out[1] = {t.a * x1 + t.c * y0 + t.tx, t.b * x1 + t.d * y0 + t.ty, color, u[1], v[1]};
+        out[2] = {t.a * x0 + t.c * y1 + t.tx, t.b * x0 + t.d * y1 + t.ty, color, u[2], v[2]};
+        out[3] = {t.a * x1 + t.c * y1 + t.tx, t.b * x1 + t.d * y1 + t.ty, color, u[3], v[3]};
+        return;
+    }
     if (flippedX_) {
         std::swap(u[0], u[1]), std::swap(v[0], v[1]);
         std::swap(u[2], u[3]), std::swap(v[2], v[3]);

@@ -369,12 +369,21 @@ void Renderer::addKeptTriangles(const DrawState& requested, unsigned buffer, con
 }
 
 Vertex* Renderer::addQuad(const DrawState& requested) {
-    RenderCommand* last = batchFor(effectiveState(requested, 4), 4);
+    RenderCommand* last = list_.commands.empty() ? nullptr : &list_.commands.back();
+    // The common case first: the same state as the batch before (which an opaque quad would join too).
+    const bool sameBatch = last && last->type == RenderCommand::Type::kDraw && last->vertexBuffer == 0 &&
+                           last->texture == requested.texture && last->program == requested.program &&
+                           last->blend == requested.blend && last->param == requested.param &&
+                           stencilThreshold_ >= 1.f && last->vertexCount + 4 <= kMaxBatchVertices;
+    if (!sameBatch)
+        last = batchFor(effectiveState(requested, 4), 4);
     ++quadsThisFrame_;
     const uint16_t base = uint16_t(last->vertexCount);
-    const uint16_t quad[6] = {base, uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 2), uint16_t(base + 1),
-                              uint16_t(base + 3)};
-    list_.indices.insert(list_.indices.end(), quad, quad + 6);
+    const size_t firstIndex = list_.indices.size();
+    list_.indices.resize(firstIndex + 6);
+    uint16_t* index = list_.indices.data() + firstIndex;
+    index[0] = base, index[1] = uint16_t(base + 1), index[2] = uint16_t(base + 2);
+    index[3] = uint16_t(base + 2), index[4] = uint16_t(base + 1), index[5] = uint16_t(base + 3);
     last->vertexCount += 4;
     last->indexCount += 6;
     const size_t first = list_.vertices.size();
