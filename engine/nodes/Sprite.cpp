@@ -5,6 +5,8 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
+
 namespace eng {
 
 Sprite::Sprite() = default;
@@ -161,9 +163,20 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint32
     // An opaque frame at full opacity through the plain textured program draws only opaque pixels.
     const bool opaque = frame_->isOpaque() && getDisplayedOpacity() == 255 &&
                         program_.get() == ShaderProgram::builtin(ShaderProgram::kTextured);
-    // Written straight into the frame's vertices.
-    quadVertices(nodeToWorld,
-                 renderer.addQuad({getTexture()->backendHandle(), program_.get(), programParam_, blend_, opaque}));
+    Vertex quad[4];
+    quadVertices(nodeToWorld, quad);
+    // Wholly outside the target (a piece scrolled out of its strip): nothing to draw. The default program
+    // draw where the vertices are; a custom vertex shader might move them.
+    if (const Rect* visible = renderer.visibleWorld(); visible && program_->hasDefaultVertexShader()) {
+        const float minX = std::min({quad[0].x, quad[1].x, quad[2].x, quad[3].x});
+        const float maxX = std::max({quad[0].x, quad[1].x, quad[2].x, quad[3].x});
+        const float minY = std::min({quad[0].y, quad[1].y, quad[2].y, quad[3].y});
+        const float maxY = std::max({quad[0].y, quad[1].y, quad[2].y, quad[3].y});
+        if (maxX <= visible->minX() || minX >= visible->maxX() || maxY <= visible->minY() || minY >= visible->maxY())
+            return;
+    }
+    Vertex* out = renderer.addQuad({getTexture()->backendHandle(), program_.get(), programParam_, blend_, opaque});
+    std::copy(quad, quad + 4, out);
 }
 
 } // namespace eng

@@ -197,6 +197,7 @@ void Renderer::beginFrame() {
     quadsThisFrame_ = 0;
     RenderCommand& push = (addCommand(RenderCommand::Type::kPushTarget), list_.commands.back());
     push.target = screen_;
+    targetWorlds_.assign(1, screen_.world);
     RenderCommand& clear = (addCommand(RenderCommand::Type::kClear), list_.commands.back());
     clear.clearColor = clearColor_;
 }
@@ -211,6 +212,7 @@ void Renderer::endFrame() {
     if (overlay_)
         overlay_(*this);
     addCommand(RenderCommand::Type::kPopTarget);
+    targetWorlds_.clear();
     skipClearUnderBackdrop();
     FrameStats stats;
     execute(stats);
@@ -452,6 +454,7 @@ void Renderer::pushRenderTarget(const RenderTargetInfo& target, bool clear, Colo
     ++targetDepth_;
     addCommand(RenderCommand::Type::kPushTarget);
     list_.commands.back().target = target;
+    targetWorlds_.push_back(target.world);
     if (clear) {
         addCommand(RenderCommand::Type::kClear);
         list_.commands.back().clearColor = clearColor;
@@ -462,6 +465,8 @@ void Renderer::popRenderTarget() {
     assert(targetDepth_ > 0);
     --targetDepth_;
     addCommand(RenderCommand::Type::kPopTarget);
+    if (!targetWorlds_.empty())
+        targetWorlds_.pop_back();
     if (!inFrame_ && targetDepth_ == 0)
         flush();
 }

@@ -70,6 +70,9 @@ public:
     // as triangles, three by three, in a draw call of its own. `kept` is the caller's copy of the buffer's
     // vertices; it must stay unchanged until the frame has run.
     void addKeptTriangles(const DrawState& state, unsigned buffer, const Vertex* kept, int first, int count);
+    // The world rectangle the current target shows (the screen's in a frame), null outside any target:
+    // drawing wholly outside it can be left out.
+    const Rect* visibleWorld() const { return targetWorlds_.empty() ? nullptr : &targetWorlds_.back(); }
     // Appends one quad; returns where to write its four vertices (valid until the next append).
     Vertex* addQuad(const DrawState& state);
     // Appends quads given as four vertices each (lower left, lower right, upper left, upper right).
@@ -139,6 +142,7 @@ private:
     bool countPixels_ = false;
     bool opaqueUnblended_ = true;
     bool surfaceCovered_ = false;
+    std::vector<Rect> targetWorlds_;
     bool inFrame_ = false;
     bool timing_ = false;
     int clipDepth_ = 0;

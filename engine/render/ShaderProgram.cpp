@@ -132,6 +132,7 @@ ShaderProgram* ShaderProgram::create(const std::string& name, const std::string&
     program->vertexSource_ = vertexSource;
     program->fragmentSource_ = fragmentSource;
     program->usesTexture_ = fragmentSource.find("u_texture") != std::string::npos;
+    program->defaultVertex_ = vertexSource == kVertexShader;
     program->autorelease();
     return program;
 }

@@ -29,6 +29,8 @@ public:
 
     // The shared built-in programs; they live for the whole run.
     static ShaderProgram* builtin(Builtin which);
+    // Whether the program's vertex shader is the default one, which draws every vertex where it is.
+    bool hasDefaultVertexShader() const { return defaultVertex_; }
     // A custom program from vertex and fragment source; null when a source is empty.
     static ShaderProgram* create(const std::string& name, const std::string& vertexSource,
                                  const std::string& fragmentSource);
@@ -52,6 +54,7 @@ private:
     std::string fragmentSource_;
     bool usesTexture_ = true;
     uint64_t serial_ = 0;
+    bool defaultVertex_ = false;
 };
 
 } // namespace eng
