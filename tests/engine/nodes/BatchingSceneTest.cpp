@@ -179,3 +179,36 @@ TEST(BatchingScene, UnchangingDrawNodesAreKeptInABackendBuffer) {
     shapes = nullptr;
     EXPECT_EQ(backend.liveVertexBuffers(), 0);
 }
+
+// A sprite wholly outside the screen adds nothing to the frame; one reaching into it is drawn whole.
+TEST(BatchingScene, SpritesOutsideTheScreenAreLeftOut) {
+    HeadlessApp app;
+    Texture* atlas = makeTexture("cull-atlas");
+    Scene* scene = Scene::create();
+    const Size screen = app.renderer().designSize();
+    const struct {
+        Vec2 at;
+        bool drawn;
+    } cases[] = {
+        {{100.f, 100.f}, true},
+        {{-40.f, 100.f}, false},                       // 64 wide, centred: ends at -8
+        {{-20.f, 100.f}, true},                        // reaches 12 points in
+        {{screen.width + 31.f, 100.f}, true},          // its left edge one point inside
+        {{100.f, screen.height + 40.f}, false},
+    };
+    for (const auto& c : cases) {
+        Sprite* sprite = Sprite::createWithTexture(atlas);
+        sprite->setPosition(c.at.x, c.at.y);
+        scene->addChild(sprite);
+    }
+    app.runScene(scene);
+    app.tick();
+    EXPECT_EQ(app.renderer().lastFrameStats().quads, 3);
+    // Turned by 45 degrees, its corner reaches past its box's edge.
+    Sprite* turned = Sprite::createWithTexture(atlas);
+    turned->setRotation(45.f);
+    turned->setPosition(-36.f, 200.f); // corner at -36 + 45.25
+    scene->addChild(turned);
+    app.tick();
+    EXPECT_EQ(app.renderer().lastFrameStats().quads, 4);
+}
