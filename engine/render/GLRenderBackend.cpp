@@ -86,6 +86,7 @@ struct GLRenderBackend::State {
     GLuint boundProgram = 0;
     GLuint boundTexture = 0;
     GLuint boundArrayBuffer = 0;
+    bool inFlight = false; // a list was submitted and not waited for
     bool blendEnabled = false;
     BlendFunc blend{0xFFFF, 0xFFFF};
     const ShaderProgram* textured = ShaderProgram::builtin(ShaderProgram::kTextured);
@@ -365,6 +366,9 @@ void GLRenderBackend::destroyVertexBuffer(unsigned buffer) {
 
 void GLRenderBackend::execute(const CommandList& list) {
     State& s = *state_;
+    if (s.inFlight)
+        glFinish();
+    s.inFlight = false;
     glBindBuffer(GL_ARRAY_BUFFER, s.vertexBuffer);
     s.boundArrayBuffer = s.vertexBuffer;
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.vertices.size() * sizeof(Vertex)), list.vertices.data(),
@@ -457,6 +461,11 @@ void GLRenderBackend::execute(const CommandList& list) {
     }
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_SCISSOR_TEST);
+    // Handed to the GPU now, waited for before the next list: one frame in flight at most. A swap that
+    // does not wait (offscreen surfaces, vsync off) would otherwise let a GPU that falls behind queue
+    // frame after frame, each holding its vertices and commands.
+    glFlush();
+    s.inFlight = true;
 }
 
 bool GLRenderBackend::readPixels(unsigned framebuffer, int x, int y, int width, int height,
@@ -486,6 +495,7 @@ bool GLRenderBackend::readPixels(unsigned framebuffer, int x, int y, int width, 
 
 void GLRenderBackend::finish() {
     glFinish();
+    state_->inFlight = false;
 }
 
 } // namespace eng
