@@ -90,12 +90,7 @@ bool RevealDialog::initWithPicture(eng::Node* picture, const std::string& name) 
 }
 
 eng::Node* RevealDialog::createContent(eng::Size size) {
-    eng::Node* content =
-        eng::Scale9Sprite::createWithSpriteFrameName("dialog/bg3.png", eng::Rect(24, 110, 5, 5));
-    if (!content)
-        content = eng::Node::create();
-    content->setAnchorPoint({0.5f, 0.5f});
-    content->setContentSize(size);
+    eng::Node* content = createHeadedPanel(size);
     content->setPosition(getCenter() + eng::Vec2(0.f, kRaise));
     return content;
 }

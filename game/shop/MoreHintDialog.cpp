@@ -1,7 +1,6 @@
 #include "game/shop/MoreHintDialog.h"
 
 #include "engine/nodes/Label.h"
-#include "engine/nodes/Scale9Sprite.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/CompositeActions.h"
 #include "engine/scene/EaseActions.h"
@@ -60,14 +59,7 @@ MoreHintDialog* MoreHintDialog::create(std::function<void()> showHint) {
 }
 
 eng::Node* MoreHintDialog::createContent(eng::Size size) {
-    eng::Node* content =
-        eng::Scale9Sprite::createWithSpriteFrameName("dialog/bg3.png", eng::Rect(24, 110, 5, 5));
-    if (!content)
-        content = eng::Node::create();
-    content->setAnchorPoint({0.5f, 0.5f});
-    content->setContentSize(size);
-    content->setPosition(getCenter());
-    return content;
+    return createHeadedPanel(size);
 }
 
 bool MoreHintDialog::init(std::function<void()> showHint) {

@@ -53,14 +53,7 @@ ShopDialog* ShopDialog::create() {
 }
 
 eng::Node* ShopDialog::createContent(eng::Size size) {
-    eng::Node* content =
-        eng::Scale9Sprite::createWithSpriteFrameName("dialog/bg3.png", eng::Rect(24, 110, 5, 5));
-    if (!content)
-        content = eng::Node::create();
-    content->setAnchorPoint({0.5f, 0.5f});
-    content->setContentSize(size);
-    content->setPosition(getCenter());
-    return content;
+    return createHeadedPanel(size);
 }
 
 bool ShopDialog::init() {

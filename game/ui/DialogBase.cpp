@@ -100,9 +100,11 @@ bool DialogBase::init(eng::Size size) {
 }
 
 eng::Node* DialogBase::createContent(eng::Size size) {
-    // Without its art (the frame cache logs the miss) the content is an empty node of the same size.
-    eng::Node* content =
-        eng::Scale9Sprite::createWithSpriteFrameName("dialog/bg.png", eng::Rect(20, 20, 40, 40));
+    return createPanel(size, "dialog/bg.png", eng::Rect(20, 20, 40, 40));
+}
+
+eng::Node* DialogBase::createPanel(eng::Size size, const char* frameName, eng::Rect insets) const {
+    eng::Node* content = eng::Scale9Sprite::createWithSpriteFrameName(frameName, insets);
     if (!content)
         content = eng::Node::create();
     content->setAnchorPoint({0.5f, 0.5f});

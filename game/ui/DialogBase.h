@@ -80,6 +80,12 @@ protected:
     bool init(eng::Size size);
     // Builds the content node and returns it (added by init); the default panel is "dialog/bg.png".
     virtual eng::Node* createContent(eng::Size size);
+    // A panel of the given nine-slice frame at the dialog's centre, or an empty node of that size when
+    // the art is missing (the frame cache logs the miss). `createHeadedPanel` gives the one with a header band.
+    eng::Node* createPanel(eng::Size size, const char* frameName, eng::Rect insets) const;
+    eng::Node* createHeadedPanel(eng::Size size) const {
+        return createPanel(size, "dialog/bg3.png", eng::Rect(24, 110, 5, 5));
+    }
     // Called for a touch that ends outside the content of a cancelable dialog, and for the back key.
     virtual void onCancel() { dismiss(); }
 
