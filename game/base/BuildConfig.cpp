@@ -11,6 +11,7 @@ bool BuildConfig::readJson(const nlohmann::json& object) {
     game::opt(object, "webSiteUrl", webSiteUrl);
     game::opt(object, "webSiteAltUrl", webSiteAltUrl);
     game::opt(object, "facebookPageUrl", facebookPageUrl);
+    game::opt(object, "storeShortUrl", storeShortUrl);
     game::opt(object, "promotionServerUrl", promotionServerUrl);
     game::opt(object, "adminToken", adminToken);
     game::opt(object, "secureSettingsKey", secureSettingsKey);

@@ -20,6 +20,7 @@ struct BuildConfig {
     std::string webSiteAltUrl;            // "webSiteAltUrl": the site's alternate address (links to it open too)
     std::string promotionServerUrl;       // "promotionServerUrl": the house-advertisement server
     std::string facebookPageUrl;          // "facebookPageUrl": the game's page the follow prompt opens
+    std::string storeShortUrl;            // "storeShortUrl": the game's store page, ending shared photos' text
     std::string adminToken;               // "adminToken": session token of administrator paths; empty = none
     std::string secureSettingsKey;        // "secureSettingsKey": key of the encrypted settings file
     std::string accountKey;               // "accountKey": key of the account file

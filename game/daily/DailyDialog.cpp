@@ -69,9 +69,10 @@ bool DailyDialog::init() {
     });
     content->addChild(close_, 3);
 
-    // Today's date on the calendar, a light turning behind it.
+    // Today's date on the calendar, a warm light turning behind it (a white one would not show on the
+    // white panel).
     const eng::Vec2 calendarAt{middle, kHeight / 2 + 60.f};
-    if (auto* light = eng::Sprite::createWithSpriteFrameName("done/light.png")) {
+    if (auto* light = eng::Sprite::createWithSpriteFrameName("daily/light_warm.png")) {
         light->setScale(2.f);
         light->setPosition(calendarAt);
         light->runAction(eng::RepeatForever::create(eng::RotateBy::create(6.f, 360.f)));

@@ -12,6 +12,7 @@
 #include "game/play/PlayEntry.h"
 #include "game/ui/Fonts.h"
 #include "game/ui/KPQButton.h"
+#include "game/ui/LoadingView.h"
 #include "game/ui/SceneStack.h"
 #include "game/ui/SceneState.h"
 #include "game/ui/Screen.h"
@@ -19,6 +20,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/ParticleSystem.h"
+#include "engine/nodes/Scale9Sprite.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/CompositeActions.h"
@@ -35,6 +37,10 @@ const char* const kSheet = "res/daily.plist";
 constexpr float kPlayBelowCentre = 492.f;
 constexpr float kPagesBelowCentre = 430.f;
 const eng::Size kPlaySize{674.f, 106.f};
+// "The daily puzzles need the internet the first time. Check your connection and try again.", "RETRY".
+constexpr int kOfflineText = 730;
+constexpr int kRetryText = 731;
+constexpr uint32_t kOfflineTextColor = 0xFF4D5975;
 constexpr uint32_t kTitleColor = 0xFF333333;
 constexpr int kZBackground = -10, kZTrophy = 1, kZPages = 2, kZButtons = 3;
 
@@ -141,14 +147,13 @@ bool DailyScene::initWithPage(size_t page) {
     play_->setCallBack([this](KPQButton*) { play(); });
     addChild(play_, kZButtons);
 
+    wantedPage_ = page;
     buildPages(page);
     if (!pages_) {
-        // No archive yet (first run offline): ask for it, and show the months once they come.
-        eng::RefPtr<DailyScene> self(this);
-        PackStore::shared().loadPacks(PuzzlePack::kDaily, [self, page](const auto&) {
-            if (!self->pages_)
-                self->buildPages(page);
-        });
+        // No archive yet (a first run offline): a page says so and offers a retry; the months show once
+        // the archive comes.
+        buildOfflinePage();
+        askForArchive();
     }
 
     auto* keys = eng::EventListenerKeyboard::create();
@@ -171,6 +176,13 @@ void DailyScene::buildPages(size_t page) {
         refresh();
         return;
     }
+    if (offline_) {
+        offline_->removeFromParent();
+        offline_ = nullptr;
+        offlineText_ = nullptr;
+        loadingDots_ = nullptr;
+        retry_ = nullptr;
+    }
     const size_t start = startPage(page);
     pages_ = MonthPageView::create(packs);
     pages_->setAnchorPoint({0.5f, 0.f});
@@ -180,6 +192,84 @@ void DailyScene::buildPages(size_t page) {
     addChild(pages_, kZPages);
     pages_->showPage(start);
     refresh();
+}
+
+void DailyScene::buildOfflinePage() {
+    const float width = MonthView::kWidth - 40.f;
+    const float height = MonthView::kHeight;
+    offline_ = eng::Scale9Sprite::createWithSpriteFrameName("daily/page_bg.png", eng::Rect(40, 40, 20, 20));
+    if (!offline_)
+        offline_ = eng::Node::create();
+    offline_->setContentSize({width, height});
+    offline_->setAnchorPoint({0.5f, 0.f});
+    offline_->setPosition(getCenter().x, pagesY_);
+    addChild(offline_, kZPages);
+
+    if (auto* picture = eng::Sprite::createWithSpriteFrameName("empty/offline.png")) {
+        picture->setPosition(width / 2, height - 170.f);
+        offline_->addChild(picture);
+    }
+    auto* text = eng::Label::createWithTTF(L_STR(kOfflineText), defaultFontName(), 32.f, {width - 120.f, 0.f},
+                                           eng::TextHAlignment::kCenter);
+    text->setTextColor(eng::Color4B::fromArgb(kOfflineTextColor));
+    text->setAnchorPoint({0.5f, 0.5f});
+    text->setPosition(width / 2, height / 2 - 40.f);
+    offline_->addChild(text);
+    offlineText_ = text;
+
+    loadingDots_ = LoadingView::create();
+    if (loadingDots_) {
+        // Its word is white for dark screens: it takes the message's colour on the white page.
+        const eng::Color4B tint = eng::Color4B::fromArgb(kOfflineTextColor);
+        for (const auto& child : loadingDots_->getChildren()) {
+            bool dot = false;
+            for (int i = 0; i < LoadingView::kDotCount; ++i)
+                dot = dot || child.get() == loadingDots_->getDot(i);
+            if (!dot)
+                child->setColor(eng::Color3B(tint.r, tint.g, tint.b));
+        }
+        loadingDots_->setPosition(width / 2, height / 2 - 40.f);
+        offline_->addChild(loadingDots_);
+    }
+
+    retry_ = KPQButton::create();
+    retry_->setBackground("btn/bg_blue.png", eng::Rect(30, 30, 4, 4));
+    retry_->setText(L_STR(kRetryText), 40.f, eng::Color4B(255, 255, 255, 255));
+    retry_->enableBold();
+    retry_->setContentSize({360.f, 106.f});
+    retry_->setPosition(width / 2, 100.f);
+    retry_->setCallBack([this](KPQButton*) { retry(); });
+    offline_->addChild(retry_);
+    showAsking(false);
+}
+
+void DailyScene::showAsking(bool asking) {
+    asking_ = asking;
+    if (!offline_)
+        return;
+    offlineText_->setVisible(!asking);
+    if (loadingDots_)
+        loadingDots_->setVisible(asking);
+    retry_->setVisible(!asking);
+}
+
+void DailyScene::askForArchive() {
+    showAsking(true);
+    eng::RefPtr<DailyScene> self(this);
+    PackStore::shared().loadPacks(PuzzlePack::kDaily, [self](const auto&) {
+        if (self->pages_)
+            return;
+        self->buildPages(self->wantedPage_);
+        if (!self->pages_)
+            self->showAsking(false);
+    });
+}
+
+void DailyScene::retry() {
+    if (pages_ || asking_)
+        return;
+    Sounds::playEffect(Sounds::kClick);
+    askForArchive();
 }
 
 size_t DailyScene::startPage(size_t saved) const {
@@ -213,7 +303,9 @@ void DailyScene::refresh() {
     prev_->setVisible(pages_ && pages_->canScrollToPrev());
     next_->setVisible(pages_ && pages_->canScrollToNext());
 
+    // Without months, or on a month without levels (not had yet), there is nothing to play.
     LevelData* level = getSelectedLevel();
+    play_->setVisible(level != nullptr);
     const bool finished = level && level->isFinished();
     play_->setText(L_STR(finished ? 217 : 221));
     play_->setIcon(level && !finished && level->isLocked() ? "ic_ad_film.png" : "");

@@ -14,11 +14,13 @@ namespace game {
 
 class KPQButton;
 class LevelData;
+class LoadingView;
 class MonthPageView;
 
 // The daily puzzle calendar: the title and back button, the month's trophy (gold once every day of the
 // month on the current page is solved), the month pages with their page arrows, and the play button for
-// the selected day: today's puzzle and solved days play at once, an earlier day first asks for a video.
+// the selected day: today's puzzle and solved days play at once, an earlier day first asks for a video. The
+// play button shows only while a day is selected (a month not had yet has none).
 class DailyScene : public eng::Scene, public Stateful {
 public:
     static constexpr size_t kNoPage = size_t(-1);
@@ -39,6 +41,14 @@ public:
     KPQButton* getPrevArrow() const { return prev_; }
     KPQButton* getNextArrow() const { return next_; }
     eng::Sprite* getCup() const { return cup_; }
+    // While there are no months (no archive yet and none could be had): the page that says so, with its
+    // retry button; none once the months show.
+    eng::Node* getOfflinePage() const { return offline_; }
+    KPQButton* getRetryButton() const { return retry_; }
+    // Whether the archive is being asked for (the loading dots show in place of the message).
+    bool isLoadingArchive() const { return asking_; }
+    // The retry button's action: asks the server for the archive again.
+    void retry();
     bool isCupGold() const { return gold_; }
     LevelData* getSelectedLevel() const;
 
@@ -53,6 +63,9 @@ protected:
 
 private:
     void buildPages(size_t page);
+    void buildOfflinePage();
+    void askForArchive();
+    void showAsking(bool asking);
     size_t startPage(size_t saved) const;
 
     MonthPageView* pages_ = nullptr;
@@ -62,7 +75,13 @@ private:
     KPQButton* next_ = nullptr;
     eng::Sprite* cup_ = nullptr;
     bool gold_ = false;
+    bool asking_ = false;
     float pagesY_ = 0.f;
+    size_t wantedPage_ = kNoPage;
+    eng::Node* offline_ = nullptr;
+    eng::Node* offlineText_ = nullptr;
+    LoadingView* loadingDots_ = nullptr;
+    KPQButton* retry_ = nullptr;
 };
 
 } // namespace game

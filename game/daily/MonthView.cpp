@@ -86,8 +86,12 @@ void MonthView::onLevelDataChanged() {
         return;
     const bool wasBuilt = built_;
     clear();
-    if (wasBuilt)
-        build();
+    if (!wasBuilt)
+        return;
+    build();
+    // The rebuilt page selected its day afresh: the scene's play button follows.
+    if (onSelection_)
+        onSelection_(this);
 }
 
 void MonthView::clear() {

@@ -23,7 +23,7 @@ class LevelData;
 // One month of the calendar: its name and year, the reward button with the month's finished count, and a
 // grid of seven columns with one DayView per day. Built the first time its page becomes the current one;
 // each time the page becomes current again while the month still lacks levels it is asked for again.
-// Rebuilt when the month's list changes.
+// Rebuilt when the month's list changes, telling its selection callback (the day selected afresh).
 class MonthView : public eng::Node, public LevelDataChangedListener {
 public:
     static constexpr float kWidth = 750.f;

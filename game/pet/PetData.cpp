@@ -306,7 +306,7 @@ void PetData::savePhoto(int index) {
 }
 
 std::string PetData::getPhotoRes(int index) {
-    // The photo pictures are loose images of the photo book.
+    // The photo pictures are frames of the pet sheet (pixel art, drawn scaled up).
     return "photo/" + std::to_string(index + 1) + ".png";
 }
 

@@ -20,7 +20,6 @@
 #include "game/pethome/PetHomeEntry.h"
 #include "game/pethome/PetOutFlag.h"
 #include "game/ui/Align.h"
-#include "game/ui/CoinHudButton.h"
 #include "game/ui/FirstUseTips.h"
 #include "game/ui/Fonts.h"
 #include "game/ui/KPQButton.h"
@@ -93,35 +92,13 @@ BusStation::~BusStation() {
 }
 
 bool BusStation::init() {
-    if (!Widget::init())
+    if (!initOverlay("res/bus_station.png"))
         return false;
-    const eng::Size screen = getScreenSize();
-    setContentSize(screen);
-    setAnchorPoint({0.f, 0.f});
-    setPosition(0.f, 0.f);
-    setTouchEnabled(true);
-    setSwallowTouches(true);
-    setCascadeOpacityEnabled(true);
-    if (auto* bg = eng::Sprite::create("res/bus_station.png")) {
-        const eng::Size size = bg->getContentSize();
-        bg->setScale(std::max(screen.width / size.width, screen.height / size.height));
-        bg->setPosition(getCenter());
-        addChild(bg);
-    }
     if (PetData::load()->isLeaving())
         createLeaving();
     else
         createOutFlag();
-    if (CoinHudButton* coins = CoinHudButton::create()) {
-        addChild(coins, 30);
-        Align(coins).rightMargin(14).topMargin(24);
-    }
     return true;
-}
-
-bool BusStation::onTouchBegan(eng::Touch* touch) {
-    Widget::onTouchBegan(touch);
-    return true; // nothing reaches the scene below
 }
 
 // --- Departure ---------------------------------------------------------------------------------------------
@@ -256,13 +233,7 @@ void BusStation::createBoostBtn() {
 }
 
 void BusStation::addBackButton() {
-    backButton_ = KPQButton::create("topic/btn_back.png");
-    backButton_->setCallBack([this](KPQButton*) {
-        Sounds::playEffect(Sounds::kClick);
-        dismiss();
-    });
-    addChild(backButton_, 30);
-    Align(backButton_).leftMargin(16).topMargin(20);
+    backButton_ = PetOverlay::addBackButton([this] { dismiss(); });
 }
 
 void BusStation::updateCost() {
@@ -392,11 +363,11 @@ void BusStation::dismiss() {
     PetData* pet = PetData::load();
     if (backShown_ && pet->getLeaveTime() > 0 && pet->isBack() && pet->getState() != PetData::kGift)
         PetBackDialog::showDelayed(0.f, nullptr);
-    runAction(eng::Sequence::create(eng::FadeOut::create(0.15f), eng::RemoveSelf::create()));
+    fadeAway();
 }
 
 void BusStation::onEnter() {
-    Widget::onEnter();
+    PetOverlay::onEnter();
     if (dismissed_)
         return;
     showing() = this;
@@ -411,7 +382,7 @@ void BusStation::onExit() {
         showing() = nullptr;
     PetData::load()->removeListener(this);
     AdManager::getInstance().removeListener(this);
-    Widget::onExit();
+    PetOverlay::onExit();
 }
 
 } // namespace game

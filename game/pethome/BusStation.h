@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/ui/Widget.h"
 #include "game/economy/AdListener.h"
 #include "game/pet/PetListener.h"
+#include "game/pethome/PetOverlay.h"
 
 #include <string>
 #include <vector>
@@ -26,7 +26,7 @@ class PetOutFlag;
 //
 // Each press pays once: presses during a boost's animation, while its video is asked for, or once the dog
 // is back are ignored.
-class BusStation : public eng::Widget, public PetListener, public AdListener {
+class BusStation : public PetOverlay, public PetListener, public AdListener {
 public:
     static constexpr int kZOrder = 200;
     static constexpr int kPrice = 50;
@@ -67,7 +67,6 @@ protected:
     BusStation() = default;
     ~BusStation() override;
     bool init() override;
-    bool onTouchBegan(eng::Touch* touch) override;
 
 private:
     void createLeaving();

@@ -5,6 +5,7 @@
 #include "engine/nodes/Animate.h"
 #include "engine/nodes/Animation.h"
 #include "engine/nodes/Label.h"
+#include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/CompositeActions.h"
 #include "engine/scene/EaseActions.h"
@@ -25,7 +26,6 @@
 #include "game/pethome/PetHomeEntry.h"
 #include "game/pethome/PetHud.h"
 #include "game/ui/Align.h"
-#include "game/ui/CoinHudButton.h"
 #include "game/ui/Fonts.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/Screen.h"
@@ -52,6 +52,8 @@ constexpr float kButtonHeight = 168.f;
 constexpr float kBrickFallHeight = 400.f;
 constexpr float kBrickScale = 1.5f;
 constexpr int kBowlTag = 31;
+// The top of the mug in the kitchen picture, in its pixels from the top left.
+constexpr float kMugTop[2] = {480.f, 402.f};
 
 } // namespace
 
@@ -85,22 +87,16 @@ FeedScene::~FeedScene() {
 }
 
 bool FeedScene::init() {
-    if (!Widget::init())
+    if (!initOverlay("res/kitchen.png"))
         return false;
     const eng::Size screen = getScreenSize();
     const eng::Vec2 center = getCenter();
-    setContentSize(screen);
-    setAnchorPoint({0.f, 0.f});
-    setPosition(0.f, 0.f);
-    setTouchEnabled(true);
-    setSwallowTouches(true);
-    setCascadeOpacityEnabled(true);
-
-    if (auto* bg = eng::Sprite::create("res/kitchen.png")) {
-        const eng::Size size = bg->getContentSize();
-        bg->setScale(std::max(screen.width / size.width, screen.height / size.height));
-        bg->setPosition(center);
-        addChild(bg);
+    // Steam rising from the mug on the window sill.
+    if (auto* steam = eng::ParticleSystem::create("particle/coffee.plist")) {
+        const eng::Size picture = getBackgroundSize();
+        steam->setPosition(center + eng::Vec2(kMugTop[0] - picture.width / 2, picture.height / 2 - kMugTop[1]) *
+                                        getBackgroundScale());
+        addChild(steam, 1);
     }
     pet_ = Pet::create();
     if (pet_) {
@@ -133,22 +129,12 @@ bool FeedScene::init() {
     Align(playButton_).centerX().bottomMargin(40 + getSafeBottom());
     playButton_->setVisible(PetData::load()->getDefaultFeedType() == 0);
 
-    backButton_ = KPQButton::create("topic/btn_back.png");
-    backButton_->setCallBack([this](KPQButton*) {
-        Sounds::playEffect(Sounds::kClick);
-        dismiss();
-    });
-    addChild(backButton_, 30);
-    Align(backButton_).leftMargin(16).topMargin(20);
+    backButton_ = addBackButton([this] { dismiss(); });
 
     hud_ = PetHud::create();
     if (hud_) {
         addChild(hud_, 30);
         Align(hud_).rightMargin(14).topMargin(110);
-    }
-    if (CoinHudButton* coins = CoinHudButton::create()) {
-        addChild(coins, 30);
-        Align(coins).rightMargin(14).topMargin(24);
     }
     arrow_ = TipsArrow::create();
     if (arrow_) {
@@ -414,7 +400,7 @@ void FeedScene::showBrick() {
 }
 
 bool FeedScene::onTouchBegan(eng::Touch* touch) {
-    if (!Widget::onTouchBegan(touch))
+    if (!PetOverlay::onTouchBegan(touch))
         return false;
     // The brick on top (added last) is taken first.
     for (auto it = bricks_.rbegin(); it != bricks_.rend(); ++it) {
@@ -502,8 +488,7 @@ void FeedScene::dismiss() {
         return;
     dismissed_ = true;
     AdManager::getInstance().removeListener(this);
-    setTouchEnabled(false);
-    runAction(eng::Sequence::create(eng::FadeOut::create(0.15f), eng::RemoveSelf::create()));
+    fadeAway();
     if (closed_) {
         auto callback = std::move(closed_);
         callback();
@@ -511,7 +496,7 @@ void FeedScene::dismiss() {
 }
 
 void FeedScene::onEnter() {
-    Widget::onEnter();
+    PetOverlay::onEnter();
     if (!dismissed_) {
         AdManager::getInstance().removeListener(this);
         AdManager::getInstance().addListener(this);
@@ -520,7 +505,7 @@ void FeedScene::onEnter() {
 
 void FeedScene::onExit() {
     AdManager::getInstance().removeListener(this);
-    Widget::onExit();
+    PetOverlay::onExit();
 }
 
 } // namespace game

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/base/RefPtr.h"
-#include "engine/ui/Widget.h"
 #include "game/economy/AdListener.h"
+#include "game/pethome/PetOverlay.h"
 
 #include <functional>
 #include <vector>
@@ -25,7 +25,7 @@ class TipsArrow;
 //
 // Paying happens once per press: presses while the dog eats or drinks, or while a video is asked for, are
 // ignored, and only the video that was asked for feeds the dog, once.
-class FeedScene : public eng::Widget, public AdListener {
+class FeedScene : public PetOverlay, public AdListener {
 public:
     static constexpr int kZOrder = 200;
     static constexpr int kBricks = 5;

@@ -30,6 +30,7 @@
 #include "game/pethome/FeedScene.h"
 #include "game/pethome/PetBackDialog.h"
 #include "game/pethome/PetOutFlag.h"
+#include "game/pethome/PhotoDialog.h"
 #include "game/pethome/SkinShop.h"
 #include "game/shop/ShopEntry.h"
 #include "game/ui/Align.h"
@@ -242,14 +243,16 @@ void FirstTabContent::createMenu() {
     auto* menu = eng::Scale9Sprite::createWithSpriteFrameName("pet/menu_bg.png", eng::Rect(40, 40, 6, 11));
     if (!menu)
         return;
-    menu->setContentSize({95.f, 340.f});
+    menu->setContentSize(kMenuSize);
     addChild(menu, kContentZ);
-    Align(menu).rightMargin(20).topMargin(116);
+    Align(menu).rightMargin(kMenuRight).topMargin(kMenuTop);
 
     albumButton_ = menuButton("pet/btn_album.png", 69);
-    albumButton_->setCallBack([](KPQButton*) {
+    albumButton_->setCallBack([this](KPQButton*) {
         Sounds::playEffect(Sounds::kClick);
         nimbo::onEvent("Pet_home_album");
+        hideTips();
+        openPictureBook();
     });
     skinButton_ = menuButton(home ? "pet/btn_skin.png" : "pet/btn_skin_dis.png", 70);
     skinButton_->setEnabled(home);
@@ -278,9 +281,17 @@ void FirstTabContent::createMenu() {
     albumButton_->doLayout();
     skinButton_->doLayout();
     feedButton_->doLayout();
-    albumButton_->setPosition(size.width / 2, size.height - 18.f - albumButton_->getContentSize().height / 2);
+    albumButton_->setPosition(size.width / 2, size.height - kMenuInset - albumButton_->getContentSize().height / 2);
     skinButton_->setPosition(size.width / 2, size.height / 2);
-    feedButton_->setPosition(size.width / 2, 18.f + feedButton_->getContentSize().height / 2);
+    feedButton_->setPosition(size.width / 2, kMenuInset + feedButton_->getContentSize().height / 2);
+}
+
+eng::Vec2 FirstTabContent::getAlbumButtonPoint() {
+    // Where createMenu puts it, whether or not the menu shows now (not while a gift waits).
+    KPQButton* probe = menuButton("pet/btn_album.png", 69);
+    probe->doLayout();
+    return {getScreenSize().width - kMenuRight - kMenuSize.width / 2,
+            getTop() - kMenuTop - kMenuInset - probe->getContentSize().height / 2};
 }
 
 void FirstTabContent::createPlayButton() {
@@ -336,8 +347,14 @@ void FirstTabContent::openGiftBox() {
     if (giftBox_)
         giftBox_->setEnabled(false);
     if (gift.isPhoto) {
-        // The photo goes straight into the album.
-        afterGift(true);
+        // The photo is shown large, then flies into the album button.
+        PhotoDialog* dialog = PhotoDialog::show(int(gift.value));
+        if (!dialog) {
+            afterGift(true);
+            return;
+        }
+        dialog->setFlyTo(convertToWorldSpace(getAlbumButtonPoint()));
+        dialog->setDismissCallback([this] { afterGift(true); });
         return;
     }
     if (level == 1)

@@ -33,6 +33,14 @@ public:
     };
     static constexpr int kDailyEntryTag = 99;
     static constexpr float kIdleTipsSeconds = 10.f;
+    // The side menu (photos, skins, kitchen) at the top right.
+    static constexpr eng::Size kMenuSize{95.f, 340.f};
+    static constexpr float kMenuRight = 20.f;
+    static constexpr float kMenuTop = 116.f;
+    static constexpr float kMenuInset = 18.f;
+
+    // The album button's place in the tab, where a new photo flies.
+    static eng::Vec2 getAlbumButtonPoint();
 
     static FirstTabContent* create();
 

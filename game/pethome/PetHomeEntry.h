@@ -41,6 +41,10 @@ void openKitchen();
 void showBusStation();
 // The hunger dialog.
 void showHungryDialog();
+// The dog's photo book, pushed on the scene stack.
+void openPictureBook();
+// One photo of the album, large, with its share buttons; nothing for a photo the dog has not brought.
+void showPhoto(int index);
 
 // Opens the dog's name dialog; `onClosed` runs when it closes.
 void showPetNameDialog(std::function<void()> onClosed = {});

@@ -16,6 +16,24 @@ BasicGame* currentGame = nullptr;
 
 } // namespace
 
+void BasicGame::setPlayPaused(bool paused) {
+    if (playPaused_ == paused)
+        return;
+    playPaused_ = paused;
+    if (!isRunning())
+        return; // entering applies it
+    if (paused)
+        pause();
+    else
+        resume();
+}
+
+void BasicGame::onEnter() {
+    Scene::onEnter();
+    if (playPaused_)
+        pause();
+}
+
 BasicGame* BasicGame::getCurrent() {
     return currentGame;
 }

@@ -31,6 +31,13 @@ public:
     // Leaves the game.
     virtual void back() = 0;
 
+    // Holds the game while something covers it (the dog's kitchen): the scene's own timers and actions stop
+    // (the play clock, the picture's animation, the hint reminder) and stay stopped across leaving and
+    // coming back, until released.
+    void setPlayPaused(bool paused);
+    bool isPlayPaused() const { return playPaused_; }
+    void onEnter() override;
+
 protected:
     BasicGame();
     ~BasicGame() override;
@@ -44,6 +51,9 @@ protected:
     void addStars();
 
     bool gameOver = false;
+
+private:
+    bool playPaused_ = false;
 };
 
 } // namespace game

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/Geometry.h"
+#include "game/ui/ShareImage.h"
 
 #include <functional>
 #include <string>
@@ -19,14 +19,5 @@ class LevelData;
 void shareLevel(LevelData* level, int platform);
 // The message shareLevel sends.
 std::string getShareMessage(const LevelData* level, int platform);
-
-// Draws `node` off screen into an image of `size` (whole points) and saves it without alpha as
-// "share/tessaly.jpg" in the writable directory, replacing an earlier one; `callback` gets the file's
-// full path, or an empty one when it could not be written. The node is kept until then.
-void saveShareImage(eng::Node* node, eng::Size size, std::function<void(const std::string&)> callback);
-
-// The share buttons' image and name for a platform.
-std::string getPlatformIcon(int platform);
-std::string getPlatformName(int platform);
 
 } // namespace game

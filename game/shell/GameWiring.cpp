@@ -1,5 +1,6 @@
 #include "game/shell/GameWiring.h"
 
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/TransitionScene.h"
 #include "game/base/ScreenHooks.h"
@@ -138,7 +139,14 @@ void installGameWiring() {
         [] { openBuiltinGallery(); },
         [](LevelData* level) { GameScene::open(level); },
         [] { return BasicGame::getCurrent() != nullptr && sceneComingOnScreen() == BasicGame::getCurrent(); },
-        {},
+        // The puzzle on screen holds still behind the kitchen opened from its badge.
+        []() -> std::function<void()> {
+            BasicGame* puzzle = BasicGame::getCurrent();
+            if (!puzzle || sceneComingOnScreen() != puzzle || puzzle->isPlayPaused())
+                return {};
+            puzzle->setPlayPaused(true);
+            return [keep = eng::RefPtr<BasicGame>(puzzle)] { keep->setPlayPaused(false); };
+        },
         // The dog's return waits while a puzzle is being played.
         [] {
             BasicGame* puzzle = BasicGame::getCurrent();

@@ -181,7 +181,14 @@ const std::vector<ScreenDirectory::Screen> kScreens = {
          home->scheduleOnce([](float) { showHungryDialog(); }, 0.1f, "open");
          return true;
      }},
-    {"photos", "the dog's photo album", nullptr},
+    {"photos", "the dog's photo book over its home (a fresh dog's book is all empty places)",
+     [](int, std::string& error) {
+         HomeScene* home = openHome(0, error);
+         if (!home)
+             return false;
+         home->scheduleOnce([](float) { openPictureBook(); }, 0.1f, "open");
+         return true;
+     }},
     {"big:N", "the next slice of big puzzle N (from 1, in gallery order) over the gallery",
      [](int n, std::string& error) {
          if (n < 1 || n > 7 || !isBigPuzzleAvailable(n - 1)) {

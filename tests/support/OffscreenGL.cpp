@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace testsupport {
@@ -59,6 +60,41 @@ eng::Image OffscreenGL::capture() {
 eng::Color4B OffscreenGL::pixelAt(const eng::Image& frame, int x, int yFromBottom) {
     uint32_t rgba = frame.pixelRgba(x, frame.height() - 1 - yFromBottom);
     return {uint8_t(rgba >> 24), uint8_t(rgba >> 16), uint8_t(rgba >> 8), uint8_t(rgba)};
+}
+
+eng::Image OffscreenGL::renderScreen(eng::Application& app, eng::Node& root, int width, int height) {
+    constexpr int kTile = 256;
+    std::vector<uint8_t> screen(size_t(width) * size_t(height) * 4, 0);
+    eng::Renderer& renderer = app.renderer();
+    for (int tileY = 0; tileY < height; tileY += kTile)
+        for (int tileX = 0; tileX < width; tileX += kTile) {
+            renderer.beginFrame();
+            root.visit(renderer, eng::AffineTransform::translation(float(-tileX), float(-tileY)),
+                       eng::Node::kFlagTransformDirty);
+            renderer.endFrame();
+            std::vector<uint8_t> tile;
+            if (!renderer.backend().readPixels(0, 0, 0, kTile, kTile, tile) ||
+                tile.size() < size_t(kTile) * kTile * 4) {
+                ADD_FAILURE() << "the tile at (" << tileX << ", " << tileY << ") could not be read back";
+                return eng::Image();
+            }
+            // The tile's rows come top first: row r shows the screen's row tileY + kTile - 1 - r from the
+            // bottom.
+            const size_t columns = size_t(std::min(kTile, width - tileX));
+            for (int row = 0; row < kTile; ++row) {
+                const int fromBottom = tileY + kTile - 1 - row;
+                if (fromBottom >= height)
+                    continue;
+                std::copy_n(&tile[size_t(row) * kTile * 4], columns * 4,
+                            &screen[(size_t(height - 1 - fromBottom) * size_t(width) + size_t(tileX)) * 4]);
+            }
+        }
+    return eng::Image(width, height, std::move(screen));
+}
+
+void OffscreenGL::keepShot(const eng::Image& frame, const std::string& name) {
+    if (const char* dir = std::getenv("TESSALY_SHOT_DIR"))
+        EXPECT_TRUE(frame.save(std::string(dir) + "/" + name + ".png", eng::Image::Format::kPNG)) << name;
 }
 
 bool nearColor(eng::Color4B actual, eng::Color4B expected, int tolerance) {

@@ -5,6 +5,8 @@
 #include "engine/render/Image.h"
 #include "engine/scene/Node.h"
 
+#include <string>
+
 namespace testsupport {
 
 // The process-wide hidden window for render tests (SDL_VIDEODRIVER=offscreen: EGL on Mesa, no display).
@@ -20,6 +22,14 @@ public:
     // Draws `root` as one frame of `app`'s renderer and reads it back.
     static eng::Image render(eng::Application& app, eng::Node& root);
     static eng::Color4B pixelAt(const eng::Image& frame, int x, int yFromBottom);
+
+    // Draws `root` on a width x height screen, larger than the window, with `app`'s renderer: tile by
+    // tile of the window's 256 x 256 framebuffer, shifted and put together, top row first as read back.
+    // An empty image (and a failed test) when a tile cannot be read.
+    static eng::Image renderScreen(eng::Application& app, eng::Node& root, int width, int height);
+    // With TESSALY_SHOT_DIR set, writes the frame there as "NAME.png" to look at (a failed write fails
+    // the test); otherwise does nothing.
+    static void keepShot(const eng::Image& frame, const std::string& name);
 };
 
 // Colours within `tolerance` per channel.

@@ -6,9 +6,11 @@
 #include "game/library/DailyPack.h"
 #include "game/library/LevelManager.h"
 #include "game/library/PackStore.h"
+#include "game/ui/KPQButton.h"
 #include "game/ui/SceneStack.h"
 
 #include "tests/support/GameServerFixture.h"
+#include "tests/support/ShellSceneFixture.h"
 
 #include "engine/base/Clock.h"
 #include "engine/base/RefPtr.h"
@@ -120,6 +122,7 @@ TEST_F(DailyCalendarNetTest, AMonthComesDownAndIsCachedWhenItsPageIsShown) {
     EXPECT_EQ(requests("2026-11"), 0) << "a page not shown is not asked for";
     EXPECT_EQ(levelsShown(december), 23);
     EXPECT_EQ(december->getSelectedDay()->getDay(), 23);
+    EXPECT_TRUE(scene->getPlayButton()->isVisible()) << "the days came after the page was built";
     EXPECT_TRUE(eng::FileUtils::getInstance().isFileExist(gamePath("2026-12")));
 
     // A month that holds every day is not asked for again; the current one is once it has today.
@@ -141,6 +144,7 @@ TEST_F(DailyCalendarNetTest, AFailedMonthShowsNumbersAndIsAskedForAgainWhenItsPa
     ASSERT_TRUE(november->isBuilt());
     EXPECT_EQ(levelsShown(november), 0);
     EXPECT_EQ(november->getSelectedLevel(), nullptr);
+    EXPECT_FALSE(scene->getPlayButton()->isVisible()) << "nothing to play";
     EXPECT_FALSE(november->getDayView(1)->isFinished());
 
     // A reply of the wrong shape is no better.
@@ -157,6 +161,8 @@ TEST_F(DailyCalendarNetTest, AFailedMonthShowsNumbersAndIsAskedForAgainWhenItsPa
     EXPECT_EQ(requests("2026-11"), 3);
     EXPECT_EQ(levelsShown(scene->getPages()->getCurrentMonth()), 30);
     EXPECT_EQ(scene->getPages()->getCurrentMonth()->getSelectedDay()->getDay(), 30);
+    EXPECT_TRUE(scene->getPlayButton()->isVisible());
+    EXPECT_EQ(scene->getSelectedLevel(), scene->getPages()->getCurrentMonth()->getDayView(30)->getLevel());
 }
 
 TEST_F(DailyCalendarNetTest, ACachedMonthShowsWhileTheServerIsAway) {
@@ -176,4 +182,40 @@ TEST_F(DailyCalendarNetTest, ACachedMonthShowsWhileTheServerIsAway) {
     EXPECT_EQ(levelsShown(december), 22);
     EXPECT_EQ(december->getDayView(23)->getLevel(), nullptr);
     EXPECT_EQ(december->getSelectedDay()->getDay(), 22);
+}
+
+TEST_F(DailyCalendarNetTest, WithoutAnArchiveThePageSaysSoAndRetriesUntilTheServerHasIt) {
+    ASSERT_TRUE(eng::FileUtils::getInstance().remove(gamePath("dailya.json"))); // a first run
+    answer("archives", 503, "{}");
+    answer("2026-12", 200, monthReply(261200, 23));
+    DailyScene* scene = open();
+    EXPECT_EQ(requests("archives"), 1);
+    EXPECT_EQ(scene->getPages(), nullptr);
+    ASSERT_NE(scene->getOfflinePage(), nullptr);
+    EXPECT_FALSE(scene->isLoadingArchive());
+    ASSERT_TRUE(scene->getRetryButton()->isVisible());
+    EXPECT_FALSE(scene->getPlayButton()->isVisible()) << "nothing to play";
+
+    // A reply that is no archive leaves the page as it is.
+    answer("archives", 200, R"({"archives": "soon"})");
+    testsupport::tapNode(*app, scene->getRetryButton());
+    EXPECT_TRUE(scene->isLoadingArchive());
+    EXPECT_FALSE(scene->getRetryButton()->isVisible()) << "one request at a time";
+    settle();
+    EXPECT_EQ(requests("archives"), 2);
+    EXPECT_EQ(scene->getPages(), nullptr);
+    EXPECT_TRUE(scene->getRetryButton()->isVisible());
+
+    // Online again: the retry brings the months, and the current one its days.
+    answer("archives", 200, R"({"archives": [{"month": "2026-12", "count": 23}, {"month": "2026-11", "count": 30}]})");
+    testsupport::tapNode(*app, scene->getRetryButton());
+    settle();
+    settle();
+    EXPECT_EQ(requests("archives"), 3);
+    ASSERT_NE(scene->getPages(), nullptr);
+    EXPECT_EQ(scene->getOfflinePage(), nullptr);
+    EXPECT_EQ(scene->getPages()->getMonthCount(), 2u);
+    EXPECT_EQ(levelsShown(scene->getPages()->getCurrentMonth()), 23);
+    EXPECT_TRUE(scene->getPlayButton()->isVisible());
+    EXPECT_TRUE(eng::FileUtils::getInstance().isFileExist(gamePath("dailya.json")));
 }

@@ -17,6 +17,8 @@
 #include "game/library/PackStore.h"
 #include "game/library/StateManager.h"
 #include "game/model/LevelDataInternal.h"
+#include "game/play/GameScene.h"
+#include "game/shell/GameWiring.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/LevelThumb.h"
 #include "game/ui/SceneStack.h"
@@ -96,12 +98,13 @@ protected:
         }
         return packs[size_t(index)].get();
     }
-    // Gives every level of the month a two-frame picture, as if it had been loaded.
+    // Gives every level of the month a two-frame picture, as if it had been loaded. The days are walked
+    // through getLevelAtDay, which reads the month's list from its cache first (its count alone does not).
     void attachPictures(DailyPack* month) {
         eng::RefPtr<LevelData> picture(testsupport::makeLevel(
             {{{0, 0, {3, 5}}, {1, 0, {3, 5}}}, {{0, 1, {4, 6}}, {1, 1, {4, 6}}}}, 0.25f));
-        for (int day = 1; day <= month->getCount(); ++day) {
-            LevelData* level = month->getLevelAtDay(day);
+        ASSERT_NE(month->getLevelAtDay(1), nullptr) << "the month has no levels to give pictures";
+        for (int day = 1; LevelData* level = month->getLevelAtDay(day); ++day) {
             level->data = LevelDataInternal::create();
             level->data->shapes = picture->data->shapes;
             level->data->speed = picture->data->speed;
@@ -265,6 +268,39 @@ TEST_F(DailySceneTest, TodayPlaysAtOnceAndAnEarlierDayOnlyAfterAWholeVideo) {
     EXPECT_EQ(host.callsNamed("showAd").size(), videos);
 }
 
+TEST_F(DailySceneTest, TodaysCellAndAnEarlierDayAfterItsVideoOpenTheirPuzzles) {
+    installGameWiring();
+    writeArchive();
+    attachPictures(pack(0));
+    DailyScene* scene = open();
+    MonthView* december = scene->getPages()->getCurrentMonth();
+    LevelData* today = december->getDayView(23)->getLevel();
+    press(december->getDayView(23));
+    press(scene->getPlayButton());
+    app->advance(1.0);
+    auto* puzzle = dynamic_cast<GameScene*>(app->runningScene());
+    ASSERT_NE(puzzle, nullptr) << "today's puzzle opens at once";
+    EXPECT_EQ(puzzle->getLevel(), today);
+    EXPECT_TRUE(host.callsNamed("showAd").empty());
+
+    SceneStack::clear();
+    scene = open();
+    december = scene->getPages()->getCurrentMonth();
+    LevelData* earlier = december->getDayView(10)->getLevel();
+    press(december->getDayView(10));
+    press(scene->getPlayButton());
+    ASSERT_EQ(host.callsNamed("showAd").size(), 1u);
+    EXPECT_EQ(app->runningScene(), scene) << "nothing opens before the video";
+    Java_com_kpqplay_ad_AdProvider_onRewardAdStarted(0);
+    Java_com_kpqplay_ad_AdProvider_onRewardAdCompleted(0);
+    Java_com_kpqplay_ad_AdProvider_onRewardAdClosed(0);
+    app->advance(1.0);
+    puzzle = dynamic_cast<GameScene*>(app->runningScene());
+    ASSERT_NE(puzzle, nullptr) << "the video opens the day it unlocked";
+    EXPECT_EQ(puzzle->getLevel(), earlier);
+    EXPECT_FALSE(earlier->isLocked());
+}
+
 TEST_F(DailySceneTest, FinishingAMonthPopsItsDayTurnsTheCupGoldAndGivesTheRewardOnce) {
     writeArchive();
     DailyPack* november = pack(1);
@@ -344,12 +380,12 @@ TEST_F(DailySceneTest, ADamagedMonthShowsNumbersWithoutLevelsAndAnEmptyArchiveNo
     EXPECT_EQ(november->getDayView(30)->getLevel(), nullptr);
     EXPECT_EQ(november->getSelectedLevel(), nullptr);
     EXPECT_EQ(november->getRewardButton()->getLabel()->getString(), "0/30");
-    EXPECT_EQ(playText(), "PLAY");
-    press(scene->getPlayButton());
+    EXPECT_FALSE(scene->getPlayButton()->isVisible()) << "nothing to play";
+    scene->play();
     EXPECT_EQ(app->runningScene(), scene);
     EXPECT_TRUE(host.callsNamed("showAd").empty());
 
-    // No archive at all: no pages, no arrows, a play button that does nothing.
+    // No archive at all: no pages, no arrows, no play button; a page that says the archive is missing.
     ASSERT_TRUE(eng::FileUtils::getInstance().remove(gamePath("dailya.json")));
     PackStore::unload();
     LevelManager::unload();
@@ -357,7 +393,9 @@ TEST_F(DailySceneTest, ADamagedMonthShowsNumbersWithoutLevelsAndAnEmptyArchiveNo
     EXPECT_EQ(scene->getPages(), nullptr);
     EXPECT_FALSE(scene->getPrevArrow()->isVisible());
     EXPECT_FALSE(scene->getNextArrow()->isVisible());
-    press(scene->getPlayButton());
+    EXPECT_FALSE(scene->getPlayButton()->isVisible());
+    ASSERT_NE(scene->getOfflinePage(), nullptr);
+    scene->play();
     EXPECT_EQ(app->runningScene(), scene);
 }
 

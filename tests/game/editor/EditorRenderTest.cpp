@@ -55,31 +55,9 @@ protected:
         GameStorageFixture::TearDown();
         app_.reset();
     }
-    // The whole 750 x 1334 screen, drawn in tiles of the 256-pixel offscreen window.
+    // The whole 750 x 1334 screen.
     eng::Image draw(eng::Scene* scene, const char* shot) {
-        constexpr int kTile = 256, kWidth = 750, kHeight = 1334;
-        std::vector<uint8_t> screen(size_t(kWidth) * kHeight * 4, 0); // top row first, as read back
-        eng::Renderer& renderer = gl_->renderer();
-        for (int ty = 0; ty * kTile < kHeight; ++ty) {
-            for (int tx = 0; tx * kTile < kWidth; ++tx) {
-                renderer.beginFrame();
-                scene->visit(renderer, eng::AffineTransform::translation(-float(tx * kTile), -float(ty * kTile)),
-                             eng::Node::kFlagTransformDirty);
-                renderer.endFrame();
-                std::vector<uint8_t> rgba;
-                EXPECT_TRUE(renderer.backend().readPixels(0, 0, 0, kTile, kTile, rgba));
-                // Tile rows come top first: row y is (kTile - 1 - y) points above the tile's bottom.
-                for (int y = 0; y < kTile; ++y) {
-                    const int fromBottom = ty * kTile + kTile - 1 - y;
-                    if (fromBottom >= kHeight)
-                        continue;
-                    for (int x = 0; x < kTile && tx * kTile + x < kWidth; ++x)
-                        std::copy_n(rgba.begin() + long((y * kTile + x) * 4), 4,
-                                    screen.begin() + long(((kHeight - 1 - fromBottom) * kWidth + tx * kTile + x) * 4));
-                }
-            }
-        }
-        eng::Image frame(kWidth, kHeight, std::move(screen));
+        eng::Image frame = OffscreenGL::renderScreen(*gl_, *scene, 750, 1334);
         if (const char* dir = std::getenv("TESSALY_EDITOR_SHOTS"))
             frame.save(std::string(dir) + "/" + shot + ".png", eng::Image::Format::kPNG);
         return frame;

@@ -34,34 +34,6 @@ using testsupport::OffscreenGL;
 
 namespace {
 
-// The offscreen framebuffer is 256 x 256: the screen is drawn tile by tile, shifted, and put together.
-eng::Image renderTiled(eng::Application& gl, eng::Node& root, int width, int height) {
-    constexpr int kTile = 256;
-    std::vector<uint8_t> whole(size_t(width) * size_t(height) * 4);
-    eng::Renderer& renderer = gl.renderer();
-    for (int ty = 0; ty < height; ty += kTile)
-        for (int tx = 0; tx < width; tx += kTile) {
-            renderer.beginFrame();
-            root.visit(renderer, eng::AffineTransform::translation(float(-tx), float(-ty)),
-                       eng::Node::kFlagTransformDirty);
-            renderer.endFrame();
-            std::vector<uint8_t> rgba;
-            if (!renderer.backend().readPixels(0, 0, 0, kTile, kTile, rgba))
-                return eng::Image();
-            // The tile's rows come top first: row y shows the screen's row ty + kTile - 1 - y.
-            for (int y = 0; y < kTile; ++y) {
-                const int screenY = ty + kTile - 1 - y;
-                if (screenY >= height)
-                    continue;
-                for (int x = 0; x < kTile && tx + x < width; ++x)
-                    for (int c = 0; c < 4; ++c)
-                        whole[(size_t(height - 1 - screenY) * size_t(width) + size_t(tx + x)) * 4 + size_t(c)] =
-                            rgba[(size_t(y) * kTile + size_t(x)) * 4 + size_t(c)];
-            }
-        }
-    return eng::Image(width, height, std::move(whole));
-}
-
 struct BuiltinGalleryRender : testsupport::GameServerFixture {
     void SetUp() override {
         GameServerFixture::SetUp();
@@ -106,7 +78,7 @@ struct BuiltinGalleryRender : testsupport::GameServerFixture {
             app.advance(0.1);
             finishRequests();
         }
-        eng::Image frame = renderTiled(*gl, *scene, int(width), int(height));
+        eng::Image frame = OffscreenGL::renderScreen(*gl, *scene, int(width), int(height));
         if (const char* dir = std::getenv("TESSALY_SHOT_DIR"))
             frame.save(std::string(dir) + "/" + name, eng::Image::Format::kPNG);
         return frame;
@@ -130,7 +102,7 @@ struct BuiltinGalleryRender : testsupport::GameServerFixture {
         app.advance(0.2);
         gallery->getView()->jumpToItem(1, 0);
         app.advance(0.1);
-        eng::Image frame = renderTiled(*gl, *gallery, int(width), int(height));
+        eng::Image frame = OffscreenGL::renderScreen(*gl, *gallery, int(width), int(height));
         if (const char* dir = std::getenv("TESSALY_SHOT_DIR"))
             frame.save(std::string(dir) + "/" + name, eng::Image::Format::kPNG);
         return frame;

@@ -5,10 +5,14 @@
 #include "game/pethome/PetBackDialog.h"
 #include "game/pethome/PetHud.h"
 #include "game/pethome/PetOutFlag.h"
+#include "game/pethome/PhotoDialog.h"
+#include "game/pethome/PictureBookScene.h"
+#include "game/pethome/PicturePage.h"
 
 #include "engine/base/Clock.h"
 #include "engine/nodes/Label.h"
 #include "engine/platform/AsyncTaskPool.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
 #include "game/base/BuildConfig.h"
@@ -18,6 +22,7 @@
 #include "game/economy/AdManager.h"
 #include "game/economy/CoinManager.h"
 #include "game/pet/PetData.h"
+#include "game/play/GameScene.h"
 #include "game/pethome/FirstTabContent.h"
 #include "game/pethome/Pet.h"
 #include "game/shell/HomeScene.h"
@@ -25,7 +30,11 @@
 #include "game/storage/SecureSettings.h"
 #include "game/ui/FirstUseTips.h"
 #include "game/ui/KPQButton.h"
+#include "game/ui/NavigationBar.h"
+#include "game/ui/SceneStack.h"
+#include "game/ui/Toast.h"
 
+#include "tests/support/PuzzleLevels.h"
 #include "tests/support/ShellSceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -417,6 +426,36 @@ TEST_F(PetCareSceneTest, BadgeAtHomeOpensTheKitchen) {
     EXPECT_EQ(countOnScreen<FeedScene>(), 1);
 }
 
+// The kitchen opened from a puzzle's badge holds the puzzle: its clock and its picture's animation stand
+// still behind the kitchen and go on once it closes.
+TEST_F(PetCareSceneTest, PuzzleHoldsStillBehindTheKitchenFromItsBadge) {
+    homeWith({{"lv", 2}, {"feed", now()}, {"drink", now()}});
+    eng::RefPtr<GameScene> puzzle(
+        GameScene::create(testsupport::makeLevel({{{5, 5, {3, 10, 4}}}, {{7, 5, {3, 10, 4}}}}, 0.5f)));
+    ASSERT_TRUE(puzzle);
+    app->runScene(puzzle.get());
+    app->advance(1.2);
+    const std::vector<PetHud*> badges = findAll<PetHud>(puzzle.get());
+    ASSERT_EQ(badges.size(), 1u);
+    EXPECT_GT(puzzle->getFinishTime(), 1.f);
+    tapNode(badges.front());
+    eng::RefPtr<FeedScene> kitchen(onScreen<FeedScene>());
+    ASSERT_TRUE(kitchen);
+    EXPECT_TRUE(puzzle->isPlayPaused());
+    const float time = puzzle->getFinishTime();
+    const int frame = puzzle->getAnimationFrame();
+    app->advance(2.5); // five ticks of the three-frame animation, were it running
+    EXPECT_FLOAT_EQ(puzzle->getFinishTime(), time);
+    EXPECT_EQ(puzzle->getAnimationFrame(), frame);
+    tapNode(kitchen->getBackButton());
+    app->advance(0.3);
+    EXPECT_FALSE(puzzle->isPlayPaused());
+    const int resumed = puzzle->getAnimationFrame();
+    app->advance(1.0); // two ticks
+    EXPECT_GT(puzzle->getFinishTime(), time + 1.f);
+    EXPECT_NE(puzzle->getAnimationFrame(), resumed);
+}
+
 // The goodbye at the bus stop: four messages, each after "next", then the bus, the trip and the flag.
 TEST_F(PetCareSceneTest, DepartureFromTheBusStation) {
     Settings::set(Settings::kFastPassWizard, false);
@@ -446,6 +485,246 @@ TEST_F(PetCareSceneTest, DepartureFromTheBusStation) {
     ASSERT_TRUE(station->getBoostButton());
     EXPECT_TRUE(Settings::getBool(Settings::kFastPassWizard, false));
     EXPECT_TRUE(station->getBackButton());
+}
+
+// The photo book holds exactly the photos won, two a page in the order won, on ten pages; taps and swipes
+// turn the pages, one turn at a time, and stop at either end.
+TEST_F(PetCareSceneTest, PhotoBookShowsThePhotosOwned) {
+    homeWith({{"lv", 8}, {"name", "Biscuit"}, {"photos", "7,2,11"}, {"feed", now()}, {"drink", now()}});
+    eng::RefPtr<PictureBookScene> book(PictureBookScene::create());
+    app->runScene(book.get());
+    app->advance(0.2);
+    EXPECT_EQ(book->getNavigationBar()->getBackButton()->getText(), "Biscuit's trip");
+    const int expected[PictureBookScene::kPageCount][2] = {{7, 2}, {11, -1}, {-1, -1}, {-1, -1}, {-1, -1},
+                                                           {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
+    for (int page = 0; page < PictureBookScene::kPageCount; ++page) {
+        SCOPED_TRACE(page);
+        PicturePage* built = book->ensurePage(page);
+        ASSERT_TRUE(built);
+        EXPECT_EQ(built->getPhoto(0), expected[page][0]);
+        EXPECT_EQ(built->getPhoto(1), expected[page][1]);
+        EXPECT_EQ(built->getLocalZOrder(), 10 - page); // earlier pages on top
+    }
+    const eng::Vec2 centre = book->getPage(0)->getParent()->convertToWorldSpace(
+        book->getPage(0)->getPosition() + eng::Vec2(PicturePage::kWidth / 2, 0) * book->getPage(0)->getScaleY());
+    const float right = centre.x + PictureBookScene::kTapMargin + 100.f;
+    const float left = centre.x - PictureBookScene::kTapMargin - 100.f;
+    const float low = 60.f; // below the prints, beside nothing
+    book->handleTouch({right, low}, {right, low}); // a tap on the right half
+    EXPECT_EQ(book->getCurrentPage(), 1);
+    EXPECT_TRUE(book->isTurning());
+    book->handleTouch({right, low}, {right, low}); // ignored while the page turns
+    book->handleTouch({600, 500}, {400, 510});
+    app->advance(PictureBookScene::kTurnSeconds + 0.1);
+    EXPECT_EQ(book->getCurrentPage(), 1);
+    EXPECT_FALSE(book->isTurning());
+    EXPECT_FALSE(book->getPage(0)->isVisible());
+    book->handleTouch({600, 500}, {560, 490}); // a swipe to the left: next
+    app->advance(PictureBookScene::kTurnSeconds + 0.1);
+    EXPECT_EQ(book->getCurrentPage(), 2);
+    book->handleTouch({400, 500}, {430, 540}); // mostly upwards: nothing
+    book->handleTouch({400, 500}, {412, 500}); // too short for a swipe, too long for a tap
+    EXPECT_EQ(book->getCurrentPage(), 2);
+    book->handleTouch({left, low}, {left, low}); // a tap on the left half: back
+    app->advance(PictureBookScene::kTurnSeconds + 0.1);
+    book->handleTouch({400, 500}, {440, 495}); // a swipe to the right: back
+    app->advance(PictureBookScene::kTurnSeconds + 0.1);
+    EXPECT_EQ(book->getCurrentPage(), 0);
+    EXPECT_TRUE(book->getPage(0)->isVisible());
+    book->prevPage();
+    EXPECT_FALSE(book->isTurning());
+    for (int i = 0; i < 12; ++i) {
+        book->nextPage();
+        app->advance(PictureBookScene::kTurnSeconds + 0.1);
+    }
+    EXPECT_EQ(book->getCurrentPage(), PictureBookScene::kPageCount - 1);
+    // The way back through the history comes back to the same page.
+    eng::RefPtr<SceneState> state(book->getState());
+    eng::RefPtr<eng::Scene> again(state->restore());
+    auto* restored = dynamic_cast<PictureBookScene*>(again.get());
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->getCurrentPage(), PictureBookScene::kPageCount - 1);
+}
+
+// A photo opens from its print; only photos the dog has brought are ever shown, whatever index asks.
+TEST_F(PetCareSceneTest, PhotoDialogShowsOnlyPhotosOfTheAlbum) {
+    homeWith({{"lv", 8}, {"photos", "4"}, {"feed", now()}, {"drink", now()}});
+    for (int index : {-1, 3, PetData::kPhotoCount, 1000}) {
+        SCOPED_TRACE(index);
+        EXPECT_FALSE(PhotoDialog::show(index));
+    }
+    app->advance(0.5);
+    EXPECT_FALSE(onScreen<PhotoDialog>());
+
+    eng::RefPtr<PictureBookScene> book(PictureBookScene::create());
+    app->runScene(book.get());
+    app->advance(0.2);
+    PicturePage* page = book->getPage(0);
+    ASSERT_TRUE(page && page->getPrint(0) && page->getPrint(1));
+    const eng::Node* empty = page->getPrint(1);
+    tapNode(empty); // the empty place opens nothing and turns nothing
+    app->advance(0.3);
+    EXPECT_FALSE(onScreen<PhotoDialog>());
+    EXPECT_EQ(book->getCurrentPage(), 0);
+    tapNode(page->getPrint(0));
+    app->advance(0.5);
+    eng::RefPtr<PhotoDialog> dialog(onScreen<PhotoDialog>());
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->getIndex(), 4);
+    EXPECT_EQ(book->getCurrentPage(), 0);
+    ASSERT_TRUE(dialog->getPhoto());
+    EXPECT_EQ(dialog->getShareButtons().size(), host.getSharePlatforms().size());
+    tapNode(dialog->getCloseButton());
+    app->advance(0.5);
+    EXPECT_TRUE(dialog->isDismissed());
+    EXPECT_FALSE(dialog->getParent());
+}
+
+// Sharing draws the photo into share/tessaly.jpg and hands its path to the host with the invitation and
+// the store link, once for a double tap. Where the picture cannot be written the player is told and
+// nothing is shared.
+TEST_F(PetCareSceneTest, SharingAPhotoHandsItsPictureToTheHost) {
+    const std::string storeUrl = nimbo::BuildConfig::shared().storeShortUrl;
+    nimbo::BuildConfig::shared().storeShortUrl = "https://store.example/get";
+    for (bool writable : {true, false}) {
+        SCOPED_TRACE(writable ? "writable" : "blocked");
+        homeWith({{"lv", 8}, {"photos", "0"}, {"feed", now()}, {"drink", now()}});
+        auto& files = eng::FileUtils::getInstance();
+        const std::string folder = files.getWritablePath() + "share";
+        files.remove(folder);
+        if (!writable)
+            ASSERT_TRUE(files.writeText(folder, "not a folder")); // the picture has nowhere to go
+        host.clear();
+        eng::RefPtr<PhotoDialog> dialog(PhotoDialog::show(0));
+        ASSERT_TRUE(dialog);
+        app->advance(0.5);
+        ASSERT_FALSE(dialog->getShareButtons().empty());
+        tapNode(dialog->getShareButtons().front());
+        tapNode(dialog->getShareButtons().front());
+        for (int i = 0; i < 100 && dialog->isSharing(); ++i) {
+            app->runUntilIdle();
+            app->tick();
+        }
+        EXPECT_FALSE(dialog->isSharing());
+        const auto shares = host.callsNamed("share");
+        if (writable) {
+            ASSERT_EQ(shares.size(), 1u);
+            const std::vector<std::string>& args = shares.front().args;
+            EXPECT_EQ(args[0], std::to_string(host.getSharePlatforms().front()));
+            EXPECT_EQ(args[1], "");
+            EXPECT_EQ(args[2], PhotoDialog::getShareMessage());
+            EXPECT_NE(args[2].find("https://store.example/get"), std::string::npos);
+            EXPECT_EQ(args[3], folder + "/tessaly.jpg");
+            EXPECT_TRUE(files.isFileExist(args[3]));
+            EXPECT_EQ(args[4], "");
+        } else {
+            EXPECT_TRUE(shares.empty());
+            EXPECT_TRUE(app->runningScene()->getChildByName(Toast::kName));
+            files.remove(folder);
+        }
+        dialog->close();
+        app->advance(0.5);
+    }
+    nimbo::BuildConfig::shared().storeShortUrl = storeUrl;
+}
+
+// From the kitchen to the photo book: the dog is fed, its bricks complete its level and it leaves from the
+// bus stop; a fast pass shortens the trip, the clock runs out the rest, it comes back, the gift box holds a
+// photo that is shown and flies into the album button, and the book shows it and opens it.
+TEST_F(PetCareSceneTest, FeedTravelReturnAndBrowseThePhoto) {
+    Settings::set(Settings::kFastPassWizard, true);
+    setWallet(1, 0, 1, 0);
+    const int threshold = getLevelExp(5);
+    HomeScene* home = homeWith({{"lv", 5}, {"exp", threshold - 5}, {"feed", now() - 400}, {"drink", now()}});
+    auto* content = dynamic_cast<FirstTabContent*>(home->getTabContent(0));
+    ASSERT_TRUE(content && content->getFeedButton());
+
+    // Fed in the kitchen: five bricks complete the level.
+    tapNode(content->getFeedButton());
+    eng::RefPtr<FeedScene> kitchen(onScreen<FeedScene>());
+    ASSERT_TRUE(kitchen);
+    tapNode(kitchen->getFoodButton());
+    EXPECT_EQ(CoinManager::shared().getFood(), 0);
+    app->advance(FeedScene::kEatSeconds + 0.2);
+    ASSERT_EQ(kitchen->getBricks().size(), size_t(FeedScene::kBricks));
+    while (!kitchen->getBricks().empty() && !kitchen->isDismissed()) {
+        eng::RefPtr<eng::Sprite> brick = kitchen->getBricks().back();
+        tapNode(brick.get());
+        app->advance(0.1);
+    }
+    EXPECT_EQ(PetData::load()->getState(), PetData::kLeaving);
+
+    // The goodbye, the bus, the trip.
+    eng::RefPtr<BusStation> station(onScreen<BusStation>());
+    ASSERT_TRUE(station);
+    app->advance(0.6);
+    EXPECT_FALSE(kitchen->getParent());
+    for (int i = 0; i < 4; ++i) {
+        app->advance(0.8);
+        tapNode(station->getNextButton());
+    }
+    app->advance(3.5);
+    EXPECT_EQ(PetData::load()->getState(), PetData::kAway);
+    ASSERT_TRUE(station->getBoostButton());
+    const int trip = PetData::load()->getBackTime();
+    tapNode(station->getBoostButton());
+    EXPECT_EQ(PetData::load()->getBackTime(), trip - 1800);
+    EXPECT_EQ(CoinManager::shared().getFastPass(), 0);
+    app->advance(BusStation::kBoostAnimationSeconds + 0.2);
+    station->dismiss();
+    app->advance(0.5);
+
+    // The rest of the trip passes; the flag at home brings up the return dialog once.
+    eng::Clock::advance(double(PetData::load()->getBackTime()));
+    app->advance(1.5);
+    EXPECT_TRUE(PetData::load()->isBack());
+    eng::RefPtr<PetBackDialog> back(onScreen<PetBackDialog>());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(countOnScreen<PetBackDialog>(), 1);
+    tapNode(back->getOpenButton());
+    app->advance(1.0);
+    EXPECT_EQ(PetData::load()->getState(), PetData::kGift);
+
+    // The gift box: a photo, shown large, then into the album.
+    content = dynamic_cast<FirstTabContent*>(dynamic_cast<HomeScene*>(app->runningScene())->getTabContent(0));
+    ASSERT_TRUE(content && content->getGiftBox());
+    tapNode(content->getGiftBox());
+    app->advance(0.5);
+    ASSERT_EQ(PetData::load()->getPhotos().size(), 1u);
+    const int photo = PetData::load()->getPhotos().front();
+    eng::RefPtr<PhotoDialog> shown(onScreen<PhotoDialog>());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->getIndex(), photo);
+    ASSERT_TRUE(shown->getFlyTo().has_value());
+    tapNode(shown->getCloseButton());
+    app->advance(0.1);
+    EXPECT_LT(shown->getPhoto()->getScale(), PhotoDialog::kPhotoScale);
+    app->advance(0.6);
+    EXPECT_TRUE(shown->isDismissed());
+    EXPECT_EQ(PetData::load()->getLevel(), 6);
+    EXPECT_EQ(PetData::load()->getState(), PetData::kHome);
+
+    // The album button opens the book with the new photo on its first page, and the photo opens.
+    content = dynamic_cast<FirstTabContent*>(dynamic_cast<HomeScene*>(app->runningScene())->getTabContent(0));
+    ASSERT_TRUE(content && content->getAlbumButton());
+    tapNode(content->getAlbumButton());
+    app->advance(0.6);
+    auto* book = dynamic_cast<PictureBookScene*>(app->runningScene());
+    ASSERT_TRUE(book);
+    ASSERT_TRUE(book->getPage(0));
+    EXPECT_EQ(book->getPage(0)->getPhoto(0), photo);
+    EXPECT_EQ(book->getPage(0)->getPhoto(1), -1);
+    tapNode(book->getPage(0)->getPrint(0));
+    app->advance(0.5);
+    eng::RefPtr<PhotoDialog> opened(onScreen<PhotoDialog>());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->getIndex(), photo);
+    EXPECT_FALSE(opened->getFlyTo().has_value());
+    tapNode(opened->getCloseButton());
+    app->advance(0.5);
+    SceneStack::back();
+    app->advance(0.6);
+    EXPECT_TRUE(dynamic_cast<HomeScene*>(app->runningScene()));
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "game/shell/ScreenDirectory.h"
+#include "game/pethome/PictureBookScene.h"
+#include "game/pethome/PicturePage.h"
 #include "game/shop/CheckInDialog.h"
 #include "game/shop/ShopDialog.h"
 
@@ -63,13 +65,11 @@ TEST_F(ScreenDirectorySceneTest, ARequestWithoutAnOpenerIsRefused) {
     std::string error;
     EXPECT_FALSE(ScreenDirectory::open({}, error));
     EXPECT_FALSE(error.empty());
-    const ScreenDirectory::Screen* unbuilt = nullptr;
-    for (const auto& screen : ScreenDirectory::screens())
-        if (!screen.open)
-            unbuilt = &screen;
-    ASSERT_NE(unbuilt, nullptr);
+    // A row of a screen not built yet (every row of the table has its opener now).
+    const ScreenDirectory::Screen unbuilt{"unbuilt", "a screen still to build", nullptr};
     error.clear();
-    EXPECT_FALSE(ScreenDirectory::open({unbuilt, 0}, error));
+    EXPECT_FALSE(ScreenDirectory::open({&unbuilt, 0}, error));
+    EXPECT_FALSE(error.empty());
     EXPECT_EQ(app->runningScene(), nullptr);
 }
 
@@ -89,4 +89,22 @@ TEST_F(ScreenDirectorySceneTest, TheShopAndTheCalendarOpenOverTheHome) {
                                                  : dynamic_cast<CheckInDialog*>(child.get()) != nullptr;
         EXPECT_TRUE(shown) << name;
     }
+}
+
+// The photo book opens over the home as its album button pushes it; a new player's dog has brought
+// nothing, so every place of the first page waits for a photo, and back leads home.
+TEST_F(ScreenDirectorySceneTest, PhotoBookOpensOverTheHome) {
+    std::string error;
+    auto request = ScreenDirectory::find("photos", error);
+    ASSERT_TRUE(request) << error;
+    ASSERT_TRUE(ScreenDirectory::open(*request, error)) << error;
+    app->advance(0.8);
+    auto* book = dynamic_cast<PictureBookScene*>(app->runningScene());
+    ASSERT_NE(book, nullptr);
+    ASSERT_TRUE(book->getPage(0));
+    EXPECT_EQ(book->getPage(0)->getPhoto(0), -1);
+    EXPECT_EQ(book->getPage(0)->getPhoto(1), -1);
+    EXPECT_TRUE(SceneStack::back());
+    app->advance(0.8);
+    EXPECT_NE(dynamic_cast<HomeScene*>(app->runningScene()), nullptr);
 }

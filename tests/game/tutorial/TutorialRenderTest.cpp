@@ -34,7 +34,6 @@ namespace {
 
 constexpr int kWidth = 750;
 constexpr int kHeight = 1334;
-constexpr int kTile = 256;
 
 template <typename T>
 T* findNode(eng::Node* root) {
@@ -68,34 +67,9 @@ protected:
     }
 
     eng::Image shoot(const std::string& step) {
-        std::vector<uint8_t> screen(size_t(kWidth) * kHeight * 4, 0);
-        eng::Renderer& renderer = gl_->renderer();
-        for (int tileY = 0; tileY < kHeight; tileY += kTile)
-            for (int tileX = 0; tileX < kWidth; tileX += kTile) {
-                renderer.beginFrame();
-                app->runningScene()->visit(renderer,
-                                           eng::AffineTransform::translation(float(-tileX), float(-tileY)),
-                                           eng::Node::kFlagTransformDirty);
-                renderer.endFrame();
-                std::vector<uint8_t> tile;
-                EXPECT_TRUE(renderer.backend().readPixels(0, 0, 0, kTile, kTile, tile));
-                if (tile.size() < size_t(kTile) * kTile * 4)
-                    continue;
-                for (int row = 0; row < kTile; ++row) {
-                    int y = tileY + (kTile - 1 - row);
-                    if (y >= kHeight)
-                        continue;
-                    int columns = std::min(kTile, kWidth - tileX);
-                    std::copy_n(&tile[size_t(row) * kTile * 4], size_t(columns) * 4,
-                                &screen[(size_t(kHeight - 1 - y) * kWidth + size_t(tileX)) * 4]);
-                }
-            }
-        eng::Image image(kWidth, kHeight, std::move(screen));
-        if (const char* dir = std::getenv("TESSALY_SHOT_DIR")) {
-            const std::string lang = GetParam() == kLanguageChinese ? "zh" : "en";
-            EXPECT_TRUE(image.save(std::string(dir) + "/tutorial-" + lang + "-" + step + ".png",
-                                   eng::Image::Format::kPNG));
-        }
+        eng::Image image = OffscreenGL::renderScreen(*gl_, *app->runningScene(), kWidth, kHeight);
+        const std::string lang = GetParam() == kLanguageChinese ? "zh" : "en";
+        OffscreenGL::keepShot(image, "tutorial-" + lang + "-" + step);
         return image;
     }
     // Pixels of a node's box that match.

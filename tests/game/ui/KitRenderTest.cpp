@@ -34,8 +34,6 @@ namespace {
 
 constexpr int kWidth = 750;
 constexpr int kHeight = 1334;
-// The window's framebuffer: the screen is drawn in tiles of this size.
-constexpr int kTile = 256;
 constexpr eng::Color4B kBackdrop{0xD5, 0xE1, 0xF3, 0xFF};
 
 eng::Color4B dimmed(eng::Color4B under, uint8_t alpha) {
@@ -70,35 +68,10 @@ protected:
         ShellSceneFixture::TearDown();
     }
 
-    // The running scene as the player sees it, drawn tile by tile through the window's framebuffer.
+    // The running scene as the player sees it.
     eng::Image shoot(const std::string& name) {
-        std::vector<uint8_t> screen(size_t(kWidth) * kHeight * 4, 0);
-        eng::Renderer& renderer = gl_->renderer();
-        for (int tileY = 0; tileY < kHeight; tileY += kTile)
-            for (int tileX = 0; tileX < kWidth; tileX += kTile) {
-                renderer.beginFrame();
-                app->runningScene()->visit(renderer,
-                                           eng::AffineTransform::translation(float(-tileX), float(-tileY)),
-                                           eng::Node::kFlagTransformDirty);
-                renderer.endFrame();
-                std::vector<uint8_t> tile;
-                EXPECT_TRUE(renderer.backend().readPixels(0, 0, 0, kTile, kTile, tile));
-                if (tile.size() < size_t(kTile) * kTile * 4)
-                    continue;
-                // Tile rows come top first; screen rows too.
-                for (int row = 0; row < kTile; ++row) {
-                    int y = tileY + (kTile - 1 - row); // from the bottom
-                    if (y >= kHeight)
-                        continue;
-                    int columns = std::min(kTile, kWidth - tileX);
-                    std::copy_n(&tile[size_t(row) * kTile * 4], size_t(columns) * 4,
-                                &screen[(size_t(kHeight - 1 - y) * kWidth + size_t(tileX)) * 4]);
-                }
-            }
-        eng::Image image(kWidth, kHeight, std::move(screen));
-        if (const char* dir = std::getenv("TESSALY_SHOT_DIR")) {
-            EXPECT_TRUE(image.save(std::string(dir) + "/kit-" + name + ".png", eng::Image::Format::kPNG));
-        }
+        eng::Image image = OffscreenGL::renderScreen(*gl_, *app->runningScene(), kWidth, kHeight);
+        OffscreenGL::keepShot(image, "kit-" + name);
         return image;
     }
 

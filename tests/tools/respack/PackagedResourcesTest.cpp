@@ -87,7 +87,8 @@ TEST_F(EngineResources, EverySheetLoadsAndEveryFrameLiesInsideItsTexture) {
 TEST_F(EngineResources, EveryParticleFileLoadsAndEmits) {
     const std::pair<const char*, size_t> emitters[] = {
         {"res/particle_star.plist", 5}, {"res/pin.plist", 12}, {"res/particle_done.plist", 100},
-        {"res/particle_reward.plist", 40}, {"res/particle_shop.plist", 4}, {"res/particle_entry.plist", 3}};
+        {"res/particle_reward.plist", 40}, {"res/particle_shop.plist", 4}, {"res/particle_entry.plist", 3},
+        {"particle/coffee.plist", 4}};
     for (auto [name, atLeast] : emitters) {
         SCOPED_TRACE(name);
         eng::AutoreleasePool pool;
