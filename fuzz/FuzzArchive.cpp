@@ -1,6 +1,6 @@
 // The built-in level archive: a ZIP file opened with its checks, its MessagePack index read into the
 // built-in levels' list, and one entry read as a packaged picture.
-#include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzGame.h"
 
 #include "host/desktop/ZipArchive.h"
 
@@ -12,11 +12,7 @@
 #include "engine/base/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        eng::setLogSink([](eng::LogLevel, const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
+    fuzz::prepareGame();
     eng::AutoreleasePool pool;
     const std::string path = fuzz::writeScratch("builtin.dat", data, size);
     desktop::ZipArchive::Limits limits;

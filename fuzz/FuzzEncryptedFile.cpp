@@ -1,6 +1,6 @@
 // The encrypted save files ("ss", "us", "pet"): unsealing under the shipped key layout and reading the
 // plain text as the JSON object the stores take.
-#include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzGame.h"
 
 #include "game/online/Account.h"
 #include "game/storage/EncryptedFile.h"
@@ -8,6 +8,7 @@
 #include "engine/base/JsonRead.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::prepareGame();
     static const auto key = *game::EncryptedFile::parseKey("0123456789abcdef");
     auto plain = game::EncryptedFile::open(fuzz::bytes(data, size), key);
     // The unsealed bytes, and the input itself sealed and opened again: a round trip must give it back.

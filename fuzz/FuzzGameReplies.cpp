@@ -1,6 +1,6 @@
 // The game's readers of server replies: the account ({"user": ...}), profiles, comments, level lists and
 // the generic member readers, all from one reply body.
-#include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzGame.h"
 
 #include "game/base/JsonOpt.h"
 #include "game/library/LevelDataSource.h"
@@ -22,11 +22,7 @@ public:
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        eng::setLogSink([](eng::LogLevel, const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
+    fuzz::prepareGame();
     eng::AutoreleasePool pool;
     const std::string body = fuzz::text(data, size);
     nlohmann::json reply = eng::readJson(body);

@@ -1,5 +1,5 @@
 // The MessagePack readers of packaged pictures: small levels and big multi-slice puzzles.
-#include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzGame.h"
 
 #include "game/library/BigLevel.h"
 #include "game/model/LevelDataInternal.h"
@@ -8,11 +8,7 @@
 #include "engine/base/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        eng::setLogSink([](eng::LogLevel, const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
+    fuzz::prepareGame();
     eng::AutoreleasePool pool;
     std::vector<uint8_t> bytes = fuzz::bytes(data, size);
     game::LevelDataInternal::fromMsgPack(bytes);

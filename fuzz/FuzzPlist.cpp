@@ -1,11 +1,12 @@
 // Property lists as sprite sheets and particle emitters come in, and the particle reader of their
 // dictionaries.
-#include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzGame.h"
 
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/util/Plist.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::prepareGame();
     eng::PlistValue root = eng::PlistValue::parse(fuzz::text(data, size));
     if (root.isDict()) {
         eng::ParticleSystem::Config config;

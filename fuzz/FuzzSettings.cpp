@@ -1,15 +1,11 @@
 // The settings store's file (JSON of plain values), read as at start and then read through its getters.
-#include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzGame.h"
 
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        eng::setLogSink([](eng::LogLevel, const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
+    fuzz::prepareGame();
     const std::string path = fuzz::writeScratch("settings.json", data, size);
     eng::UserDefault store(path);
     for (const char* key : {"lang", "sound", "music", "launchTime", "birthday", "a", ""}) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,15 +14,25 @@
 
 namespace fuzz {
 
-// A directory of this process, made once and never removed while it runs.
+// A directory of this process under the temporary directory, made once, kept while it runs and
+// removed when it exits normally. Every file a harness writes goes here.
 inline const std::string& scratchDir() {
-    static const std::string dir = [] {
-        std::string pattern = "/tmp/tessaly-fuzz-XXXXXX";
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        return pattern + "/";
-    }();
-    return dir;
+    struct Scratch {
+        std::string path;
+        Scratch() {
+            const char* tmp = std::getenv("TMPDIR");
+            path = std::string(tmp && *tmp ? tmp : "/tmp") + "/tessaly-fuzz-XXXXXX";
+            if (!mkdtemp(path.data()))
+                std::abort();
+            path += "/";
+        }
+        ~Scratch() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Scratch scratch;
+    return scratch.path;
 }
 
 // Replaces `name` in the scratch directory with the bytes; returns its path.

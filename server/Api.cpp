@@ -114,6 +114,24 @@ bool Api::prepare(std::string& error) {
     return true;
 }
 
+int64_t Api::sessionUser(DbConnection& c, const std::string& digest) {
+    {
+        std::lock_guard lock(sessionsMutex_);
+        auto found = sessions_.find(digest);
+        if (found != sessions_.end())
+            return found->second;
+    }
+    auto row = c.queryOne("SELECT id FROM users WHERE token_hash = ?", {digest});
+    if (!row)
+        return 0;
+    constexpr size_t kMaxSessions = 100000; // a bound on memory; the database still answers past it
+    std::lock_guard lock(sessionsMutex_);
+    if (sessions_.size() >= kMaxSessions)
+        sessions_.clear();
+    sessions_.emplace(digest, row->getInt(0));
+    return row->getInt(0);
+}
+
 bool Api::decodeSegments(const std::string& path, std::vector<std::string>& segments) {
     segments.clear();
     size_t start = 0;
@@ -200,10 +218,9 @@ ApiResponse Api::route(const Router& router, const std::string& rest, const std:
         ctx.params = match.params; // copied: the work may run twice
         ctx.query = parseQuery(query);
         if (match.access != Access::kAdmin && !token.empty()) {
-            auto row = c.queryOne("SELECT id FROM users WHERE token_hash = ?", {Crypto::sha256Hex(token)});
-            if (!row)
+            ctx.userId = sessionUser(c, Crypto::sha256Hex(token));
+            if (!ctx.userId)
                 throw ApiError(403, "unknown_session", "the session token is not known here");
-            ctx.userId = row->getInt(0);
         }
         if (match.access == Access::kSession)
             ctx.requireUser();

@@ -5,7 +5,10 @@
 #include "server/Database.h"
 #include "server/Router.h"
 
+#include <cstdint>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 namespace server {
 
@@ -32,10 +35,17 @@ private:
     ApiResponse route(const Router& router, const std::string& rest, const std::string& query,
                       const ApiRequest& request);
 
+    // The player of a session token's digest, from the cache or else the database (0: none).
+    int64_t sessionUser(DbConnection& c, const std::string& digest);
+
     Database& db_;
     ApiConfig config_;
     Router api_;
     Router promo_;
+    // Session digests already found in the database. A token, once issued, names its player for good
+    // (nothing changes or removes it), so a found one never goes stale; unknown ones are not kept.
+    std::mutex sessionsMutex_;
+    std::unordered_map<std::string, int64_t> sessions_;
 };
 
 ApiResponse errorReply(int status, const std::string& code, const std::string& message);

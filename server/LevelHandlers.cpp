@@ -15,6 +15,16 @@ using json = nlohmann::json;
 
 const std::string kLimit = " LIMIT " + std::to_string(LevelHandlers::kListLimit);
 
+// {"levels": [...]} (and "user" when given: a user record's text, empty for none) written as text.
+ApiResponse listReply(RecordWriter& writer, const DbRows& rows, const std::string* user = nullptr) {
+    ApiResponse response;
+    response.body = "{\"levels\":" + writer.levelsText(rows);
+    if (user)
+        response.body += ",\"user\":" + (user->empty() ? std::string("null") : *user);
+    response.body += "}";
+    return response;
+}
+
 // A level the player may change: it exists and the player wrote it.
 int64_t ownLevel(RequestContext& ctx) {
     int64_t id = ctx.idParam("id");
@@ -49,29 +59,28 @@ ApiResponse getLevel(RequestContext& ctx, bool pictureOnly) {
     if (!ref || ref->kind == LevelRef::Kind::kBuiltin)
         throw ApiError(404, "not_found", "no such level");
     RecordWriter writer(ctx.db, ctx.userId);
-    DbRows rows = writer.queryLevels("WHERE l.id = ?", {ref->contentId});
+    DbRows rows = writer.queryLevels("WHERE l.id = ?", {ref->contentId}, true);
     if (rows.empty())
         throw ApiError(404, "not_found", "no such level");
-    if (pictureOnly) {
-        ApiResponse response;
-        response.body = rows.front().getText(5);
-        return response;
-    }
-    return jsonReply(writer.level(rows.front(), true, ref->id));
+    ApiResponse response;
+    response.body = pictureOnly ? rows.front().getText(5) : writer.levelText(rows.front(), ref->id);
+    return response;
 }
 
 ApiResponse levelByCode(RequestContext& ctx) {
     RecordWriter writer(ctx.db, ctx.userId);
-    DbRows rows = writer.queryLevels("WHERE l.share_code = ?", {ctx.textParam("code")});
+    DbRows rows = writer.queryLevels("WHERE l.share_code = ?", {ctx.textParam("code")}, true);
     if (rows.empty())
         throw ApiError(404, "not_found", "no level has this code");
-    return jsonReply(writer.level(rows.front(), true));
+    ApiResponse response;
+    response.body = writer.levelText(rows.front());
+    return response;
 }
 
 ApiResponse myLevels(RequestContext& ctx) {
     RecordWriter writer(ctx.db, ctx.userId);
     DbRows rows = writer.queryLevels("WHERE l.author_id = ? AND l.pool = 0 ORDER BY l.id DESC", {ctx.userId});
-    return jsonReply({{"user", writer.user(ctx.userId)}, {"levels", writer.levels(rows)}});
+    return listReply(writer, rows, &writer.userText(ctx.userId));
 }
 
 ApiResponse likedLevels(RequestContext& ctx) {
@@ -80,14 +89,14 @@ ApiResponse likedLevels(RequestContext& ctx) {
                                      " ORDER BY mine.created_at DESC, l.id DESC" +
                                          kLimit,
                                      {ctx.userId});
-    return jsonReply({{"levels", writer.levels(rows)}});
+    return listReply(writer, rows);
 }
 
 ApiResponse recentLevels(RequestContext& ctx) {
     RecordWriter writer(ctx.db, ctx.userId);
     DbRows rows = writer.queryLevels(
         "WHERE l.pool = 0 AND l.status = 0 ORDER BY l.created_at DESC, l.id DESC" + kLimit, {});
-    return jsonReply({{"levels", writer.levels(rows)}});
+    return listReply(writer, rows);
 }
 
 ApiResponse hotLevels(RequestContext& ctx) {
@@ -98,9 +107,8 @@ ApiResponse hotLevels(RequestContext& ctx) {
     };
     std::vector<Candidate> candidates;
     for (const DbRow& row : ctx.db.query(
-             "SELECT l.id, l.created_at,"
-             " (SELECT COUNT(*) FROM likes k WHERE k.level_id = l.id AND k.user_id <> l.author_id)"
-             " FROM levels l WHERE l.pool = 0 AND l.status = 0 ORDER BY l.created_at DESC, l.id DESC LIMIT ?",
+             "SELECT l.id, l.created_at, COALESCE(s.other_likes, 0)"
+             " FROM levels l LEFT JOIN level_stats s ON s.level_id = l.id WHERE l.pool = 0 AND l.status = 0 ORDER BY l.created_at DESC, l.id DESC LIMIT ?",
              {int64_t(LevelHandlers::kHotCandidates)})) {
         int64_t created = row.getInt(1);
         candidates.push_back(
@@ -115,7 +123,7 @@ ApiResponse hotLevels(RequestContext& ctx) {
     ids.reserve(candidates.size());
     for (const Candidate& c : candidates)
         ids.push_back(c.id);
-    return jsonReply({{"levels", writer.levels(writer.queryLevelsById(ids))}});
+    return listReply(writer, writer.queryLevelsById(ids));
 }
 
 ApiResponse userLevels(RequestContext& ctx) {
@@ -129,7 +137,7 @@ ApiResponse userLevels(RequestContext& ctx) {
         writer.queryLevels("WHERE l.author_id = ? AND l.pool = 0 AND (l.status = 0 OR l.author_id = ?)"
                            " ORDER BY l.id DESC",
                            {author, ctx.userId});
-    return jsonReply({{"user", user}, {"levels", writer.levels(rows)}});
+    return listReply(writer, rows, &writer.userText(author));
 }
 
 ApiResponse packs(RequestContext&) {

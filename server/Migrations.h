@@ -9,8 +9,9 @@ namespace server {
 class Migrations {
 public:
     static int latestVersion();
-    // Brings the database up to the latest version; returns false and fills `error` on failure.
-    static bool apply(Database& db, std::string& error);
+    // Brings the database up to the latest version (or to `upTo`, when above 0); returns false and
+    // fills `error` on failure.
+    static bool apply(Database& db, std::string& error, int upTo = 0);
 };
 
 } // namespace server

@@ -39,7 +39,7 @@ int64_t secondsMember(const json& body) {
 }
 
 json likeState(RequestContext& ctx, int64_t key) {
-    return {{"likes", ctx.db.queryInt("SELECT COUNT(*) FROM likes WHERE level_id = ?", {key})},
+    return {{"likes", ctx.db.queryInt("SELECT likes FROM level_stats WHERE level_id = ?", {key})},
             {"liked", ctx.db.queryInt("SELECT COUNT(*) FROM likes WHERE level_id = ? AND user_id = ?",
                                       {key, ctx.userId}) > 0}};
 }
@@ -141,10 +141,10 @@ bool recordBest(RequestContext& ctx, int64_t userId, int64_t levelId, int64_t se
 }
 
 json average(RequestContext& ctx, int64_t levelId) {
-    auto row = ctx.db.queryOne("SELECT AVG(seconds), COUNT(*) FROM finishes WHERE level_id = ?", {levelId});
-    if (!row || row->getInt(1) == 0)
+    auto row = ctx.db.queryOne("SELECT seconds, finishes FROM level_stats WHERE level_id = ?", {levelId});
+    if (!row || row->getInt(1) <= 0)
         return json::object();
-    return {{"avg", row->getDouble(0)}, {"count", row->getInt(1)}};
+    return {{"avg", double(row->getInt(0)) / double(row->getInt(1))}, {"count", row->getInt(1)}};
 }
 
 ApiResponse finished(RequestContext& ctx) {
@@ -162,7 +162,7 @@ ApiResponse uploadFinishTimes(RequestContext& ctx) {
     if (!body.contains("levels") || !body["levels"].is_array())
         throw ApiError(400, "bad_request", "\"levels\" must be an array");
     LevelLookup lookup(ctx.db, ctx.config.calendar, ctx.now);
-    int accepted = 0;
+    std::vector<std::pair<int64_t, int64_t>> times; // level id, seconds
     for (const json& entry : body["levels"]) {
         if (!entry.is_object() || !entry.contains("id") || !entry["id"].is_number_integer() ||
             !entry.contains("time") || !entry["time"].is_number())
@@ -171,10 +171,15 @@ ApiResponse uploadFinishTimes(RequestContext& ctx) {
         auto ref = lookup.resolve(entry["id"].get<int64_t>());
         if (!ref || !(seconds >= 1 && seconds <= PlayHandlers::kMaxSeconds))
             continue;
-        recordBest(ctx, ctx.userId, ref->id, static_cast<int64_t>(seconds));
-        ++accepted;
+        times.emplace_back(ref->id, static_cast<int64_t>(seconds));
     }
-    return jsonReply({{"accepted", accepted}});
+    // In level order: each finish updates its level's counts, and concurrent uploads then take those
+    // rows' locks in the same order.
+    std::stable_sort(times.begin(), times.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [levelId, seconds] : times)
+        recordBest(ctx, ctx.userId, levelId, seconds);
+    return jsonReply({{"accepted", int(times.size())}});
 }
 
 ApiResponse syncFinishTimes(RequestContext& ctx) {
@@ -189,9 +194,8 @@ ApiResponse syncFinishTimes(RequestContext& ctx) {
     }
     // The oldest changes first, so that a batch cut short is continued by the next sync; then listed
     // newest first, as the game takes the first entry's stamp.
-    DbRows rows = ctx.db.query("SELECT f.level_id, f.updated_at, f.seconds,"
-                               " (SELECT AVG(a.seconds) FROM finishes a WHERE a.level_id = f.level_id)"
-                               " FROM finishes f WHERE f.user_id = ? AND f.updated_at > ?"
+    DbRows rows = ctx.db.query("SELECT f.level_id, f.updated_at, f.seconds, s.seconds, s.finishes"
+                               " FROM finishes f JOIN level_stats s ON s.level_id = f.level_id WHERE f.user_id = ? AND f.updated_at > ?"
                                " ORDER BY f.updated_at ASC LIMIT ?",
                                {ctx.userId, since, int64_t(PlayHandlers::kSyncBatch)});
     json list = json::array();
@@ -199,7 +203,7 @@ ApiResponse syncFinishTimes(RequestContext& ctx) {
         list.push_back({{"id", it->getInt(0)},
                         {"updated_at", it->getInt(1)},
                         {"seconds", it->getInt(2)},
-                        {"avg", static_cast<int64_t>(it->getDouble(3))}});
+                        {"avg", it->getInt(3) / std::max<int64_t>(it->getInt(4), 1)}});
     return jsonReply({{"levels", std::move(list)}});
 }
 

@@ -6,22 +6,19 @@ namespace server {
 
 using json = nlohmann::json;
 
-const char* const RecordWriter::kLevelSelect =
-    "SELECT l.id, l.name, l.share_code, l.sort, l.author_id, l.data,"
-    " (SELECT COUNT(*) FROM likes k WHERE k.level_id = l.id),"
-    " (SELECT COUNT(*) FROM comments c WHERE c.level_id = l.id),"
-    " (SELECT COUNT(*) FROM likes k WHERE k.level_id = l.id AND k.user_id = ?)"
-    " FROM levels l ";
+std::string RecordWriter::levelSelect(bool withData) {
+    return std::string("SELECT l.id, l.name, l.share_code, l.sort, l.author_id, ") +
+           (withData ? "l.data" : "''") +
+           ", COALESCE(s.likes, 0), COALESCE(s.comments, 0),"
+           " (SELECT COUNT(*) FROM likes k WHERE k.level_id = l.id AND k.user_id = ?)"
+           " FROM levels l LEFT JOIN level_stats s ON s.level_id = l.id ";
+}
 
 namespace {
 
 const char* const kUserSelect =
     "SELECT u.id, u.name, u.avatar, u.decor, u.country,"
-    " (SELECT COUNT(*) FROM levels l WHERE l.author_id = u.id AND l.pool = 0),"
-    " (SELECT COUNT(*) FROM follows f WHERE f.follower_id = u.id),"
-    " (SELECT COUNT(*) FROM follows f WHERE f.followee_id = u.id),"
-    " (SELECT COUNT(*) FROM likes k JOIN levels l ON l.id = k.level_id WHERE l.author_id = u.id)"
-    " FROM users u WHERE u.id ";
+    " u.level_count, u.follow_count, u.fan_count, u.like_count FROM users u WHERE u.id ";
 
 json userRecord(const DbRow& row) {
     return {{"id", row.getInt(0)},           {"name", row.getText(1)},
@@ -29,6 +26,53 @@ json userRecord(const DbRow& row) {
             {"country", row.getText(4)},     {"created_count", row.getInt(5)},
             {"follow_count", row.getInt(6)}, {"fans_count", row.getInt(7)},
             {"like_count", row.getInt(8)}};
+}
+
+// A JSON string as nlohmann::json writes it; plain ASCII text (the usual case) is copied as it is.
+void appendString(std::string& out, const std::string& text) {
+    bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        auto b = static_cast<unsigned char>(c);
+        return b >= 0x20 && b < 0x7f && c != '"' && c != '\\';
+    });
+    if (plain) {
+        out += '"';
+        out += text;
+        out += '"';
+    } else {
+        out += json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+    }
+}
+
+void appendMember(std::string& out, const char* key, const std::string& text) {
+    out += '"';
+    out += key;
+    out += "\":";
+    appendString(out, text);
+    out += ',';
+}
+
+void appendMember(std::string& out, const char* key, int64_t value) {
+    out += '"';
+    out += key;
+    out += "\":";
+    out += std::to_string(value);
+    out += ',';
+}
+
+// The text of userRecord(row), members in the same (sorted) order.
+std::string userText(const DbRow& row) {
+    std::string out = "{";
+    appendMember(out, "avatar", row.getText(2));
+    appendMember(out, "country", row.getText(4));
+    appendMember(out, "created_count", row.getInt(5));
+    appendMember(out, "decor", row.getText(3));
+    appendMember(out, "fans_count", row.getInt(7));
+    appendMember(out, "follow_count", row.getInt(6));
+    appendMember(out, "id", row.getInt(0));
+    appendMember(out, "like_count", row.getInt(8));
+    appendMember(out, "name", row.getText(1));
+    out.back() = '}';
+    return out;
 }
 
 // " IN (?,?,...)" for `count` values.
@@ -41,14 +85,29 @@ std::string inList(size_t count) {
 
 } // namespace
 
-json RecordWriter::user(int64_t userId) {
+RecordWriter::UserEntry& RecordWriter::userEntry(int64_t userId) {
     auto found = users_.find(userId);
     if (found != users_.end())
         return found->second;
-    auto row = db_.queryOne(std::string(kUserSelect) + "= ?", {userId});
-    json value = row ? userRecord(*row) : json();
-    users_[userId] = value;
-    return value;
+    UserEntry& entry = users_[userId];
+    entry.row = db_.queryOne(std::string(kUserSelect) + "= ?", {userId});
+    return entry;
+}
+
+json RecordWriter::user(int64_t userId) {
+    UserEntry& entry = userEntry(userId);
+    if (!entry.row)
+        return json();
+    if (entry.value.is_null())
+        entry.value = userRecord(*entry.row);
+    return entry.value;
+}
+
+const std::string& RecordWriter::userText(int64_t userId) {
+    UserEntry& entry = userEntry(userId);
+    if (entry.row && entry.text.empty())
+        entry.text = server::userText(*entry.row);
+    return entry.text;
 }
 
 void RecordWriter::prefetchUsers(const std::vector<int64_t>& ids) {
@@ -62,9 +121,10 @@ void RecordWriter::prefetchUsers(const std::vector<int64_t>& ids) {
         size_t end = std::min(wanted.size(), start + kBatch);
         DbParams params(wanted.begin() + long(start), wanted.begin() + long(end));
         for (size_t i = start; i < end; ++i)
-            users_[wanted[i]] = json(); // none unless the query finds it
-        for (const DbRow& row : db_.query(std::string(kUserSelect) + inList(end - start), params))
-            users_[row.getInt(0)] = userRecord(row);
+            users_[wanted[i]]; // none unless the query finds it
+        // Kept as rows: each is written as a value or as text only when a record asks for it.
+        for (DbRow& row : db_.query(std::string(kUserSelect) + inList(end - start), params))
+            users_[row.getInt(0)].row = std::move(row);
     }
 }
 
@@ -101,6 +161,55 @@ json RecordWriter::level(const DbRow& row, bool withData, int64_t shownId) {
     return record;
 }
 
+void RecordWriter::appendLevel(std::string& out, const DbRow& row, bool withData, int64_t shownId) {
+    // The members of level(), in the same (sorted) order.
+    out += '{';
+    appendMember(out, "comments", row.getInt(7));
+    if (withData) {
+        // The stored picture is the server's own canonical JSON: copied in, not parsed and written again.
+        std::string data = row.getText(5);
+        out += "\"data\":";
+        out += data.empty() ? std::string("null") : data;
+        out += ',';
+    }
+    appendMember(out, "id", shownId ? shownId : row.getInt(0));
+    out += row.getInt(8) > 0 ? "\"liked\":true," : "\"liked\":false,";
+    appendMember(out, "likes", row.getInt(6));
+    appendMember(out, "name", row.getText(1));
+    appendMember(out, "shareCode", row.getText(2));
+    appendMember(out, "sort", row.getInt(3));
+    const std::string& author = userText(row.getInt(4));
+    if (!author.empty()) {
+        out += "\"user\":";
+        out += author;
+        out += ',';
+    }
+    out.back() = '}';
+}
+
+std::string RecordWriter::levelText(const DbRow& row, int64_t shownId) {
+    std::string out;
+    appendLevel(out, row, true, shownId);
+    return out;
+}
+
+std::string RecordWriter::levelsText(const DbRows& rows) {
+    std::vector<int64_t> authors;
+    authors.reserve(rows.size());
+    for (const DbRow& row : rows)
+        authors.push_back(row.getInt(4));
+    prefetchUsers(authors);
+    std::string out = "[";
+    out.reserve(rows.size() * 400);
+    for (const DbRow& row : rows) {
+        appendLevel(out, row, false, 0);
+        out += ',';
+    }
+    if (out.size() > 1)
+        out.pop_back();
+    return out + "]";
+}
+
 json RecordWriter::levels(const DbRows& rows) {
     std::vector<int64_t> authors;
     authors.reserve(rows.size());
@@ -128,13 +237,13 @@ json RecordWriter::users(const DbRows& rows) {
     return {{"users", std::move(list)}};
 }
 
-DbRows RecordWriter::queryLevels(const std::string& where, DbParams params) {
+DbRows RecordWriter::queryLevels(const std::string& where, DbParams params, bool withData) {
     DbParams all;
     all.reserve(params.size() + 1);
     all.emplace_back(viewerId_);
     for (DbValue& p : params)
         all.push_back(std::move(p));
-    return db_.query(std::string(kLevelSelect) + where, all);
+    return db_.query(levelSelect(withData) + where, all);
 }
 
 } // namespace server

@@ -97,8 +97,15 @@ SqliteDatabase::SqliteDatabase(std::unique_ptr<Connection> connection) : connect
 SqliteDatabase::~SqliteDatabase() = default;
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::string& path, std::string& error, int readers) {
+    // SQLite's count of its memory in use takes one lock of the whole process on every allocation, which
+    // the reading connections then wait on in turn. Only possible before SQLite's first use; later
+    // calls change nothing.
+    static const int memoryCount = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)memoryCount;
+    // Each connection is used by one thread at a time (the writer under mutex_, a reader while it is
+    // taken from readers_), so SQLite needs no lock of its own per connection.
     sqlite3* db = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         error = std::string("cannot open ") + path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);
@@ -122,7 +129,7 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::string& path, st
     }
     for (int i = 0; wal && i < readers; ++i) {
         sqlite3* reader = nullptr;
-        if (sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr) !=
+        if (sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
             SQLITE_OK) {
             sqlite3_close(reader);
             break; // fewer readers; the writer serves what they cannot
@@ -152,9 +159,9 @@ void SqliteDatabase::readTransaction(const std::function<void(DbConnection&)>& w
     }
     bool writes = false;
     try {
-        reader->executeScript("BEGIN");
+        reader->query("BEGIN", {});
         work(*reader);
-        reader->executeScript("COMMIT");
+        reader->query("COMMIT", {});
     } catch (const DbReadOnlyError&) {
         writes = true; // run again on the writer, from the start
     } catch (...) {
@@ -171,7 +178,7 @@ void SqliteDatabase::readTransaction(const std::function<void(DbConnection&)>& w
 
 void SqliteDatabase::rollback(Connection& connection) {
     try {
-        connection.executeScript("ROLLBACK");
+        connection.query("ROLLBACK", {});
     } catch (const DbError&) {
         // The failed statement may already have ended the transaction.
     }
@@ -187,13 +194,14 @@ void SqliteDatabase::giveBack(std::unique_ptr<Connection> reader) {
 
 void SqliteDatabase::transaction(const std::function<void(DbConnection&)>& work) {
     std::lock_guard lock(mutex_);
-    connection_->executeScript("BEGIN IMMEDIATE");
+    // Prepared once like every other statement (sqlite3_exec would parse them on every request).
+    connection_->query("BEGIN IMMEDIATE", {});
     try {
         work(*connection_);
-        connection_->executeScript("COMMIT");
+        connection_->query("COMMIT", {});
     } catch (...) {
         try {
-            connection_->executeScript("ROLLBACK");
+            connection_->query("ROLLBACK", {});
         } catch (const DbError&) {
             // The failed statement may already have ended the transaction.
         }

@@ -5,7 +5,8 @@
 // p99 of each and the ratio mixed / healthz. Every phase stops by itself after kPhaseSeconds or
 // kMaxRequestsPerClient requests per client, whichever comes first.
 //
-//   tessaly_server_bench [--seconds S] [--clients N] [--sqlite-only]   (the targets are for 50 clients)
+//   tessaly_server_bench [--seconds S] [--clients N] [--server-threads N] [--sqlite-only]
+//   (the targets are for 50 clients and the server's default threads)
 #include "tests/server/PostgresCluster.h"
 #include "tests/server/ServerProcess.h"
 #include "tests/support/TempDir.h"
@@ -34,6 +35,7 @@ int kClients = 50;
 constexpr int kMaxRequestsPerClient = 20000;
 constexpr int kLevels = 40;
 double kPhaseSeconds = 4.0;
+int kServerThreads = 0; // 0: the server's default
 
 struct PhaseResult {
     double requestsPerSecond = 0;
@@ -160,7 +162,10 @@ void report(const char* database, const char* phase, const PhaseResult& r) {
 
 // Runs both phases against one server; false when it could not be started or prepared.
 bool benchmark(const char* database, const std::string& db, const testsupport::TempDir& dir, bool& targetsMet) {
-    servertest::ServerProcess server(dir, std::string("bench-") + database, db);
+    std::vector<std::string> extra;
+    if (kServerThreads > 0)
+        extra = {"--threads", std::to_string(kServerThreads)};
+    servertest::ServerProcess server(dir, std::string("bench-") + database, db, extra);
     int port = server.port();
     if (port <= 0) {
         std::fprintf(stderr, "server/%s: the server did not start\n", database);
@@ -227,6 +232,8 @@ int main(int argc, char** argv) {
             kPhaseSeconds = std::max(0.5, std::atof(argv[++i]));
         else if (std::strcmp(argv[i], "--clients") == 0 && i + 1 < argc)
             kClients = std::clamp(std::atoi(argv[++i]), 1, 500);
+        else if (std::strcmp(argv[i], "--server-threads") == 0 && i + 1 < argc)
+            kServerThreads = std::clamp(std::atoi(argv[++i]), 1, 256);
         else if (std::strcmp(argv[i], "--sqlite-only") == 0)
             sqliteOnly = true;
     }

@@ -34,6 +34,11 @@ void bindBigLevelCell(TableViewCell* cell, int position, bool locked) {
         big->bindData(BigLevelStore::shared().at(position), locked);
 }
 
+void showBigLevelCellUnlocking(TableViewCell* cell, float delay) {
+    if (auto* big = dynamic_cast<BigLevelCell*>(cell))
+        big->showUnlockAnimation(delay);
+}
+
 bool isBigPuzzleAvailable(int position) {
     static bool told = false;
     if (position < 0 || position >= BigLevelStore::kCount)

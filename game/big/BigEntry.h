@@ -13,6 +13,8 @@ float getBigLevelCellHeight();
 // Shows the big puzzle at `position` (its gallery section) in a cell made by createBigLevelCell; a locked
 // cell shows only its lock.
 void bindBigLevelCell(TableViewCell* cell, int position, bool locked);
+// The lock of a cell made by createBigLevelCell pops off after `delay` seconds and its picture shows.
+void showBigLevelCellUnlocking(TableViewCell* cell, float delay);
 // Whether the big puzzle at `position` can be played. The first time a packaged puzzle turns out to be
 // missing or damaged, the player is told it is left out.
 bool isBigPuzzleAvailable(int position);

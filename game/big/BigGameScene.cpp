@@ -7,28 +7,21 @@
 #include "game/big/SmallShapeDrawer.h"
 #include "game/bridge/Nimbo.h"
 #include "game/economy/AdManager.h"
-#include "game/economy/CoinManager.h"
-#include "game/economy/HintStore.h"
 #include "game/library/BigLevel.h"
 #include "game/model/Random.h"
 #include "game/play/PlayEntry.h"
 #include "game/ui/Align.h"
-#include "game/ui/CoinHudButton.h"
-#include "game/ui/ConfirmDialog.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/SceneStack.h"
 #include "game/ui/Screen.h"
 
-#include "engine/base/Clock.h"
 #include "engine/nodes/DrawNode.h"
 #include "engine/nodes/LayerColor.h"
-#include "engine/nodes/Sprite.h"
 #include "engine/scene/CompositeActions.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EaseActions.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/EventListenerKeyboard.h"
-#include "engine/scene/EventListenerTouchOneByOne.h"
 #include "engine/scene/InstantActions.h"
 #include "engine/scene/IntervalActions.h"
 #include "engine/scene/Touch.h"
@@ -39,15 +32,7 @@
 namespace game {
 namespace {
 
-// Holding more coins than this counts as being able to pay for a hint.
-constexpr int kHintCoinThreshold = 49;
 constexpr int kHintPrice = 50;
-constexpr float kFingerDrop = 80.f;
-// "QUIT", "Progress of this will lost. Are you sure to quit?", "CANCEL", "QUIT".
-constexpr int kQuitTitle = 144;
-constexpr int kQuitMessage = 145;
-constexpr int kQuitConfirm = 146;
-constexpr int kQuitCancel = 147;
 constexpr float kDrawerRise = 200.f;
 constexpr float kFadeOutSeconds = 0.2f;
 // The slice's outline on the board: bars 6 points thick, shadows 26 deep, drawn with 2-point lines.
@@ -149,15 +134,7 @@ void BigGameScene::createShapes() {
 }
 
 void BigGameScene::createHud() {
-    auto* petSlot = eng::Node::create();
-    petSlot->setAnchorPoint({0.5f, 0.5f});
-    petSlot->setContentSize({180.f, 90.f});
-    addChild(petSlot, kZMenu, kTagPetSlot);
-    Align(petSlot).rightMargin(8.f).topMargin(12.f);
-    if (CoinHudButton* coins = CoinHudButton::create()) {
-        addChild(coins, kZMenu, kTagCoins);
-        Align(coins).rightMargin(220.f).topMargin(16.f);
-    }
+    addHudSlots();
     KPQButton* backButton = KPQButton::create("big/btn_back.png");
     backButton->setCallBack([this](KPQButton*) { confirmBack(); });
     backButton->doLayout();
@@ -170,12 +147,7 @@ void BigGameScene::createHud() {
 void BigGameScene::onEnter() {
     BasicGame::onEnter();
     auto* events = eng::Director::getInstance()->getEventDispatcher();
-    touchListener_ = eng::EventListenerTouchOneByOne::create();
-    touchListener_->onTouchBegan = [this](eng::Touch* t, eng::Event* e) { return onTouchBegan(t, e); };
-    touchListener_->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
-    touchListener_->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
-    touchListener_->onTouchCancelled = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
-    events->addEventListenerWithSceneGraphPriority(touchListener_.get(), this);
+    listenToBoardTouches();
     keyListener_ = eng::EventListenerKeyboard::create();
     keyListener_->onKeyReleased = [this](eng::KeyCode key, eng::Event* event) {
         if (key != eng::KeyCode::kBack)
@@ -189,12 +161,9 @@ void BigGameScene::onEnter() {
 }
 
 void BigGameScene::onExit() {
-    auto* events = eng::Director::getInstance()->getEventDispatcher();
-    if (touchListener_)
-        events->removeEventListener(touchListener_.get());
+    stopListeningToBoardTouches();
     if (keyListener_)
-        events->removeEventListener(keyListener_.get());
-    touchListener_ = nullptr;
+        eng::Director::getInstance()->getEventDispatcher()->removeEventListener(keyListener_.get());
     keyListener_ = nullptr;
     BasicGame::onExit();
 }
@@ -223,7 +192,7 @@ SmallShape* BigGameScene::findShape(eng::Vec2 worldPoint) const {
     // While a hint is shown only the hinted piece can be taken.
     if (hintShape_) {
         if (!hintShape_->isInDrawer() && hintShape_->containsPoint(worldPoint))
-            return hintShape_.get();
+            return getHintShape();
         return nullptr;
     }
     for (const auto& child : piecesLayer_->getChildren())
@@ -232,52 +201,24 @@ SmallShape* BigGameScene::findShape(eng::Vec2 worldPoint) const {
     return nullptr;
 }
 
-bool BigGameScene::onTouchBegan(eng::Touch* touch, eng::Event*) {
-    if (gameOver)
-        return false;
+bool BigGameScene::onBoardTouchBegan(eng::Touch* touch) {
     SmallShape* shape = findShape(touch->getLocation());
     if (!shape)
         return false;
-    touchStartTime_ = eng::Clock::monotonicNanos();
-    eng::RefPtr<SmallShape> previous = selectedShape_;
-    shape->setSelected(true);
-    if (previous && previous.get() != shape)
-        previous->setSelected(false);
-    selectedShape_ = shape;
+    selectShape(shape);
     return true;
 }
 
-void BigGameScene::onTouchMoved(eng::Touch* touch, eng::Event*) {
-    if (selectedShape_)
-        selectedShape_->moveInGame(touch->getDelta());
-}
-
-void BigGameScene::onTouchEnded(eng::Touch*, eng::Event*) {
-    eng::RefPtr<SmallShape> shape = std::move(selectedShape_);
-    if (!shape)
-        return;
-    const bool quickTap = eng::Clock::monotonicNanos() - touchStartTime_ < kTapNanos;
-    if (quickTap || shape->isLocatedInDrawer())
-        drawer_->insertShape(shape.get());
-    shape->setSelected(false);
-    checkResult();
+BasicShapeDrawer* BigGameScene::getTray() const {
+    return drawer_.get();
 }
 
 // --- Pieces on the board -----------------------------------------------------------------------------------
 
-void BigGameScene::addShape(SmallShape* shape) {
+void BigGameScene::addShape(BasicShape* shape) {
     piecesLayer_->addChild(shape, SmallShape::kZNormal);
-    shape->setAnimationFrame(animationFrame_);
+    shape->setAnimationFrame(animationFrame_, true);
     scheduleOnce([this](float) { checkResult(); }, kCheckResultDelay, "checkResult");
-}
-
-bool BigGameScene::checkCollision(const SmallShape* shape) const {
-    for (const auto& child : piecesLayer_->getChildren()) {
-        auto* other = dynamic_cast<const SmallShape*>(child.get());
-        if (other && other != shape && shape->hasCollsion(other))
-            return true;
-    }
-    return false;
 }
 
 bool BigGameScene::isShapeInPlace(const SmallShape* shape) const {
@@ -291,7 +232,7 @@ bool BigGameScene::canShowHint() {
 void BigGameScene::checkResult() {
     if (gameOver)
         return;
-    if (hintShape_ && isShapeInPlace(hintShape_.get()))
+    if (hintShape_ && isShapeInPlace(getHintShape()))
         clearHint();
     if (!drawer_->isEmpty())
         return;
@@ -321,16 +262,7 @@ void BigGameScene::solveNow() {
     if (gameOver)
         return;
     clearHint();
-    for (const auto& shape : allShapes_) {
-        if (shape->isInDrawer()) {
-            drawer_->removeShape(shape.get());
-            piecesLayer_->addChild(shape.get(), SmallShape::kZNormal);
-            shape->setScale(1.f);
-        }
-        shape->setDest(shape->getOrigin());
-        shape->setSelected(false);
-    }
-    drawer_->updateContentSize();
+    putShapesInPlace(allShapes_);
     checkResult();
 }
 
@@ -351,44 +283,12 @@ void BigGameScene::showHint() {
     SmallShape* shape = pickHintShape();
     if (!shape)
         return;
-    hintShape_ = shape;
-    hintNode_ = shape->createGhost();
-    hintNode_->setPosition(shape->boardPosition(shape->getOrigin()));
-    board_->addChild(hintNode_.get(), kZHint);
-    shape->setTargetDest();
-    std::vector<eng::RefPtr<SmallShape>> inTheWay;
-    for (const auto& child : piecesLayer_->getChildren())
-        if (auto* other = dynamic_cast<SmallShape*>(child.get());
-            other && other != shape && shape->hasCollsion(other))
-            inTheWay.emplace_back(other);
-    for (const auto& other : inTheWay)
-        drawer_->insertShape(other.get());
-    drawer_->jumpToLeft();
-    hintFinger_ = eng::Sprite::createWithSpriteFrameName("wizard/finger.png");
-    if (hintFinger_) {
-        addChild(hintFinger_.get(), kZMenu);
-        const eng::Vec2 below(0.f, kFingerDrop);
-        const eng::Vec2 target = board_->convertToWorldSpace(hintNode_->getPosition()) - below;
-        auto* place = eng::CallFunc::create([finger = hintFinger_.get(), piece = hintShape_, below] {
-            finger->setPosition(piece->getWorldPosition() - below);
-        });
-        hintFinger_->setOpacity(0);
-        hintFinger_->runAction(eng::RepeatForever::create(
-            eng::Sequence::create(place, eng::FadeIn::create(0.1f), eng::MoveTo::create(0.8f, target),
-                                  eng::FadeOut::create(0.1f), eng::DelayTime::create(0.4f))));
-    }
+    eng::Node* ghost = shape->createGhost();
+    ghost->setPosition(shape->boardPosition(shape->getOrigin()));
+    startHint(shape, ghost);
+    runHintFinger(board_->convertToWorldSpace(ghost->getPosition()));
     nimbo::onEvent("hint");
     nimbo::useItem("hint", 1, kHintPrice);
-}
-
-void BigGameScene::clearHint() {
-    if (hintNode_)
-        hintNode_->removeFromParent();
-    if (hintFinger_)
-        hintFinger_->removeFromParent();
-    hintNode_ = nullptr;
-    hintFinger_ = nullptr;
-    hintShape_ = nullptr;
 }
 
 void BigGameScene::revealResult() {
@@ -408,7 +308,7 @@ void BigGameScene::nextAnimationFrame() {
     animationFrame_ = (animationFrame_ + 1) % frames;
     for (const auto& child : piecesLayer_->getChildren())
         if (auto* shape = dynamic_cast<SmallShape*>(child.get()); shape && !shape->isSelected())
-            shape->setAnimationFrame(animationFrame_);
+            shape->setAnimationFrame(animationFrame_, true);
 }
 
 // --- Completion --------------------------------------------------------------------------------------------
@@ -417,7 +317,7 @@ void BigGameScene::showGameOver() {
     gameOver = true;
     Sounds::playEffect(Sounds::kWin);
     clearHint();
-    if (eng::RefPtr<SmallShape> held = std::move(selectedShape_)) {
+    if (eng::RefPtr<BasicShape> held = std::move(selectedShape_)) {
         held->setDest(held->getLocation());
         held->setSelected(false);
     }
@@ -454,19 +354,13 @@ void BigGameScene::gameOverStats() {
 // --- Leaving -----------------------------------------------------------------------------------------------
 
 void BigGameScene::confirmBack() {
-    if (gameOver)
-        return;
-    eng::RefPtr<BigGameScene> keep(this);
-    ConfirmDialog::show(kQuitTitle, kQuitMessage, kQuitCancel, kQuitConfirm, [keep](int result) {
-        if (result == ConfirmDialog::kRight)
-            keep->back();
-    });
+    if (!gameOver)
+        askBeforeLeaving();
 }
 
 void BigGameScene::back() {
     if (!gameOver) {
-        const bool hasHint =
-            HintStore::getInstance().getHints() > 0 || CoinManager::shared().getCoins() > kHintCoinThreshold;
+        const bool hasHint = hasHintAtHand();
         nimbo::onEvent("Game_Cancel", {"src", "big", "hasHint", hasHint ? "Y" : "N"});
         nimbo::onEvent("failLevel", "level", statsName());
     }

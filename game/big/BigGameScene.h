@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/play/BasicGame.h"
+#include "game/big/SmallShape.h"
 
 #include "engine/base/RefPtr.h"
 
@@ -12,10 +13,7 @@
 
 namespace eng {
 class DrawNode;
-class Event;
 class EventListenerKeyboard;
-class EventListenerTouchOneByOne;
-class Sprite;
 class Touch;
 } // namespace eng
 
@@ -23,7 +21,6 @@ namespace game {
 
 class BigLevel;
 class BigSlice;
-class SmallShape;
 class SmallShapeDrawer;
 
 // One slice of a big puzzle, played like a level: the slice's silhouette on the board, its pieces in the
@@ -33,18 +30,7 @@ class SmallShapeDrawer;
 // started from there, else to the screen below (the gallery).
 class BigGameScene : public BasicGame {
 public:
-    static constexpr uint32_t kBackgroundColor = 0xFFD1DEF2;
-    static constexpr int kZBoard = 10;
-    static constexpr int kZPieces = 10;
-    static constexpr int kZOutline = 9;
-    static constexpr int kZDestHint = 9;
-    static constexpr int kZHint = 10;
-    static constexpr int kZMenu = 100;
-    static constexpr int kTagPetSlot = 104;
-    static constexpr int kTagCoins = 105;
     static constexpr int kTagBack = 107;
-    static constexpr int64_t kTapNanos = 100'000'000;
-    static constexpr float kCheckResultDelay = 0.2f;
     static constexpr float kPushSeconds = 0.15f;
     static constexpr float kOverviewSeconds = 0.4f;
 
@@ -63,11 +49,10 @@ public:
     // The finished slice in the answer dialog.
     void revealResult() override;
 
-    void addShape(SmallShape* shape);
-    bool checkCollision(const SmallShape* shape) const;
+    void addShape(BasicShape* shape) override;
     bool isShapeInPlace(const SmallShape* shape) const;
     // Ends the slice when the tray is empty and the board's pieces cover the slice, each cell once.
-    void checkResult();
+    void checkResult() override;
     // Puts every piece on its place at once and completes the slice (the screen directory's shortcut).
     void solveNow();
 
@@ -79,13 +64,12 @@ public:
     const BigSlice& getSlice() const;
     int getSliceIndex() const { return sliceIndex_; }
     bool isFromPreview() const { return fromPreview_; }
-    eng::Node* getBoard() const { return board_.get(); }
-    eng::Node* getPiecesLayer() const { return piecesLayer_.get(); }
+    eng::Node* getBoard() const override { return board_.get(); }
+    eng::Node* getPiecesLayer() const override { return piecesLayer_.get(); }
     eng::DrawNode* getOutline() const { return outline_.get(); }
     SmallShapeDrawer* getDrawer() const { return drawer_.get(); }
-    SmallShape* getHintShape() const { return hintShape_.get(); }
-    eng::Node* getHintNode() const { return hintNode_.get(); }
-    eng::Sprite* getHintFinger() const { return hintFinger_.get(); }
+    BasicShapeDrawer* getTray() const override;
+    SmallShape* getHintShape() const { return static_cast<SmallShape*>(BasicGame::getHintShape()); }
     const std::vector<eng::RefPtr<SmallShape>>& getAllShapes() const { return allShapes_; }
     int getAnimationFrame() const { return animationFrame_; }
     // The board's shift that centres a slice with these bounds on the 16 x 18 board.
@@ -104,7 +88,6 @@ private:
     void createShapes();
     void createHud();
     void nextAnimationFrame();
-    void clearHint();
     SmallShape* pickHintShape() const;
     SmallShape* findShape(eng::Vec2 worldPoint) const;
     bool coversSliceOnce() const;
@@ -113,9 +96,8 @@ private:
     // "b_<position>_<slice>" for the analytics.
     std::string statsName() const;
 
-    bool onTouchBegan(eng::Touch* touch, eng::Event* event);
-    void onTouchMoved(eng::Touch* touch, eng::Event* event);
-    void onTouchEnded(eng::Touch* touch, eng::Event* event);
+    // A touch on a placed piece (only the hinted one while a hint shows) picks it up.
+    bool onBoardTouchBegan(eng::Touch* touch) override;
 
     eng::RefPtr<BigLevel> level_;
     int sliceIndex_ = 0;
@@ -125,13 +107,7 @@ private:
     eng::RefPtr<eng::DrawNode> outline_;
     eng::RefPtr<SmallShapeDrawer> drawer_;
     std::vector<eng::RefPtr<SmallShape>> allShapes_;
-    eng::RefPtr<SmallShape> selectedShape_;
-    eng::RefPtr<SmallShape> hintShape_;
-    eng::RefPtr<eng::Node> hintNode_;
-    eng::RefPtr<eng::Sprite> hintFinger_;
-    eng::RefPtr<eng::EventListenerTouchOneByOne> touchListener_;
     eng::RefPtr<eng::EventListenerKeyboard> keyListener_;
-    int64_t touchStartTime_ = 0;
     int animationFrame_ = 0;
 };
 

@@ -97,7 +97,7 @@ bool BigLevelCell::initCell() {
     }
 
     playButton_ = KPQButton::create();
-    playButton_->setBackground("btn/yellow128.png", eng::Rect(50, 50, 40, 8));
+    playButton_->setBackground("btn/yellow128.png", eng::Rect(30, 30, 4, 4));
     playButton_->setText(L_STR(kPlayNowText), 36.f, eng::Color4B::fromArgb(kButtonTextColor));
     playButton_->enableBold();
     playButton_->setContentSize({380.f, 110.f});
@@ -131,6 +131,12 @@ void BigLevelCell::bindData(BigLevel* level, bool locked) {
     level_ = level;
     locked_ = locked;
     frame_ = 0;
+    // A lock still popping off belongs to the puzzle the cell showed before.
+    if (lock_) {
+        lock_->stopAllActions();
+        lock_->setScale(1.f);
+        lock_->setOpacity(255);
+    }
     refresh();
     if (isRunning())
         startAnimating();

@@ -1,5 +1,7 @@
 #include "game/big/BigPreviewScene.h"
 
+#include "game/pethome/PetHomeEntry.h"
+
 #include "game/base/StringTable.h"
 #include "game/big/BigGameScene.h"
 #include "game/big/BigLevelWidget.h"
@@ -69,6 +71,10 @@ bool BigPreviewScene::init(BigLevel* level, int arriving) {
     petSlot_->setContentSize({180.f, 90.f});
     addChild(petSlot_.get(), kZMenu);
     Align(petSlot_.get()).rightMargin(12.f).topMargin(48.f);
+    if (eng::Node* badge = createPetHud()) {
+        badge->setPosition(petSlot_->getContentSize().width / 2 - 10.f, petSlot_->getContentSize().height / 2);
+        petSlot_->addChild(badge);
+    }
 
     widget_ = BigLevelWidget::create(level, arriving);
     if (!widget_)
@@ -78,7 +84,7 @@ bool BigPreviewScene::init(BigLevel* level, int arriving) {
     widget_->startAnimating();
 
     playButton_ = KPQButton::create();
-    playButton_->setBackground("btn/yellow128.png", eng::Rect(50, 50, 40, 8));
+    playButton_->setBackground("btn/yellow128.png", eng::Rect(30, 30, 4, 4));
     playButton_->setText(L_STR(level->getFinishCount() > 0 ? kContinueText : kPlayNowText), 40.f,
                          eng::Color4B::fromArgb(kButtonTextColor));
     playButton_->enableBold();

@@ -13,6 +13,7 @@ namespace {
 
 // Room kept around the slice for its outline and shadow, in points of the box.
 constexpr float kMargin = 24.f;
+constexpr uint32_t kFrameColor = 0xFFC9D4E5;
 
 } // namespace
 
@@ -40,8 +41,9 @@ bool BigSliceThumb::init(const BigSlice* slice, eng::Size size) {
     const eng::Vec2 origin(size.width / 2 - (float(b.x) + float(b.w) / 2) * cell + cell / 2,
                            size.height / 2 - (float(b.y) + float(b.h) / 2) * cell + cell / 2);
     auto* outline = eng::DrawNode::create();
+    // A pale frame, so the slice's edge shows on the dialog's white page.
     slice->drawOutline(outline, origin, scale_, 6.f * scale_ + 2.f, 18.f * scale_ + 4.f,
-                       eng::Color4F::fromArgb(0xFFFFFFFF), eng::Color4F::fromArgb(0x23000000),
+                       eng::Color4F::fromArgb(kFrameColor), eng::Color4F::fromArgb(0x23000000),
                        eng::Color4F::fromArgb(0), eng::Color4F::fromArgb(0));
     addChild(outline, 0);
     slice->visit([this](IVec2 c) { cells_.push_back(c); });

@@ -1,6 +1,7 @@
 #include "game/gallery/BuiltinGallery.h"
 
 #include "game/base/Sounds.h"
+#include "game/big/BigEntry.h"
 #include "game/gallery/BuiltinGalleryView.h"
 #include "game/gallery/LevelWidget2.h"
 #include "game/library/BuiltinDataSource.h"
@@ -150,6 +151,10 @@ void BuiltinGallery::applyOpening(bool hasSavedOffset, eng::Vec2 offset) {
                 view_->forEachVisibleCard([this, section](LevelWidget2* card) {
                     if (source_->getSection(card->getLevel()) == section)
                         card->showUnlockingAnimation(0.f);
+                });
+                view_->forEachVisibleBigCell([section](int cellSection, TableViewCell* cell) {
+                    if (cellSection == section)
+                        showBigLevelCellUnlocking(cell, 0.f);
                 });
                 clearLastFinish();
             },

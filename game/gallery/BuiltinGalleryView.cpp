@@ -93,7 +93,9 @@ TableViewCell* BuiltinGalleryView::cellAtIndex(int section, int index) {
         TableViewCell* cell = dequeueCell([](TableViewCell* c) { return isBigLevelCell(c); });
         if (!cell)
             cell = createBigLevelCell();
-        bindBigLevelCell(cell, section, source_->isSectionLocked(section));
+        // The big puzzle of a section that is opening keeps its lock until the gallery pops it off.
+        bindBigLevelCell(cell, section,
+                         source_->isSectionLocked(section) || source_->getUnlockingSection() == section);
         return cell;
     }
     case RowKind::Level:
@@ -113,6 +115,14 @@ void BuiltinGalleryView::forEachVisibleCard(const std::function<void(LevelWidget
                 for (int i = 0; i < 2; ++i)
                     if (row->getCard(i)->getLevel())
                         fn(row->getCard(i));
+}
+
+void BuiltinGalleryView::forEachVisibleBigCell(const std::function<void(int, TableViewCell*)>& fn) const {
+    auto* self = const_cast<BuiltinGalleryView*>(this);
+    for (int s = 0; s < self->numOfSections(); ++s)
+        for (int r = 0; r < rowCount(s); ++r)
+            if (TableViewCell* cell = self->getCellAt(s, r); cell && isBigLevelCell(cell))
+                fn(s, cell);
 }
 
 } // namespace game

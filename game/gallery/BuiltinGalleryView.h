@@ -41,6 +41,8 @@ public:
     BuiltinDataSource* getSource() const { return source_.get(); }
     // Runs `fn` on every level card on screen.
     void forEachVisibleCard(const std::function<void(class LevelWidget2*)>& fn) const;
+    // Every big-puzzle cell in view, with its section.
+    void forEachVisibleBigCell(const std::function<void(int section, TableViewCell* cell)>& fn) const;
 
 protected:
     BuiltinGalleryView() = default;

@@ -140,7 +140,8 @@ void LevelGallery::refresh() {
         if (eng::Node* header = createHeader())
             grid_->setHeader(header);
     const auto levels = source_ ? source_->getLevels() : std::vector<eng::RefPtr<LevelData>>();
-    grid_->reload(int(levels.size()), [&](int i) -> eng::Node* { return LevelWidget::create(levels[size_t(i)].get()); });
+    grid_->reload(int(levels.size()),
+                  [&](int i) -> eng::Node* { return LevelWidget::create(levels[size_t(i)].get()); });
     if (levels.empty())
         showEmpty(false);
     else
@@ -182,16 +183,17 @@ void LevelGallery::showEmpty(bool failed) {
     auto* card = KPQButton::create();
     card->setBackground("pack/card_bg.png", kCardInsets);
     card->setContentSize({std::min(kEmptyWidth, getContentSize().width - 30), kEmptyHeight});
-    card->setPosition(getContentSize().width / 2, getContentSize().height - 40 - kEmptyHeight / 2 -
-                                                      (grid_->getHeader() ? grid_->getHeader()->getContentSize().height : 0));
+    card->setPosition(getContentSize().width / 2,
+                      getContentSize().height - 40 - kEmptyHeight / 2 -
+                          (grid_->getHeader() ? grid_->getHeader()->getContentSize().height : 0));
     const eng::Vec2 centre{card->getContentSize().width / 2, kEmptyHeight / 2};
     if (auto* image = eng::Sprite::createWithSpriteFrameName(picture)) {
         image->setPosition(centre + eng::Vec2(0, text.empty() ? 0 : 50));
         card->addChild(image, 1);
     }
     if (!text.empty()) {
-        auto* label = eng::Label::createWithSystemFont(text, "bold", 26.f, {card->getContentSize().width - 60, 0},
-                                                       eng::TextHAlignment::kCenter);
+        auto* label = eng::Label::createWithSystemFont(
+            text, "bold", 26.f, {card->getContentSize().width - 60, 0}, eng::TextHAlignment::kCenter);
         label->setTextColor(eng::Color4B::fromArgb(0xFF8B9FBD));
         label->setAnchorPoint({0.5f, 0.5f});
         label->setPosition(centre - eng::Vec2(0, 150));
@@ -218,13 +220,13 @@ void LevelGallery::removeEmpty() {
 }
 
 void LevelGallery::saveState(nlohmann::json& state) const {
-    state = {{"y", grid_->getInnerContainerPosition().y}};
+    state = {{"offset", grid_->getScrollOffset()}};
 }
 
 void LevelGallery::restoreState(const nlohmann::json& state) {
-    auto it = state.is_object() ? state.find("y") : state.end();
+    auto it = state.is_object() ? state.find("offset") : state.end();
     if (it != state.end() && it->is_number())
-        grid_->jumpToInnerContainerPosition(grid_->clampContainerPosition({0.f, it->get<float>()}));
+        grid_->setScrollOffset(it->get<float>());
 }
 
 } // namespace game

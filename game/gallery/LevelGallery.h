@@ -40,8 +40,9 @@ public:
     void onLoadFailed() override;
     // "mine", "liked", "popular", "recent" or "user" by the list's type; empty for others.
     std::string getScreenName() const;
-    void saveState(nlohmann::json& state) const;
-    void restoreState(const nlohmann::json& state);
+    // {"offset": how far the grid is scrolled from its top}.
+    void saveState(nlohmann::json& state) const override;
+    void restoreState(const nlohmann::json& state) override;
 
     bool isActive() const { return active_; }
     bool needsLoad() const { return needsLoad_; }

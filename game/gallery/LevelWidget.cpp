@@ -3,6 +3,7 @@
 #include "game/base/Sounds.h"
 #include "game/base/StringTable.h"
 #include "game/bridge/Nimbo.h"
+#include "game/gallery/AdminToolsDialog.h"
 #include "game/gallery/UnlockScene.h"
 #include "game/library/LevelData.h"
 #include "game/play/PlayEntry.h"
@@ -123,10 +124,10 @@ void LevelWidget::setLevel(LevelData* level) {
     // Who made it.
     const float headerY = kHeight - 40.f;
     if (builtin) {
-        char stage[24];
-        std::snprintf(stage, sizeof stage, "Stage %d", index + 1);
+        const std::string stage = L_STR2(761, index + 1); // "Stage %d"
         label(content_, stage, 28.f, kTextColor, true, {24, headerY}, {0.f, 0.5f});
-        author_ = label(content_, L_STR2(191, "KPQ"), 20.f, kSoftColor, false, {24, headerY - 32}, {0.f, 0.5f});
+        author_ =
+            label(content_, L_STR2(191, "KPQ"), 20.f, kSoftColor, false, {24, headerY - 32}, {0.f, 0.5f});
     } else {
         const std::string name = level->user ? level->user->getDisplayName() : "KPQ";
         auto* avatar = RoundUrlSprite::create({44, 44});
@@ -135,7 +136,8 @@ void LevelWidget::setLevel(LevelData* level) {
             avatar->displayUrl(level->user->avatar);
         avatar->setPosition(44, headerY);
         content_->addChild(avatar, 2);
-        author_ = label(content_, L_STR2(191, name.c_str()), 20.f, kTextColor, false, {74, headerY}, {0.f, 0.5f});
+        author_ =
+            label(content_, L_STR2(191, name.c_str()), 20.f, kTextColor, false, {74, headerY}, {0.f, 0.5f});
         const float room = kWidth - 74 - 64;
         if (author_->getContentSize().width > room)
             author_->setScale(room / author_->getContentSize().width);
@@ -192,12 +194,13 @@ void LevelWidget::setLevel(LevelData* level) {
     float footerX = kWidth / 2;
     if (!builtin) {
         likes_ = pill(content_, "stage/like_bg.png", std::to_string(level->getLikes()), {66, kFooterY}, 104);
-        comments_ = pill(content_, "stage/comment_bg.png", std::to_string(level->commentCount), {172, kFooterY}, 104);
+        comments_ =
+            pill(content_, "stage/comment_bg.png", std::to_string(level->commentCount), {172, kFooterY}, 104);
         footerX = 272;
     }
     if (finished) {
-        footer_ = pill(content_, "stage/time_bg.png", formatClearTime(level->getClearTime()), {footerX, kFooterY},
-                       builtin ? 150.f : 112.f);
+        footer_ = pill(content_, "stage/time_bg.png", formatClearTime(level->getClearTime()),
+                       {footerX, kFooterY}, builtin ? 150.f : 112.f);
         if (level->beatWorldAvg()) {
             badge_ = eng::Sprite::createWithSpriteFrameName("done/badge.png");
             if (badge_) {
@@ -232,7 +235,11 @@ void LevelWidget::onTap() {
     default:
         break;
     }
-    if (level->isFinished() && !level->isAdmin()) {
+    if (level->isAdmin()) {
+        AdminToolsDialog::show(level.get());
+        return;
+    }
+    if (level->isFinished()) {
         showPreview(level.get());
         return;
     }
@@ -254,7 +261,6 @@ void LevelWidget::onTap() {
     default:
         break;
     }
-    // The administrator tools are not built: an administrator level opens in the puzzle.
     LevelOpener::open(level.get());
 }
 

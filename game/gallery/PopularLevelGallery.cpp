@@ -1,5 +1,6 @@
 #include "game/gallery/PopularLevelGallery.h"
 
+#include "game/base/StringTable.h"
 #include "game/gallery/RecommendationCard.h"
 #include "game/library/LevelManager.h"
 #include "game/online/FriendManager.h"
@@ -15,7 +16,7 @@ namespace {
 constexpr uint32_t kTitleColor = 0xFF5C6E8F;
 constexpr float kCardGap = 16.f;
 
-eng::Label* title(eng::Node* parent, const char* text, float y) {
+eng::Label* title(eng::Node* parent, const std::string& text, float y) {
     auto* label = eng::Label::createWithSystemFont(text, "bold", 30.f);
     label->setTextColor(eng::Color4B::fromArgb(kTitleColor));
     label->setAnchorPoint({0.f, 0.5f});
@@ -78,12 +79,14 @@ PopularHeaderView* PopularHeaderView::create(float width) {
 bool PopularHeaderView::initHeader(float width) {
     if (!Node::init())
         return false;
-    artists_ = title(this, "POPULAR ARTIST", kHeight - 28);
-    row_ = eng::ScrollView::create({width, RecommendationCard::kHeight + 10}, eng::ScrollView::Direction::kHorizontal);
+    artists_ = title(this, L_STR(764), // "POPULAR ARTIST"
+                     kHeight - 28);
+    row_ = eng::ScrollView::create({width, RecommendationCard::kHeight + 10},
+                                   eng::ScrollView::Direction::kHorizontal);
     row_->setPosition(0, 62);
     row_->setBounceEnabled(true);
     addChild(row_);
-    title(this, "POPULAR PUZZLES", 26);
+    title(this, L_STR(765), 26); // "POPULAR PUZZLES"
     showUserCards({});
     return true;
 }
@@ -100,7 +103,8 @@ void PopularHeaderView::showUserCards(const std::vector<eng::RefPtr<User>>& user
         row_->getInnerContainer()->addChild(card);
         x += RecommendationCard::kWidth + kCardGap;
     }
-    row_->setInnerContainerSize({std::max(x + 8, row_->getContentSize().width), RecommendationCard::kHeight + 10});
+    row_->setInnerContainerSize(
+        {std::max(x + 8, row_->getContentSize().width), RecommendationCard::kHeight + 10});
     // Without artists to show the header is the puzzles' title alone.
     const bool any = !users.empty();
     artists_->setVisible(any);

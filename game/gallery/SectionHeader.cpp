@@ -1,5 +1,6 @@
 #include "game/gallery/SectionHeader.h"
 
+#include "game/base/StringTable.h"
 #include "game/library/BuiltinDataSource.h"
 #include "game/ui/Screen.h"
 
@@ -35,7 +36,8 @@ bool SectionHeader::initHeader() {
         return false;
     setContentSize({getScreenSize().width, kHeight});
     setAnchorPoint({0.5f, 0.5f});
-    if (auto* ribbon = eng::Scale9Sprite::createWithSpriteFrameName("gallery/section_bg.png", kRibbonInsets)) {
+    if (auto* ribbon =
+            eng::Scale9Sprite::createWithSpriteFrameName("gallery/section_bg.png", kRibbonInsets)) {
         ribbon->setAnchorPoint({0.5f, 0.5f});
         ribbon->setPosition(getContentSize().width / 2, kHeight / 2 - 6);
         addChild(ribbon);
@@ -54,7 +56,7 @@ bool SectionHeader::initHeader() {
 
 std::string SectionHeader::titleOf(BuiltinDataSource* source, int section) {
     if (section == 0 || !source)
-        return "MY GALLERY";
+        return L_STR(760); // "MY GALLERY"
     const int required = source->getRequireCount(section);
     const int finished = std::min(source->getFinishCount(), required);
     char text[32];

@@ -5,6 +5,7 @@
 #include "game/library/LevelDataCache.h"
 #include "game/library/PackStore.h"
 #include "game/online/NetworkUtils.h"
+#include "game/online/User.h"
 #include "game/storage/DbHelper.h"
 
 #include "engine/base/JsonRead.h"
@@ -67,33 +68,39 @@ std::string levelPath(const LevelData* level, const char* action) {
 
 } // namespace
 
-void LevelManager::like(LevelData* level) {
+void LevelManager::like(LevelData* level, Callback settled) {
     if (!level || level->isLiked())
         return;
     eng::RefPtr<LevelData> keep(level);
     level->setLiked(true); // the button changes before the server answers
-    NetworkUtils::POST(levelPath(level, "like"), nullptr, [keep](bool ok, const std::string&) {
+    NetworkUtils::POST(levelPath(level, "like"), nullptr, [keep, settled](bool ok, const std::string&) {
         if (!ok) {
             keep->setLiked(false);
+            if (settled)
+                settled(false);
             return;
         }
         // The liked list gets a copy of its own, liked and with the counts the player sees.
         eng::RefPtr<LevelData> copy(LevelData::createCopy(*keep));
         copy->source = nullptr;
         LevelManager::getInstance().getLiked()->insert(copy.get());
+        if (settled)
+            settled(true);
     });
 }
 
-void LevelManager::unlike(LevelData* level) {
+void LevelManager::unlike(LevelData* level, Callback settled) {
     if (!level || !level->isLiked())
         return;
     eng::RefPtr<LevelData> keep(level);
     level->setLiked(false);
-    NetworkUtils::POST(levelPath(level, "unlike"), nullptr, [keep](bool ok, const std::string&) {
+    NetworkUtils::POST(levelPath(level, "unlike"), nullptr, [keep, settled](bool ok, const std::string&) {
         if (ok)
             LevelManager::getInstance().getLiked()->removeById(keep->id);
         else
             keep->setLiked(true);
+        if (settled)
+            settled(ok);
     });
 }
 
@@ -121,6 +128,48 @@ void LevelManager::settleReport(LevelData* level, const char* verdict, Callback 
         if (callback)
             callback(ok);
     });
+}
+
+void LevelManager::loadAssignableUsers(UsersCallback callback) {
+    if (!isAdminBuild()) {
+        if (callback)
+            callback(false, {});
+        return;
+    }
+    NetworkUtils::GET("admin/fakeUsers", [callback](bool ok, const std::string& body) {
+        std::vector<eng::RefPtr<User>> users;
+        nlohmann::json reply = ok ? eng::readJson(body) : nlohmann::json();
+        // A bare list, or {"users": [...]} as the other people lists come.
+        const nlohmann::json* list = reply.is_array() ? &reply : nullptr;
+        if (reply.is_object() && reply.contains("users") && reply["users"].is_array())
+            list = &reply["users"];
+        if (list)
+            for (const nlohmann::json& object : *list)
+                if (User* user = User::fromJson(object))
+                    users.emplace_back(user);
+        if (callback)
+            callback(list != nullptr, users);
+    });
+}
+
+void LevelManager::assignLevel(LevelData* level, User* user, Callback callback) {
+    if (!isAdminBuild() || !level || !level->isAdmin() || !user) {
+        if (callback)
+            callback(false);
+        return;
+    }
+    eng::RefPtr<LevelData> keep(level);
+    eng::RefPtr<User> author(user);
+    NetworkUtils::POST("admin/assign", nlohmann::json{{"levelId", level->id}, {"userId", user->id}},
+                       [keep, author, callback](bool ok, const std::string&) {
+                           if (ok) {
+                               keep->user = author;
+                               if (LevelDataSource* source = keep->source)
+                                   source->notifyChanged();
+                           }
+                           if (callback)
+                               callback(ok);
+                       });
 }
 
 LevelData* LevelManager::getToday() {

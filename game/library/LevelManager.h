@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace game {
 
@@ -48,14 +49,23 @@ public:
 
     // Likes show at once and flip back when the server refuses; a successful like puts a copy of the
     // level at the top of the liked list, an unlike takes it out. Nothing is sent when the level is liked
-    // already (or not liked, for unlike).
-    void like(LevelData* level);
-    void unlike(LevelData* level);
+    // already (or not liked, for unlike). `settled`, when given, is called with the reply's success
+    // once the level holds its final state (after a refusal has flipped it back).
+    void like(LevelData* level, Callback settled = nullptr);
+    void unlike(LevelData* level, Callback settled = nullptr);
     // Reports a level as unsuitable; nothing changes here.
     void report(LevelData* level, Callback callback);
     // The administrator's verdict on a reported level; either way it leaves the spam list.
     void acceptReport(LevelData* level, Callback callback);
     void ignoreReport(LevelData* level, Callback callback);
+    // Administrator build: the accounts levels may be given to (GET "admin/fakeUsers", a list of user
+    // objects). The callback gets false and no one when the request fails or this is no administrator
+    // build.
+    using UsersCallback = std::function<void(bool ok, const std::vector<eng::RefPtr<User>>& users)>;
+    void loadAssignableUsers(UsersCallback callback);
+    // Administrator build, administrator levels only (else false at once): POST "admin/assign"
+    // {"levelId", "userId"}. On success `user` is the level's author and the level's list is told.
+    void assignLevel(LevelData* level, User* user, Callback callback);
 
     // The first list (in type order) holding a level of that id gives it at once; otherwise it is
     // downloaded ("levels/%d") as a level of no list. None when it cannot be had. The packaged levels are

@@ -5,9 +5,9 @@
 #include "game/online/NetworkUtils.h"
 
 #include "engine/base/Clock.h"
+#include "engine/base/JsonRead.h"
 #include "engine/platform/AsyncTaskPool.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/base/JsonRead.h"
 
 #include <algorithm>
 #include <memory>
@@ -77,8 +77,8 @@ bool FriendManager::isFollowing(const User* user) const {
 
 bool FriendManager::hasNew() const {
     return !newFans_.empty() || std::any_of(following_.begin(), following_.end(), [this](const auto& user) {
-               return getNewCreationCount(user.get()) > 0;
-           });
+        return getNewCreationCount(user.get()) > 0;
+    });
 }
 
 int FriendManager::getNewCreationCount(const User* user) const {
@@ -105,6 +105,7 @@ void FriendManager::markVisited(const User* user) {
         return;
     seenCreations_[user->id] = user->createdCount;
     saveSeenCreations();
+    notifyFriendsChanged(); // the badges counting that player's new levels go
 }
 
 void FriendManager::loadSeenCreations() {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/online/FriendListener.h"
 #include "game/base/Obserable.h"
+#include "game/online/FriendListener.h"
 #include "game/online/User.h"
 
 #include "engine/base/RefPtr.h"
@@ -41,7 +41,8 @@ public:
     // Levels `user` made since the player last visited their page (all of them when never visited).
     int getNewCreationCount(const User* user) const;
     int getAllNewCreateCount() const;
-    // The player looked at a followed user's levels: their count so far is seen.
+    // The player looked at a followed user's levels: their count so far is seen (the listeners hear it as
+    // a change of the following list when it changes a count).
     void markVisited(const User* user);
     // The fans screen was shown: the current fans become the acknowledged list.
     void clearNewFans();

@@ -1,14 +1,10 @@
 #include "game/play/GameScene.h"
 
-#include "game/pethome/PetHomeEntry.h"
-
 #include "game/base/Settings.h"
 #include "game/base/Sounds.h"
 #include "game/base/StringTable.h"
 #include "game/bridge/Nimbo.h"
 #include "game/economy/AdManager.h"
-#include "game/economy/CoinManager.h"
-#include "game/economy/HintStore.h"
 #include "game/library/BuiltinDataSource.h"
 #include "game/library/DailyPack.h"
 #include "game/library/LevelData.h"
@@ -29,21 +25,17 @@
 #include "game/play/ShapeDrawer.h"
 #include "game/ui/Align.h"
 #include "game/ui/CellSprites.h"
-#include "game/ui/CoinHudButton.h"
-#include "game/ui/ConfirmDialog.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/LevelOutline.h"
 #include "game/ui/SceneStack.h"
 #include "game/ui/WaitingDialog.h"
 
-#include "engine/base/Clock.h"
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/CompositeActions.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/EventListenerKeyboard.h"
-#include "engine/scene/EventListenerTouchOneByOne.h"
 #include "engine/scene/InstantActions.h"
 #include "engine/scene/IntervalActions.h"
 #include "engine/scene/Scheduler.h"
@@ -58,20 +50,9 @@ namespace game {
 namespace {
 
 constexpr int kFirstClearMilestones[] = {5, 7, 12, 18, 24, 30, 36, 42, 48, 54, 60};
-// Holding more coins than this counts as being able to pay for a hint.
-constexpr int kHintCoinThreshold = 49;
 constexpr uint32_t kTitleColor = 0xFF333333;
 // What a hint is worth in coins, for the analytics of a hint used.
 constexpr int kHintPrice = 50;
-constexpr uint8_t kHintOpacity = 102;
-// The hint finger points from this far below the piece and its place.
-constexpr float kFingerDrop = 80.f;
-// The texts of the question before leaving: "QUIT", "Progress of this will lost. Are you sure to quit?",
-// "CANCEL" and "QUIT".
-constexpr int kQuitTitle = 144;
-constexpr int kQuitMessage = 145;
-constexpr int kQuitConfirm = 146;
-constexpr int kQuitCancel = 147;
 constexpr int kStageTitle = 301; // "STAGE - %d"
 
 // Distribution channels on which pictures stay still until they are solved.
@@ -277,20 +258,7 @@ void GameScene::createMenu() {
 }
 
 void GameScene::createHud() {
-    // The pet badge in the corner, in its place.
-    auto* petSlot = eng::Node::create();
-    petSlot->setAnchorPoint({0.5f, 0.5f});
-    petSlot->setContentSize({BrickAnimation::kSlotWidth, BrickAnimation::kSlotHeight});
-    addChild(petSlot, kZMenu, kTagPetSlot);
-    Align(petSlot).rightMargin(8.f).topMargin(12.f);
-    if (eng::Node* badge = createPetHud()) {
-        badge->setPosition(BrickAnimation::kSlotWidth / 2 - 10.f, BrickAnimation::kSlotHeight / 2);
-        petSlot->addChild(badge);
-    }
-    if (CoinHudButton* coins = CoinHudButton::create()) {
-        addChild(coins, kZMenu, kTagCoins);
-        Align(coins).rightMargin(220.f).topMargin(16.f);
-    }
+    addHudSlots();
 }
 
 void GameScene::sendEnterStats() {
@@ -310,13 +278,7 @@ std::string GameScene::getTitle() const {
 
 void GameScene::onEnter() {
     BasicGame::onEnter();
-    touchListener_ = eng::EventListenerTouchOneByOne::create();
-    touchListener_->onTouchBegan = [this](eng::Touch* t, eng::Event* e) { return onTouchBegan(t, e); };
-    touchListener_->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
-    touchListener_->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
-    touchListener_->onTouchCancelled = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        touchListener_.get(), this);
+    listenToBoardTouches();
     // The back key asks like the back button.
     keyListener_ = eng::EventListenerKeyboard::create();
     keyListener_->onKeyPressed = [this](eng::KeyCode key, eng::Event* event) {
@@ -352,12 +314,9 @@ void GameScene::onExit() {
     // Closing the game takes the scene down without leaving it: keep the puzzle to take up again.
     if (!gameOver && !left_)
         PlayProgress::save(this);
-    eng::EventDispatcher* events = eng::Director::getInstance()->getEventDispatcher();
-    if (touchListener_)
-        events->removeEventListener(touchListener_.get());
+    stopListeningToBoardTouches();
     if (keyListener_)
-        events->removeEventListener(keyListener_.get());
-    touchListener_ = nullptr;
+        eng::Director::getInstance()->getEventDispatcher()->removeEventListener(keyListener_.get());
     keyListener_ = nullptr;
     BasicGame::onExit();
 }
@@ -369,54 +328,26 @@ void GameScene::update(float dt) {
 
 // --- Touches on the board ----------------------------------------------------------------------------------
 
-bool GameScene::onTouchBegan(eng::Touch* touch, eng::Event*) {
-    if (gameOver)
-        return false;
-    touchStartTime_ = eng::Clock::monotonicNanos();
+BasicShapeDrawer* GameScene::getTray() const {
+    return drawer_.get();
+}
+
+bool GameScene::onBoardTouchBegan(eng::Touch* touch) {
     for (const auto& child : piecesLayer_->getChildren()) {
         auto* shape = dynamic_cast<Shape*>(child.get());
-        if (!shape || !shape->containsPoint(touch->getLocation()))
-            continue;
-        eng::RefPtr<Shape> previous = selectedShape_;
-        shape->setSelected(true);
-        if (previous && previous.get() != shape)
-            previous->setSelected(false);
-        selectedShape_ = shape;
-        break;
+        if (shape && shape->containsPoint(touch->getLocation())) {
+            selectShape(shape);
+            break;
+        }
     }
     return true;
 }
 
-void GameScene::onTouchMoved(eng::Touch* touch, eng::Event*) {
-    if (selectedShape_)
-        selectedShape_->moveInGame(touch->getDelta());
-}
-
-void GameScene::onTouchEnded(eng::Touch*, eng::Event*) {
-    eng::RefPtr<Shape> shape = std::move(selectedShape_);
-    if (!shape)
-        return;
-    bool quickTap = eng::Clock::monotonicNanos() - touchStartTime_ < kTapNanos;
-    if (quickTap || shape->isLocatedInDrawer())
-        drawer_->insertShape(shape.get());
-    shape->setSelected(false);
-    checkResult();
-}
-
 // --- Pieces on the board -----------------------------------------------------------------------------------
 
-void GameScene::addShape(Shape* shape) {
+void GameScene::addShape(BasicShape* shape) {
     piecesLayer_->addChild(shape, Shape::kZNormal);
     scheduleOnce([this](float) { checkResult(); }, kCheckResultDelay, "checkResult");
-}
-
-bool GameScene::checkCollision(const Shape* shape) const {
-    for (const auto& child : piecesLayer_->getChildren()) {
-        auto* other = dynamic_cast<const Shape*>(child.get());
-        if (other && other != shape && shape->hasCollsion(other))
-            return true;
-    }
-    return false;
 }
 
 bool GameScene::isShapeInPlace(const Shape* shape) const {
@@ -430,7 +361,7 @@ bool GameScene::canShowHint() {
 void GameScene::checkResult() {
     if (gameOver)
         return;
-    if (hintShape_ && isShapeInPlace(hintShape_.get())) {
+    if (hintShape_ && isShapeInPlace(getHintShape())) {
         clearHint();
         if (needWizard())
             showHint();
@@ -474,16 +405,7 @@ void GameScene::solveNow() {
     if (gameOver)
         return;
     clearHint();
-    for (const auto& shape : allShapes_) {
-        if (shape->isInDrawer()) {
-            drawer_->removeShape(shape.get());
-            piecesLayer_->addChild(shape.get(), Shape::kZNormal);
-            shape->setScale(1.f);
-        }
-        shape->setDest(shape->getData()->offset);
-        shape->setSelected(false);
-    }
-    drawer_->updateContentSize();
+    putShapesInPlace(allShapes_);
     checkResult();
 }
 
@@ -496,19 +418,7 @@ void GameScene::showHint() {
         return;
     if (hintNode_)
         hintNode_->removeFromParent();
-    hintShape_ = shape;
-    hintNode_ = createHint(shape->getTag());
-    board_->addChild(hintNode_.get(), kZHint);
-    shape->setTargetDest();
-    // Pieces lying where the hinted piece belongs go back to the tray.
-    std::vector<eng::RefPtr<Shape>> inTheWay;
-    for (const auto& child : piecesLayer_->getChildren())
-        if (auto* other = dynamic_cast<Shape*>(child.get());
-            other && other != shape && shape->hasCollsion(other))
-            inTheWay.emplace_back(other);
-    for (const auto& other : inTheWay)
-        drawer_->insertShape(other.get());
-    drawer_->jumpToLeft();
+    startHint(shape, createHint(shape->getTag()));
     updateHintFinger();
     PlayProgress::save(this);
     if (!needWizard()) {
@@ -528,7 +438,7 @@ Shape* GameScene::pickHintShape() const {
     for (const auto& shape : allShapes_)
         if (!isShapeInPlace(shape.get()))
             return shape.get();
-    return hintShape_.get();
+    return getHintShape();
 }
 
 eng::Node* GameScene::createHint(int index) {
@@ -544,7 +454,7 @@ eng::Node* GameScene::createHint(int index) {
             continue;
         if (eng::Sprite* cell = eng::Sprite::createWithSpriteFrameName(getColorRes(color))) {
             cell->setPosition(block.x * kGridWidth, block.y * kGridWidth);
-            cell->setOpacity(kHintOpacity);
+            cell->setOpacity(Shape::kGhostOpacity);
             node->addChild(cell);
         }
     }
@@ -554,34 +464,9 @@ eng::Node* GameScene::createHint(int index) {
 void GameScene::updateHintFinger() {
     if (!hintShape_ || !hintNode_)
         return;
-    if (!hintFinger_) {
-        hintFinger_ = eng::Sprite::createWithSpriteFrameName("wizard/finger.png");
-        if (!hintFinger_)
-            return;
-        addChild(hintFinger_.get(), kZMenu);
-    }
-    hintFinger_->stopAllActions();
     const eng::Size size = hintNode_->getContentSize();
-    const eng::Vec2 below(0.f, kFingerDrop);
-    const eng::Vec2 target = hintNode_->getParent()->convertToWorldSpace(hintNode_->getPosition()) +
-                             eng::Vec2(size.width / 2, size.height / 2) - below;
-    auto* place = eng::CallFunc::create([finger = hintFinger_.get(), shape = hintShape_, below] {
-        finger->setPosition(shape->getWorldPosition() - below);
-    });
-    hintFinger_->setOpacity(0);
-    hintFinger_->runAction(eng::RepeatForever::create(
-        eng::Sequence::create(place, eng::FadeIn::create(0.1f), eng::MoveTo::create(0.8f, target),
-                              eng::FadeOut::create(0.1f), eng::DelayTime::create(0.4f))));
-}
-
-void GameScene::clearHint() {
-    if (hintNode_)
-        hintNode_->removeFromParent();
-    if (hintFinger_)
-        hintFinger_->removeFromParent();
-    hintNode_ = nullptr;
-    hintFinger_ = nullptr;
-    hintShape_ = nullptr;
+    runHintFinger(hintNode_->getParent()->convertToWorldSpace(hintNode_->getPosition()) +
+                  eng::Vec2(size.width / 2, size.height / 2));
 }
 
 // --- Animation ---------------------------------------------------------------------------------------------
@@ -611,7 +496,7 @@ void GameScene::showGameOver() {
     unschedule("save");
     PlayProgress::clear();
     // A piece still in the player's hand goes back to where it lay.
-    if (eng::RefPtr<Shape> held = std::move(selectedShape_)) {
+    if (eng::RefPtr<BasicShape> held = std::move(selectedShape_)) {
         held->setDest(held->getLocation());
         held->setSelected(false);
     }
@@ -694,17 +579,12 @@ void GameScene::confirmBack() {
         back();
         return;
     }
-    eng::RefPtr<GameScene> keep(this);
-    ConfirmDialog::show(kQuitTitle, kQuitMessage, kQuitCancel, kQuitConfirm, [keep](int result) {
-        if (result == ConfirmDialog::kRight)
-            keep->back();
-    });
+    askBeforeLeaving();
 }
 
 void GameScene::back() {
     if (!gameOver) {
-        const bool hasHint =
-            HintStore::getInstance().getHints() > 0 || CoinManager::shared().getCoins() > kHintCoinThreshold;
+        const bool hasHint = hasHintAtHand();
         nimbo::onEvent("Game_Cancel", {"src", getDataSourceName(level_->getSourceType()), "idx",
                                        level_->isBuiltin() ? std::to_string(level_->getIndex()) : "-1",
                                        "hasHint", hasHint ? "Y" : "N"});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/play/BasicGame.h"
+#include "game/play/Shape.h"
 #include "game/play/PlayProgress.h"
 
 #include "engine/base/RefPtr.h"
@@ -12,9 +13,6 @@
 
 namespace eng {
 class EventListenerKeyboard;
-class EventListenerTouchOneByOne;
-class Event;
-class Sprite;
 class Touch;
 } // namespace eng
 
@@ -23,7 +21,6 @@ namespace game {
 class GameOverLayer;
 class KeyboardPlay;
 class LevelData;
-class Shape;
 class ShapeDrawer;
 
 // The play screen of one level: the picture's silhouette on the board, the shuffled pieces in the tray
@@ -33,17 +30,9 @@ class ShapeDrawer;
 // results.
 class GameScene : public BasicGame {
 public:
-    static constexpr int kZBoard = 10;
-    static constexpr int kZPieces = 10;
-    static constexpr int kZOutline = 9;
-    static constexpr int kZDestHint = 9;
-    static constexpr int kZHint = 10;
-    static constexpr int kZMenu = 100;
     static constexpr int kZBoardZoomed = 122;
     static constexpr int kZWizard = 200;
     static constexpr int kTagCommentButton = 103;
-    static constexpr int kTagPetSlot = 104;
-    static constexpr int kTagCoins = 105;
     static constexpr int kTagAdBox = 106;
     // The pet's video offer comes first after this many seconds, then at this interval.
     static constexpr float kAdBoxDelay = 20.f;
@@ -51,10 +40,6 @@ public:
     // The packaged levels (by index) that introduce the hint and the preview buttons.
     static constexpr int kHintWizardLevel = 1;
     static constexpr int kPreviewWizardLevel = 2;
-    static constexpr uint32_t kBackgroundColor = 0xFFD1DEF2;
-    // A touch on a placed piece released sooner than this sends the piece back to the tray.
-    static constexpr int64_t kTapNanos = 100'000'000;
-    static constexpr float kCheckResultDelay = 0.2f;
     static constexpr float kOpenFadeSeconds = 0.8f;
     static constexpr float kBackSeconds = 0.15f;
     // The finished picture is zoomed to fit this box above the screen's centre, never enlarged.
@@ -83,14 +68,12 @@ public:
     std::string getTitle() const;
 
     // Takes a piece that left the tray; the result is checked shortly after.
-    void addShape(Shape* shape);
-    // Whether `shape` at its landing cell would overlap another piece on the board.
-    bool checkCollision(const Shape* shape) const;
+    void addShape(BasicShape* shape) override;
     // Whether the piece lies at its own place in the picture.
     bool isShapeInPlace(const Shape* shape) const;
     // Ends the game when the tray is empty and the board pieces cover every cell of the picture, each
     // exactly once (pieces of equal outline may sit in each other's places).
-    void checkResult();
+    void checkResult() override;
     bool coversPictureOnce() const;
 
     // Puts every piece on its own place at once and ends the game as a finished play would (the screen
@@ -107,15 +90,14 @@ public:
     // The translucent copy of piece `index` at its place in the picture.
     eng::Node* createHint(int index);
     void updateHintFinger();
-    eng::Node* getHintNode() const { return hintNode_.get(); }
-    eng::Sprite* getHintFinger() const { return hintFinger_.get(); }
 
     LevelData* getLevel() const { return level_.get(); }
-    eng::Node* getBoard() const { return board_.get(); }
-    eng::Node* getPiecesLayer() const { return piecesLayer_.get(); }
+    eng::Node* getBoard() const override { return board_.get(); }
+    eng::Node* getPiecesLayer() const override { return piecesLayer_.get(); }
     ShapeDrawer* getDrawer() const { return drawer_.get(); }
-    Shape* getSelectedShape() const { return selectedShape_.get(); }
-    Shape* getHintShape() const { return hintShape_.get(); }
+    BasicShapeDrawer* getTray() const override;
+    Shape* getSelectedShape() const { return static_cast<Shape*>(BasicGame::getSelectedShape()); }
+    Shape* getHintShape() const { return static_cast<Shape*>(BasicGame::getHintShape()); }
     // Every piece, in piece order.
     const std::vector<eng::RefPtr<Shape>>& getAllShapes() const { return allShapes_; }
     int getAnimationFrame() const { return animationFrame_; }
@@ -143,7 +125,6 @@ private:
     // Removes the tip, if shown, and puts its button back among the others.
     void removeWizard();
     Shape* pickHintShape() const;
-    void clearHint();
     void createBoard();
     void createShapes();
     void createMenu();
@@ -161,21 +142,14 @@ private:
     void dailyClearStats();
     void showGameOverContentAnimation();
 
-    bool onTouchBegan(eng::Touch* touch, eng::Event* event);
-    void onTouchMoved(eng::Touch* touch, eng::Event* event);
-    void onTouchEnded(eng::Touch* touch, eng::Event* event);
+    // Any touch on the board is the game's; one on a placed piece picks it up.
+    bool onBoardTouchBegan(eng::Touch* touch) override;
 
     eng::RefPtr<LevelData> level_;
     eng::RefPtr<eng::Node> board_;
     eng::RefPtr<eng::Node> piecesLayer_;
     eng::RefPtr<ShapeDrawer> drawer_;
-    eng::RefPtr<Shape> selectedShape_;
-    eng::RefPtr<Shape> hintShape_;
-    eng::RefPtr<eng::Node> hintNode_;
-    eng::RefPtr<eng::Sprite> hintFinger_;
-    eng::RefPtr<eng::EventListenerTouchOneByOne> touchListener_;
     eng::RefPtr<eng::EventListenerKeyboard> keyListener_;
-    int64_t touchStartTime_ = 0;
     bool isFirstClear_ = false;
     std::vector<eng::RefPtr<Shape>> allShapes_;
     float finishTime_ = 0.f;

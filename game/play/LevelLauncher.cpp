@@ -21,8 +21,9 @@ namespace {
 
 constexpr const char* kBuiltinPrefix = "builtin:";
 constexpr const char* kCellSheet = "res/v2.plist";
-// The result screen's and the play screen's other frames (some shared with the galleries and the shop).
-constexpr const char* kPlaySheets[] = {"res/done.plist", "res/gallery.plist", "res/shop.plist"};
+// The result screen's and the play screen's other frames (some shared with the galleries and the shop; the
+// bricks that fly to the pet badge are in the dog's world sheet).
+constexpr const char* kPlaySheets[] = {"res/done.plist", "res/gallery.plist", "res/shop.plist", "res/pet2.plist"};
 
 // The packaged list stays loaded while its levels are played: each level's `source` points at it.
 eng::RefPtr<BuiltinDataSource>& builtinSource() {

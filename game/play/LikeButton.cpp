@@ -47,10 +47,14 @@ void LikeButton::updateContent() {
 
 void LikeButton::onPress() {
     Sounds::playEffect(Sounds::kClick);
+    // The heart changes at once; the reply may flip the level back, and the button follows it then. The
+    // button is kept until the reply has been handled.
+    eng::RefPtr<LikeButton> self(this);
+    auto settled = [self](bool) { self->updateContent(); };
     if (level_->isLiked())
-        LevelManager::getInstance().unlike(level_.get());
+        LevelManager::getInstance().unlike(level_.get(), settled);
     else
-        LevelManager::getInstance().like(level_.get());
+        LevelManager::getInstance().like(level_.get(), settled);
     const LevelDataSourceType type = level_->getSourceType();
     if (type == LevelDataSourceType::Builtin)
         nimbo::onEvent("Stage_clear_like");

@@ -8,6 +8,7 @@
 #include "game/online/User.h"
 #include "game/play/BrickAnimation.h"
 #include "game/play/CommentsDialog.h"
+#include "game/play/GameOverLayer.h"
 #include "game/play/GameScene.h"
 #include "game/play/PlayProgress.h"
 #include "game/play/PreviewLayer.h"
@@ -103,6 +104,47 @@ bool openPlayerLevel(int position, bool solved) {
             director->runWithScene(scene);
         if (solved)
             scene->scheduleOnce([scene](float) { scene->solveNow(); }, 0.2f, "directory");
+    });
+    return true;
+}
+
+bool openDraftLevel(int position, bool naming) {
+    BuiltinDataSource* builtin = LevelManager::getInstance().getKPQLevels();
+    LevelDataSource* mine = LevelManager::getInstance().getMyLevels();
+    if (!builtin || !mine || position < 1 || position > builtin->getCount())
+        return false;
+    eng::RefPtr<LevelData> packaged = builtin->getLevels()[size_t(position - 1)];
+    eng::RefPtr<LevelDataSource> own(mine);
+    packaged->loadData([packaged, own, naming](bool ok) {
+        if (!ok)
+            return;
+        // As the editor hands a drawing to its trial play: of the player's list, not in it yet.
+        eng::RefPtr<LevelData> level(packaged->copy());
+        level->id = 0;
+        level->isTestPlay = true;
+        level->source = own.get();
+        level->user = own->getUser();
+        GameScene* scene = GameScene::create(level.get());
+        if (!scene)
+            return;
+        eng::Director* director = eng::Director::getInstance();
+        if (director->getRunningScene())
+            director->replaceScene(scene);
+        else
+            director->runWithScene(scene);
+        scene->scheduleOnce(
+            [scene, naming](float) {
+                scene->solveNow();
+                if (!naming)
+                    return;
+                scene->scheduleOnce(
+                    [scene](float) {
+                        if (GameOverLayer* layer = scene->getGameOverLayer())
+                            layer->showUploadDialogDelayed(0.f);
+                    },
+                    0.1f, "directory-naming");
+            },
+            0.2f, "directory");
     });
     return true;
 }

@@ -5,7 +5,7 @@
 namespace eng {
 class LayerColor;
 class Node;
-}
+} // namespace eng
 
 namespace game {
 
@@ -48,5 +48,8 @@ bool openPackagedLevel(int position, bool solved, void (*then)(LevelData*) = nul
 // The same picture as a level of the recent list by another player (a sample author): its puzzle screen,
 // solved at once when `solved` (the result screen of players' levels).
 bool openPlayerLevel(int position, bool solved);
+// The same picture as a drawing of the editor in its trial play, solved: the result screen's draft menu,
+// whose naming dialog opens by itself a moment later, or at once when `naming`.
+bool openDraftLevel(int position, bool naming);
 
 } // namespace game

@@ -1,6 +1,7 @@
 #include "game/shell/LaunchManager.h"
 
 #include "game/economy/KPQAd.h"
+#include "game/library/HelpManager.h"
 #include "game/library/StateManager.h"
 #include "game/library/UrlManager.h"
 #include "game/pet/PetData.h"
@@ -18,6 +19,8 @@ void LaunchManager::onAppLaunch() {
     // A puzzle left by closing the game is offered again, unless a link already opened something.
     if (!UrlManager::getInstance().openPendingUrl())
         offerResume();
+    // Friends may have finished levels the player asked them for while the game was closed.
+    HelpManager::getInstance().checkHelpResult();
 }
 
 } // namespace game

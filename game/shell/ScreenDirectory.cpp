@@ -71,6 +71,25 @@ bool openEditorOverHome(std::string& error) {
     return true;
 }
 
+bool openAdmin(int page, int level, std::string& error) {
+    if (!isAdminToolsAvailable()) {
+        error = "the administrator's screen needs an administrator build (\"adminToken\" in tessaly.json)";
+        return false;
+    }
+    HomeScene* home = openHome(0, error);
+    if (!home)
+        return false;
+    home->scheduleOnce([page, level](float) { openAdminTools(page, level); }, 0.f, "open-admin");
+    return true;
+}
+
+bool openDraft(int number, bool naming, std::string& error) {
+    if (openDraftLevel(number, naming))
+        return true;
+    error = "there is no packaged level " + std::to_string(number);
+    return false;
+}
+
 bool openPackaged(int number, bool solved, void (*then)(LevelData*), std::string& error) {
     if (openPackagedLevel(number, solved, then))
         return true;
@@ -105,6 +124,22 @@ const std::vector<ScreenDirectory::Screen> kScreens = {
      [](int n, std::string& error) { return openPlayer(n, false, error); }},
     {"player-result:N", "the result screen of another player's level (packaged level N's picture)",
      [](int n, std::string& error) { return openPlayer(n, true, error); }},
+    {"draft:N",
+     "the result screen's draft menu of an editor drawing (packaged level N's picture); its naming "
+     "dialog opens by itself 1.2 s later",
+     [](int n, std::string& error) { return openDraft(n, false, error); }},
+    {"naming:N",
+     "the naming dialog that publishes an editor drawing (packaged level N's picture), over its "
+     "draft menu",
+     [](int n, std::string& error) { return openDraft(n, true, error); }},
+    {"admin",
+     "the administrator's lists: the official gallery, the review queue, the daily pool (an "
+     "administrator build)",
+     [](int, std::string& error) { return openAdmin(0, 0, error); }},
+    {"admintools:N", "the administrator's tools for level N (from 1) of the official gallery",
+     [](int n, std::string& error) { return openAdmin(0, n, error); }},
+    {"adminreport:N", "the administrator's tools for reported level N (from 1) of the review queue",
+     [](int n, std::string& error) { return openAdmin(1, n, error); }},
     {"reveal:N", "the finished picture of packaged level N in its dialog over the puzzle screen",
      [](int n, std::string& error) { return openPackaged(n, false, showReveal, error); }},
     {"comments:N", "the comments of packaged level N over its puzzle screen",

@@ -10,6 +10,7 @@
 #include "game/base/Sounds.h"
 #include "game/base/StringTable.h"
 #include "game/bridge/Nimbo.h"
+#include "game/gallery/GalleryEntry.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/LangDialog.h"
 #include "game/ui/Screen.h"
@@ -85,6 +86,11 @@ bool SettingDrawer::init() {
     addValue(kLanguage, Settings::getLang() == kLanguageChinese ? "简体中文" : "English");
     addRow(kRate, 101, [] { nimbo::rateApp(); });
     addRow(kContact, 98, [] { nimbo::sendFeedback(); });
+    if (isAdminToolsAvailable())
+        addRow(kAdmin, 766, [this] { // "ADMINISTRATOR"
+            dismiss();
+            openAdminTools();
+        });
     return true;
 }
 

@@ -23,7 +23,8 @@ public:
     static constexpr float kWidth = 540.f;
     static constexpr float kRowHeight = 112.f;
 
-    enum Row { kSound = 0, kMusic = 1, kLanguage = 2, kRate = 3, kContact = 4, kRowCount };
+    // kAdmin shows only in an administrator build.
+    enum Row { kSound = 0, kMusic = 1, kLanguage = 2, kRate = 3, kContact = 4, kAdmin = 5, kRowCount };
 
     // Shows the drawer on the running scene.
     static SettingDrawer* show();

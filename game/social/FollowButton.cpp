@@ -42,7 +42,7 @@ void FollowButton::bind(User* user) {
     user_ = user;
     following_ = user && user->isFollowing();
     setBackground(following_ ? "friend/btn_following.png" : "friend/btn_follow.png", kInsets);
-    setText(following_ ? "Following" : "Follow", 24.f,
+    setText(L_STR(following_ ? 763 : 762), 24.f, // "Following" / "Follow"
             eng::Color4B::fromArgb(following_ ? 0xFF8B9FBE : 0xFFFFFFFF));
     setContentSize({kWidth, kHeight});
     forceLayout();

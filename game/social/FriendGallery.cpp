@@ -5,6 +5,7 @@
 #include "game/bridge/Nimbo.h"
 #include "game/online/FriendManager.h"
 #include "game/social/FriendCardView.h"
+#include "game/social/InviteHeader.h"
 #include "game/ui/GalleryView.h"
 #include "game/ui/HomeNavigation.h"
 #include "game/ui/KPQButton.h"
@@ -92,8 +93,13 @@ void FriendGallery::fill() {
     if (empty_)
         empty_->removeFromParent();
     empty_ = nullptr;
-    if (!people.empty())
+    // Over a list the invitation card heads the grid; an empty list's own card invites instead.
+    if (!people.empty()) {
+        if (!grid_->getHeader())
+            grid_->setHeader(InviteHeader::create(getContentSize().width - 30));
         return;
+    }
+    grid_->setHeader(nullptr);
     // The invitation card: 712 wide, 220 lower than the grid, 80 below its centre.
     const eng::Size box = getContentSize();
     auto* card = eng::Scale9Sprite::createWithSpriteFrameName("pack/card_bg.png", {30, 30, 20, 20});
@@ -116,6 +122,16 @@ void FriendGallery::fill() {
     card->addChild(button);
     addChild(card, 4);
     empty_ = card;
+}
+
+void FriendGallery::saveState(nlohmann::json& state) const {
+    state = {{"offset", grid_->getScrollOffset()}};
+}
+
+void FriendGallery::restoreState(const nlohmann::json& state) {
+    auto it = state.is_object() ? state.find("offset") : state.end();
+    if (it != state.end() && it->is_number())
+        grid_->setScrollOffset(it->get<float>());
 }
 
 void FriendGallery::active() {

@@ -13,7 +13,8 @@ class GalleryView;
 
 // A grid of people: those the player follows (type 0) or the player's fans (type 1). It loads the list
 // when the friend manager says it is due, with the loading view; a change while hidden is shown when it
-// is next shown. Showing the fans acknowledges the new ones. An empty list shows its invitation card.
+// is next shown. Showing the fans acknowledges the new ones. A list is headed by the invitation to bring
+// friends along; an empty list shows its own card instead.
 class FriendGallery : public eng::Node, public FriendListener, public TabPage {
 public:
     enum Type { kFollowing = 0, kFans = 1 };
@@ -23,6 +24,9 @@ public:
 
     void active() override;
     void deactive() override { active_ = false; }
+    // {"offset": how far the grid is scrolled from its top}.
+    void saveState(nlohmann::json& state) const override;
+    void restoreState(const nlohmann::json& state) override;
     void onFriendsChanged() override;
     void onFansChanged() override;
 

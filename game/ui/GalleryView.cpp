@@ -88,6 +88,33 @@ void GalleryView::layout() {
                                top - float(row) * (itemSize_.height + spacing_) - itemSize_.height / 2);
     }
     setInnerContainerPosition(clampContainerPosition({0.f, fromTop - height}));
+    if (wantedOffset_ >= 0.f)
+        setScrollOffset(wantedOffset_);
+}
+
+// The player's own scrolling ends a restored offset still waiting for cards.
+bool GalleryView::onTouchBegan(eng::Touch* touch) {
+    wantedOffset_ = -1.f;
+    return ScrollView::onTouchBegan(touch);
+}
+
+void GalleryView::interceptTouchEvent(TouchEventType type, eng::Widget* sender, eng::Touch* touch) {
+    if (type == TouchEventType::kBegan)
+        wantedOffset_ = -1.f;
+    ScrollView::interceptTouchEvent(type, sender, touch);
+}
+
+float GalleryView::getScrollOffset() const {
+    return getInnerContainerSize().height + getInnerContainerPosition().y - getContentSize().height;
+}
+
+void GalleryView::setScrollOffset(float offset) {
+    offset = std::max(offset, 0.f);
+    const float height = getInnerContainerSize().height;
+    const eng::Vec2 wanted{0.f, getContentSize().height + offset - height};
+    const eng::Vec2 reached = clampContainerPosition(wanted);
+    jumpToInnerContainerPosition(reached);
+    wantedOffset_ = reached.y < wanted.y - 0.5f ? offset : -1.f;
 }
 
 eng::Node* GalleryView::getItem(int index) const {

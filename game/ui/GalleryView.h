@@ -29,14 +29,24 @@ public:
     // The cards at least partly inside the view.
     std::vector<eng::Node*> getVisibleItems() const;
 
+    // How far the content is scrolled down from its top (0 at the top).
+    float getScrollOffset() const;
+    // Scrolls to `offset` from the top, as far as the content allows. An offset the content is too short
+    // for is kept and reached as cards arrive (a list restored before its cards are back), until the
+    // content is tall enough for it or the player scrolls.
+    void setScrollOffset(float offset);
+
     // The content height for `count` cards: the formula above.
     float contentHeightFor(int count) const;
     int getColumns() const { return columns_; }
     eng::Size getItemSize() const { return itemSize_; }
 
+    void interceptTouchEvent(TouchEventType type, eng::Widget* sender, eng::Touch* touch) override;
+
 protected:
     GalleryView() = default;
     bool initGrid(eng::Size size, eng::Size itemSize, int columns, float spacing);
+    bool onTouchBegan(eng::Touch* touch) override;
 
 private:
     void layout();
@@ -48,6 +58,7 @@ private:
     float bottomMargin_ = 20.f;
     eng::Node* header_ = nullptr;
     std::vector<eng::Node*> items_;
+    float wantedOffset_ = -1.f; // < 0: none
 };
 
 } // namespace game

@@ -26,7 +26,8 @@ bool SubTabView::initWithTitles(const std::vector<int>& titleKeys) {
     const eng::Size screen = getScreenSize();
     setContentSize(screen);
     // Its own backdrop: the pet's world behind the home's tabs does not show through a list.
-    addChild(eng::LayerColor::create(eng::Color4B::fromArgb(kBackdropColor), screen.width, screen.height), -1);
+    addChild(eng::LayerColor::create(eng::Color4B::fromArgb(kBackdropColor), screen.width, screen.height),
+             -1);
     // The titles sit below the home's top buttons, so they may use the screen's width.
     const float width = std::min(kTitleWidth, (screen.width - 80.f) / float(titleKeys.size()) - 12.f);
     const float y = screen.height - kTitlesTop - kTitlesHeight / 2;
@@ -44,6 +45,7 @@ bool SubTabView::initWithTitles(const std::vector<int>& titleKeys) {
         addChild(title, 10);
         titles_.push_back(title);
         pages_.push_back(nullptr);
+        pageStates_.emplace_back();
     }
     titles_[0]->setSelected(true);
     titles_[0]->setFocused(true);
@@ -51,9 +53,13 @@ bool SubTabView::initWithTitles(const std::vector<int>& titleKeys) {
     return true;
 }
 
+float SubTabView::getBottomInset() const {
+    return kTabBarHeight + getSafeBottom();
+}
+
 eng::Size SubTabView::getPageSize() const {
     const eng::Size screen = getScreenSize();
-    return {screen.width, screen.height - kTitlesTop - kTitlesHeight - kTabBarHeight - getSafeBottom()};
+    return {screen.width, screen.height - kTitlesTop - kTitlesHeight - getBottomInset()};
 }
 
 eng::Node* SubTabView::getPage(int index) const {
@@ -69,9 +75,13 @@ void SubTabView::showPage(int index, bool shown) {
         eng::Node* page = createContent(index);
         if (page) {
             page->setAnchorPoint({0.f, 0.f});
-            page->setPosition(0, kTabBarHeight + getSafeBottom());
+            page->setPosition(0, getBottomInset());
             addChild(page);
             pages_[size_t(index)] = page;
+            nlohmann::json& saved = pageStates_[size_t(index)];
+            if (auto* tabPage = dynamic_cast<TabPage*>(page); tabPage && !saved.is_null())
+                tabPage->restoreState(saved);
+            saved = nullptr;
         }
     }
     eng::Node* page = pages_[size_t(index)];
@@ -119,11 +129,28 @@ void SubTabView::deactive() {
 }
 
 void SubTabView::saveState(nlohmann::json& state) {
-    state = {{"page", current_}};
+    nlohmann::json pages = nlohmann::json::array();
+    for (size_t i = 0; i < pages_.size(); ++i) {
+        nlohmann::json page = pageStates_[i];
+        if (auto* tabPage = dynamic_cast<TabPage*>(pages_[i]))
+            tabPage->saveState(page);
+        pages.push_back(std::move(page));
+    }
+    state = {{"page", current_}, {"pages", std::move(pages)}};
 }
 
 void SubTabView::restoreState(const nlohmann::json& state) {
-    auto it = state.is_object() ? state.find("page") : state.end();
+    if (!state.is_object())
+        return;
+    if (auto pages = state.find("pages"); pages != state.end() && pages->is_array())
+        for (size_t i = 0; i < pages->size() && i < pages_.size(); ++i) {
+            const nlohmann::json& saved = (*pages)[i];
+            if (auto* tabPage = dynamic_cast<TabPage*>(pages_[i]))
+                tabPage->restoreState(saved);
+            else if (!pages_[i])
+                pageStates_[i] = saved.is_object() ? saved : nlohmann::json();
+        }
+    auto it = state.find("page");
     if (it != state.end() && it->is_number_integer())
         selectPage(it->get<int>());
 }

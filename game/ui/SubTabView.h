@@ -14,10 +14,12 @@ class TextButton;
 // A home tab with pages: a row of page titles under the home's top buttons and, below it, one page at a
 // time. A page is made by createContent(index) the first time it is selected, sized to the page area
 // (the screen below the titles, above the home's tab bar). Pages that are TabPages hear when they are
-// shown and hidden. The view is hidden until its home tab is selected; it remembers the page selected.
+// shown and hidden. The view is hidden until its home tab is selected; its state holds the page selected
+// and what each page made so far keeps (a grid's scroll offset), given back to a page when it is made
+// again.
 class SubTabView : public eng::Node, public TabContent {
 public:
-    static constexpr float kTitlesTop = 110.f;  // from the screen's top to the titles' top
+    static constexpr float kTitlesTop = 110.f; // from the screen's top to the titles' top
     static constexpr float kTitlesHeight = 88.f;
     static constexpr float kTabBarHeight = 123.f;
     static constexpr uint32_t kBackdropColor = 0xFFD5E1F3;
@@ -43,12 +45,15 @@ protected:
     bool initWithTitles(const std::vector<int>& titleKeys);
     // The page at `index`, of getPageSize(); null leaves it empty.
     virtual eng::Node* createContent(int index) = 0;
+    // The room below the pages: the home's tab bar and the safe bottom.
+    virtual float getBottomInset() const;
 
 private:
     void showPage(int index, bool shown);
 
     std::vector<TextButton*> titles_;
     std::vector<eng::Node*> pages_;
+    std::vector<nlohmann::json> pageStates_; // restored, for pages not made yet
     int current_ = 0;
     bool active_ = false;
 };

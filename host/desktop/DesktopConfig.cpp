@@ -1,5 +1,6 @@
 #include "host/desktop/DesktopConfig.h"
 
+#include "engine/base/JsonRead.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -12,7 +13,8 @@ void DesktopConfig::merge(nimbo::BuildConfig& config, const std::string& path, b
             eng::logError("config: %s is missing", path.c_str());
         return;
     }
-    nlohmann::json object = nlohmann::json::parse(*text, nullptr, false);
+    // A file nested too deeply is refused like a malformed one: the packaged defaults stay.
+    nlohmann::json object = eng::readJson(*text);
     if (object.is_discarded() || !config.readJson(object)) {
         eng::logError("config: cannot parse %s", path.c_str());
         return;
@@ -41,7 +43,7 @@ RewardedVideoSimulator::Mode DesktopConfig::loadVideoMode(const std::string& res
         auto text = eng::FileUtils::getInstance().readText(path);
         if (!text)
             continue;
-        nlohmann::json object = nlohmann::json::parse(*text, nullptr, false);
+        nlohmann::json object = eng::readJson(*text);
         if (!object.is_object())
             continue; // merge() has said so
         auto member = object.find("rewardedVideos");

@@ -2,6 +2,7 @@
 
 #include "host/desktop/GameInput.h"
 
+#include "engine/base/JsonRead.h"
 #include "engine/util/Plist.h"
 #include "engine/util/Utf8.h"
 
@@ -230,9 +231,9 @@ std::optional<RecordingFile> RecordingFile::parse(std::istream& in, std::string&
         };
         if (text.find_first_not_of(" \t\r") == std::string::npos)
             continue;
-        nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+        nlohmann::json json = eng::readJson(text);
         if (json.is_discarded() || !json.is_object())
-            return fail("not a JSON object");
+            return fail("not a JSON object (or nested too deeply)");
         auto type = json.find("type");
         if (type == json.end() || !type->is_string())
             return fail("no \"type\"");

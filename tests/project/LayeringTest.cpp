@@ -112,7 +112,10 @@ const LayerTable kGameLayers = {
          "a big puzzle's slice is played in a puzzle scene: the slice scene derives from the puzzle scenes' "
          "base, whose hint and preview buttons call it"},
         {"game/big/SmallShapeDrawer.h", "game/play/BasicShapeDrawer.h",
-         "the slice's piece tray is the puzzle scenes' tray strip with the slice's pieces in it"},
+         "the slice's piece tray is the puzzle scenes' tray, which lays out, drags and hands over any piece"},
+        {"game/big/SmallShape.h", "game/play/BasicShape.h",
+         "a slice's piece is a puzzle scenes' piece: dragging, snapping and collisions are the pieces' base, "
+         "the slice gives only its cells"},
         {"game/model/IVec2.cpp", "engine/scene/Director.h",
          "the board's origin follows the screen's visible size, which the director keeps"},
     },

@@ -16,7 +16,9 @@
 #include "engine/testing/HeadlessApp.h"
 
 #include "game/gallery/UnlockScene.h"
+#include "game/online/FriendManager.h"
 #include "game/online/User.h"
+#include "game/social/FriendContent.h"
 #include "game/social/UserProfileScene.h"
 #include "tests/support/GameServerFixture.h"
 #include "tests/support/OffscreenGL.h"
@@ -47,10 +49,11 @@ struct BuiltinGalleryRender : testsupport::GameServerFixture {
         for (int i = 0; i < 60; ++i) {
             index.push_back({{"id", 1 + i}, {"name", "Level " + std::to_string(i + 1)}});
             // A small house of three colours.
-            host_.setZipEntry("builtin.dat", std::to_string(1 + i),
-                              json::to_msgpack(json{{"shapes",
-                                                     {{{3, 1, 15}, {4, 1, 15}, {5, 1, 15}, {3, 2, 15}, {5, 2, 15}},
-                                                      {{4, 2, 4}, {3, 3, 10}, {4, 3, 10}, {5, 3, 10}, {4, 4, 10}}}}}));
+            host_.setZipEntry(
+                "builtin.dat", std::to_string(1 + i),
+                json::to_msgpack(json{{"shapes",
+                                       {{{3, 1, 15}, {4, 1, 15}, {5, 1, 15}, {3, 2, 15}, {5, 2, 15}},
+                                        {{4, 2, 4}, {3, 3, 10}, {4, 3, 10}, {5, 3, 10}, {4, 4, 10}}}}}));
         }
         host_.setZipEntry("builtin.dat", "index", json::to_msgpack(index));
     }
@@ -63,8 +66,8 @@ struct BuiltinGalleryRender : testsupport::GameServerFixture {
         StateManager::getInstance().loadLocalUserData();
     }
     // Draws a screen made by `make` after `seconds`, and saves it when asked.
-    eng::Image drawScene(float width, float height, const char* name, const std::function<eng::Scene*()>& make,
-                         double seconds) {
+    eng::Image drawScene(float width, float height, const char* name,
+                         const std::function<eng::Scene*()>& make, double seconds) {
         eng::HeadlessApp app({width, height});
         eng::Application* gl = OffscreenGL::open(256, 256);
         EXPECT_TRUE(gl);
@@ -120,40 +123,74 @@ TEST_F(BuiltinGalleryRender, CardsAtTheDefaultAndANarrowScreen) {
         ASSERT_GT(frame.width(), 0);
         // Section 1's header row is at the top: the ribbon's blue beside its text.
         const float headerY = height - 118.f / 2;
-        EXPECT_TRUE(testsupport::nearColor(OffscreenGL::pixelAt(frame, int(width / 2) - 100, int(headerY) - 10),
-                                           eng::Color4B::fromArgb(0xFF5C9EFF), 12));
+        EXPECT_TRUE(
+            testsupport::nearColor(OffscreenGL::pixelAt(frame, int(width / 2) - 100, int(headerY) - 10),
+                                   eng::Color4B::fromArgb(0xFF5C9EFF), 12));
         // The first card of section 1 (level 7, finished) is mint or the like: not the backdrop.
         const int cardY = int(headerY - 118.f / 2 - 362.f / 2);
         EXPECT_TRUE(testsupport::nearColor(OffscreenGL::pixelAt(frame, int(width / 2) - 175 - 140, cardY),
                                            eng::Color4B::fromArgb(0xFFA8E8C8), 12));
         // The ninth level, open and unfinished: the white card of an unplayed level.
-        EXPECT_TRUE(testsupport::nearColor(OffscreenGL::pixelAt(frame, int(width / 2) - 175 - 140, cardY - 362),
-                                           eng::Color4B::fromArgb(0xFFF7F9FD), 12));
+        EXPECT_TRUE(
+            testsupport::nearColor(OffscreenGL::pixelAt(frame, int(width / 2) - 175 - 140, cardY - 362),
+                                   eng::Color4B::fromArgb(0xFFF7F9FD), 12));
     }
 }
 
 TEST_F(BuiltinGalleryRender, APlayersPageAndTheUnlockOffer) {
     json levels = json::array();
     for (int i = 0; i < 3; ++i)
-        levels.push_back({{"id", 100100 + i}, {"name", "Kite"}, {"likes", 4 + i}, {"comments", i},
+        levels.push_back({{"id", 100100 + i},
+                          {"name", "Kite"},
+                          {"likes", 4 + i},
+                          {"comments", i},
                           {"user", {{"id", 9}, {"name", "Ana"}}},
                           {"data", {{"shapes", {{{2, 2, 5}, {3, 2, 5}, {2, 3, 7}, {3, 3, 14}}}}}}});
     server.on("GET", "/api/user/9/levels", [levels](const testsupport::RecordedRequest&) {
         return testsupport::LoopbackReply::json(200, json{{"levels", levels}}.dump());
     });
     eng::RefPtr<User> ana(User::fromJson({{"id", 9}, {"name", "Ana"}, {"created_count", 3}}));
-    eng::Image page = drawScene(750, 1334, "profile.png", [&] { return UserProfileScene::create(ana.get()); }, 0.6);
+    eng::Image page = drawScene(
+        750, 1334, "profile.png", [&] { return UserProfileScene::create(ana.get()); }, 0.6);
     ASSERT_GT(page.width(), 0);
     // The header band is white; the first card's picture shows the level's blue at its cell.
     EXPECT_TRUE(testsupport::nearColor(OffscreenGL::pixelAt(page, 375, 1334 - 100 - 40),
                                        eng::Color4B::fromArgb(0xFFFFFFFF), 6));
 
     eng::RefPtr<LevelData> locked(LevelManager::getInstance().getKPQLevels()->getLevels()[20]);
-    eng::Image offer = drawScene(750, 1334, "unlock.png", [&] { return UnlockScene::create(locked.get()); }, 1.0);
+    eng::Image offer = drawScene(
+        750, 1334, "unlock.png", [&] { return UnlockScene::create(locked.get()); }, 1.0);
     ASSERT_GT(offer.width(), 0);
     // The button's yellow below the centre.
     EXPECT_TRUE(testsupport::nearColor(OffscreenGL::pixelAt(offer, 375 - 250, 667 - 400),
                                        eng::Color4B::fromArgb(0xFFFCDB00), 12));
+}
+
+TEST_F(BuiltinGalleryRender, TheFriendsListUnderItsInvitation) {
+    server.on("GET", "/api/user/following", [](const testsupport::RecordedRequest&) {
+        json users = json::array();
+        for (int i = 0; i < 3; ++i)
+            users.push_back(
+                {{"id", 20 + i}, {"name", "Friend " + std::to_string(i + 1)}, {"created_count", 2}});
+        return testsupport::LoopbackReply::json(200, json{{"users", users}}.dump());
+    });
+    FriendManager::unload();
+    eng::Image tab = drawScene(
+        750, 1334, "friends.png",
+        [] {
+            eng::Scene* scene = eng::Scene::create();
+            FriendContent* friends = FriendContent::create();
+            scene->addChild(friends);
+            friends->active();
+            return scene;
+        },
+        0.6);
+    ASSERT_GT(tab.width(), 0);
+    // The INVITE button's blue at the right of the header card at the top of the list.
+    const eng::Color4B invite = OffscreenGL::pixelAt(tab, 622, 1136 - 16 - 75);
+    EXPECT_GT(int(invite.b), int(invite.r) + 60)
+        << int(invite.r) << "," << int(invite.g) << "," << int(invite.b);
+    FriendManager::unload();
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 #include "game/gallery/BuiltinGallery.h"
 
 #include "game/big/BigEntry.h"
+#include "game/big/BigLevelCell.h"
 #include "game/gallery/BuiltinGalleryView.h"
 #include "game/gallery/BuiltinLevelRow.h"
 #include "game/gallery/GalleryEntry.h"
 #include "game/gallery/LevelWidget2.h"
 #include "game/gallery/SectionHeader.h"
 #include "game/gallery/UnlockScene.h"
+#include "game/library/BigLevel.h"
+#include "game/library/BigLevelStore.h"
 #include "game/library/BuiltinDataSource.h"
 #include "game/library/LevelData.h"
 #include "game/library/LevelManager.h"
@@ -264,6 +267,15 @@ TEST_F(BuiltinGallerySceneTest, FinishingASectionScrollsToTheNextAndUnlocksItsCa
     source()->clearLastFinish();
     StateManager::getInstance().setFinished(source()->getLevels()[11].get(), 30.f, false);
     ASSERT_EQ(source()->getUnlockingSection(), 2);
+    // Section 2's big puzzle: a two-cell picture in one slice.
+    const nlohmann::json big = {{"w", 2},         {"h", 1},
+                                {"frames", 1},    {"speed", 0.5},
+                                {"palette", {0xFFE04040u}}, {"bitmap", {1, 1}},
+                                {"slices", {{{"color", 0xFFB0B8C8u}, {"slices", {{0, 0, 1, 0}}}}}},
+                                {"desc", {{"en", "Two cells"}, {"zh", "两格"}}}};
+    eng::RefPtr<BigLevel> bigPuzzle = BigLevel::fromMsgPack(2, json::to_msgpack(big), false);
+    ASSERT_TRUE(bigPuzzle);
+    BigLevelStore::shared().put(2, bigPuzzle.get());
     BuiltinGallery* gallery = show(BuiltinGalleryState::create({0, 0}));
     EXPECT_EQ(gallery->getOpening().unlockingSection, 2);
     // The finished card lands from twice its size.
@@ -277,6 +289,13 @@ TEST_F(BuiltinGallerySceneTest, FinishingASectionScrollsToTheNextAndUnlocksItsCa
     LevelWidget2* opening = card(gallery, 12);
     ASSERT_TRUE(opening);
     EXPECT_TRUE(opening->getLock());
+    // The section's big puzzle, in view below its cards, keeps its lock too.
+    auto* bigCell = dynamic_cast<BigLevelCell*>(gallery->getView()->getCellAt(2, 3));
+    ASSERT_TRUE(bigCell);
+    EXPECT_EQ(bigCell->getLevel(), bigPuzzle.get());
+    EXPECT_TRUE(bigCell->isLocked());
+    EXPECT_TRUE(bigCell->getLockIcon()->isVisible());
+    EXPECT_FALSE(bigCell->getPlayButton()->isVisible());
     app->advance(0.1); // 1.05 s: the unlocking animation runs
     app->advance(0.2);
     EXPECT_FALSE(opening->getLock());
@@ -285,6 +304,10 @@ TEST_F(BuiltinGallerySceneTest, FinishingASectionScrollsToTheNextAndUnlocksItsCa
     app->advance(0.5);
     EXPECT_FLOAT_EQ(opening->getOrdinal()->getScale(), 1.f);
     EXPECT_FALSE(source()->hasNewFinished());
+    // The big puzzle's lock has popped off: its picture and play button show.
+    EXPECT_FALSE(bigCell->isLocked());
+    EXPECT_FALSE(bigCell->getLockIcon()->isVisible());
+    EXPECT_TRUE(bigCell->getPlayButton()->isVisible());
 }
 
 TEST_F(BuiltinGallerySceneTest, EntryOpensTheGalleryAndBackReturns) {

@@ -12,23 +12,27 @@
 #include "game/library/StateManager.h"
 #include "game/online/FriendManager.h"
 #include "game/online/UserCache.h"
+#include "game/shell/HomeScene.h"
+#include "game/shell/HomeTabBar.h"
 #include "game/social/FollowButton.h"
 #include "game/social/FriendCardView.h"
 #include "game/social/FriendContent.h"
 #include "game/social/FriendGallery.h"
+#include "game/social/InviteHeader.h"
 #include "game/social/UserProfileScene.h"
-#include "game/shell/HomeScene.h"
-#include "game/shell/HomeTabBar.h"
 #include "game/storage/DbHelper.h"
 #include "game/ui/ConfirmDialog.h"
 #include "game/ui/GalleryView.h"
+#include "game/ui/KPQButton.h"
 #include "game/ui/LevelOpener.h"
 #include "game/ui/SceneStack.h"
+#include "game/ui/SceneState.h"
+#include "game/ui/SubTabView.h"
 #include "game/ui/TextButton.h"
 #include "game/ui/Toast.h"
-#include "tests/support/ShellSceneFixture.h"
 #include "tests/support/GameServerFixture.h"
 #include "tests/support/RecordingHost.h"
+#include "tests/support/ShellSceneFixture.h"
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/nodes/Label.h"
@@ -51,7 +55,10 @@ namespace {
 std::string levelList(std::initializer_list<int> ids, int author = 8) {
     json levels = json::array();
     for (int id : ids)
-        levels.push_back({{"id", id}, {"name", "L" + std::to_string(id)}, {"likes", 3}, {"comments", 1},
+        levels.push_back({{"id", id},
+                          {"name", "L" + std::to_string(id)},
+                          {"likes", 3},
+                          {"comments", 1},
                           {"user", {{"id", author}, {"name", "Tessaly"}}},
                           {"data", {{"shapes", {{{1, 1, 3}, {2, 1, 4}}}}}}});
     return json{{"levels", levels}}.dump();
@@ -99,7 +106,8 @@ protected:
         StateManager::getInstance().loadLocalUserData();
     }
     void reply(const std::string& method, const std::string& path, int status, const std::string& body) {
-        server.on(method, path, [status, body](const RecordedRequest&) { return LoopbackReply::json(status, body); });
+        server.on(method, path,
+                  [status, body](const RecordedRequest&) { return LoopbackReply::json(status, body); });
     }
     // Requests answered and the frames after them run.
     void settle() {
@@ -354,6 +362,93 @@ TEST_F(HomeTabsNetTest, APlayersPageShowsTheirLevelsAndMarksThemSeen) {
     EXPECT_TRUE(page->getFollowButton()->showsFollowing());
     EXPECT_EQ(FriendManager::getInstance().getNewCreationCount(ana), 0);
     SceneStack::setHomeFactory(nullptr);
+}
+
+TEST_F(HomeTabsNetTest, FriendsPageTitlesShowRedDotsUntilSeenAndTheListInvitesFriends) {
+    reply("GET", "/api/user/following", 200,
+          json{{"users", {{{"id", 9}, {"name", "Ana"}, {"created_count", 3}}}}}.dump());
+    reply("GET", "/api/user/fans", 200, people({41}));
+    FriendManager::getInstance().loadFans(); // the first fans are all seen
+    settle();
+    FriendContent* friends = add(FriendContent::create());
+    friends->active();
+    settle();
+    EXPECT_TRUE(friends->getTitle(0)->isRedPointShown()) << "Ana's three levels are new";
+    EXPECT_FALSE(friends->getTitle(1)->isRedPointShown());
+
+    // The list is headed by the invitation, which shares the player's invitation link.
+    auto* following = dynamic_cast<FriendGallery*>(friends->getPage(0));
+    ASSERT_TRUE(following);
+    auto* invite = dynamic_cast<InviteHeader*>(following->getGrid()->getHeader());
+    ASSERT_TRUE(invite);
+    testsupport::tapNode(*app_, invite->getButton());
+    app_->tick();
+    const auto shares = host_.callsNamed("share");
+    ASSERT_EQ(shares.size(), 1u);
+    EXPECT_NE(
+        std::find_if(shares[0].args.begin(), shares[0].args.end(),
+                     [](const std::string& arg) { return arg.find("invite?user=") != std::string::npos; }),
+        shares[0].args.end());
+
+    reply("GET", "/api/user/fans", 200, people({42, 41}));
+    FriendManager::getInstance().loadFans();
+    settle();
+    EXPECT_TRUE(friends->getTitle(1)->isRedPointShown()) << "a new fan";
+    friends->selectPage(1); // seen
+    settle();
+    EXPECT_FALSE(friends->getTitle(1)->isRedPointShown());
+    FriendManager::getInstance().markVisited(FriendManager::getInstance().getFollowing()[0].get());
+    EXPECT_FALSE(friends->getTitle(0)->isRedPointShown());
+
+    // An empty list has its own card and no invitation header.
+    reply("GET", "/api/user/fans", 200, people({}));
+    FriendManager::getInstance().loadFans();
+    settle();
+    auto* fans = dynamic_cast<FriendGallery*>(friends->getPage(1));
+    ASSERT_TRUE(fans);
+    EXPECT_TRUE(fans->getEmptyView());
+    EXPECT_FALSE(fans->getGrid()->getHeader());
+}
+
+TEST_F(HomeTabsNetTest, AGridComesBackScrolledWhereItWasWithTheHomeState) {
+    reply("GET", "/api/levels/my", 200,
+          levelList({100001, 100002, 100003, 100004, 100005, 100006, 100007, 100008, 100009, 100010}, 1));
+    HomeScene* home = HomeScene::create();
+    app_->runScene(home);
+    app_->tick();
+    home->setTab(2);
+    settle();
+    auto* mine = dynamic_cast<SubTabView*>(home->getTabContent(2));
+    ASSERT_TRUE(mine);
+    auto* created = dynamic_cast<LevelGallery*>(mine->getPage(0));
+    ASSERT_TRUE(created);
+    ASSERT_EQ(created->getGrid()->getItemCount(), 10);
+    created->getGrid()->setScrollOffset(700.f);
+    EXPECT_FLOAT_EQ(created->getGrid()->getScrollOffset(), 700.f);
+
+    // Leaving home for another screen and coming back rebuilds it from its state.
+    eng::RefPtr<SceneState> state(home->getState());
+    eng::RefPtr<eng::Scene> again(state->restore());
+    auto* back = dynamic_cast<HomeScene*>(again.get());
+    ASSERT_TRUE(back);
+    app_->runScene(back);
+    app_->tick();
+    settle();
+    EXPECT_EQ(back->getCurrentTab(), 2);
+    auto* restored =
+        dynamic_cast<LevelGallery*>(dynamic_cast<SubTabView*>(back->getTabContent(2))->getPage(0));
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->getGrid()->getItemCount(), 10);
+    EXPECT_FLOAT_EQ(restored->getGrid()->getScrollOffset(), 700.f);
+
+    // An offset restored before the cards are back is reached when they come; the player's own scroll
+    // ends the wait.
+    GalleryView* grid = GalleryView::create({750, 1000}, LevelWidget::size(), 2, 20);
+    add(grid);
+    grid->setScrollOffset(900.f);
+    EXPECT_FLOAT_EQ(grid->getScrollOffset(), 0.f);
+    grid->reload(12, [](int) { return eng::Node::create(); });
+    EXPECT_FLOAT_EQ(grid->getScrollOffset(), 900.f);
 }
 
 } // namespace

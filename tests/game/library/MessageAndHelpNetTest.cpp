@@ -4,6 +4,8 @@
 #include "game/library/LevelData.h"
 #include "game/library/LevelManager.h"
 #include "game/library/StateManager.h"
+#include "game/library/UrlManager.h"
+#include "game/shell/LaunchManager.h"
 #include "game/storage/DbHelper.h"
 #include "tests/support/GameServerFixture.h"
 #include "tests/support/RecordingHost.h"
@@ -40,7 +42,8 @@ protected:
         StateManager::getInstance().loadLocalUserData();
     }
     void reply(const std::string& method, const std::string& path, int status, const std::string& body) {
-        server.on(method, path, [status, body](const RecordedRequest&) { return LoopbackReply::json(status, body); });
+        server.on(method, path,
+                  [status, body](const RecordedRequest&) { return LoopbackReply::json(status, body); });
     }
 
     eng::AutoreleasePool pool_;
@@ -95,7 +98,8 @@ TEST_F(MessageAndHelpNetTest, MessagesKeepTheKnownTypesAndReadAsTitles) {
 }
 
 TEST_F(MessageAndHelpNetTest, AHelpRequestStoresItsTokenAndAFinishedRequestCountsAsFinished) {
-    reply("GET", "/api/levels/100020/help", 200, R"({"url": "https://site/share?code=ab&token=T1", "token": "T1"})");
+    reply("GET", "/api/levels/100020/help", 200,
+          R"({"url": "https://site/share?code=ab&token=T1", "token": "T1"})");
     eng::RefPtr<LevelData> level(LevelData::create(100020));
     std::vector<std::string> urls;
     level->genHelpUrl([&](const std::string& url) { urls.push_back(url); });
@@ -110,7 +114,8 @@ TEST_F(MessageAndHelpNetTest, AHelpRequestStoresItsTokenAndAFinishedRequestCount
     reply("GET", "/api/levels/help/T1", 200, R"({"id": 100020, "time": 42})");
     reply("GET", "/api/levels/100020", 200, R"({"id": 100020, "name": "Kite"})");
     std::vector<std::pair<int, float>> shown;
-    HelpManager::setDoneDialog([&](LevelData* done, float seconds) { shown.emplace_back(done->id, seconds); });
+    HelpManager::setDoneDialog(
+        [&](LevelData* done, float seconds) { shown.emplace_back(done->id, seconds); });
     HelpManager::getInstance().checkHelpResult();
     finishRequests();
     ASSERT_EQ(shown.size(), 1u);
@@ -118,6 +123,28 @@ TEST_F(MessageAndHelpNetTest, AHelpRequestStoresItsTokenAndAFinishedRequestCount
     EXPECT_TRUE(StateManager::getInstance().isFinished(100020));
     EXPECT_FLOAT_EQ(StateManager::getInstance().getFinishTime(100020), 42.f);
     EXPECT_EQ(HelpManager::getInstance().loadHelpTokens(), json::object());
+}
+
+TEST_F(MessageAndHelpNetTest, LaunchAsksAfterStoredRequestsAndAHelpPushFinishesTheLevel) {
+    std::vector<int> shown;
+    HelpManager::setDoneDialog([&](LevelData* done, float) { shown.push_back(done->id); });
+    HelpManager::getInstance().saveHelpToken(100031, "T31");
+    reply("GET", "/api/levels/help/T31", 200, R"({"id": 100031, "time": 12.5})");
+    reply("GET", "/api/levels/100031", 200, R"({"id": 100031, "name": "Owl"})");
+    reply("GET", "/api/levels/100032", 200, R"({"id": 100032, "name": "Fox"})");
+    UrlManager::getInstance().reset();
+    LaunchManager::onAppLaunch();
+    finishRequests();
+    EXPECT_EQ(shown, std::vector<int>{100031});
+    EXPECT_TRUE(StateManager::getInstance().isFinished(100031));
+    EXPECT_EQ(HelpManager::getInstance().loadHelpTokens(), json::object());
+
+    // A push of a finished help request, once the game is ready.
+    UrlManager::getInstance().handlePushMsg(R"({"type": "help_finished", "id": 100032, "time": 8})");
+    finishRequests();
+    EXPECT_EQ(shown, (std::vector<int>{100031, 100032}));
+    EXPECT_FLOAT_EQ(StateManager::getInstance().getFinishTime(100032), 8.f);
+    UrlManager::getInstance().reset();
 }
 
 TEST_F(MessageAndHelpNetTest, HelpResultsThatAreNoFinishChangeNothing) {

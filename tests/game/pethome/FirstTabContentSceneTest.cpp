@@ -215,7 +215,10 @@ TEST_F(PetHomeSceneTest, LevelTwoReturnTourOfTheTabBar) {
 TEST_F(PetHomeSceneTest, PlayButtonLeadsIntoTheLevels) {
     int galleries = 0;
     std::vector<LevelData*> opened;
-    installPetHomeHooks({[&] { ++galleries; }, [&](LevelData* level) { opened.push_back(level); }});
+    PetHomeHooks hooks;
+    hooks.openBuiltinGallery = [&] { ++galleries; };
+    hooks.openLevel = [&](LevelData* level) { opened.push_back(level); };
+    installPetHomeHooks(std::move(hooks));
     host.setZipEntry("builtin.dat", "index",
                      nlohmann::json::to_msgpack(nlohmann::json::array({{{"id", 31}}, {{"id", 32}}})));
     LevelManager::unload();

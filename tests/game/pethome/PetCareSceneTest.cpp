@@ -165,8 +165,9 @@ TEST_F(PetCareSceneTest, FeedingCostsAndOutcomes) {
         ASSERT_TRUE(kitchen);
         app->advance(0.3);
         KPQButton* button = c.water ? kitchen->getWaterButton() : kitchen->getFoodButton();
-        if (c.items > 0)
+        if (c.items > 0) {
             EXPECT_EQ(button->getText(), "x" + std::to_string(c.items));
+        }
         tapNode(button);
         tapNode(button); // a double tap
         if (c.video != Video::kNone) {
@@ -592,8 +593,9 @@ TEST_F(PetCareSceneTest, SharingAPhotoHandsItsPictureToTheHost) {
         auto& files = eng::FileUtils::getInstance();
         const std::string folder = files.getWritablePath() + "share";
         files.remove(folder);
-        if (!writable)
+        if (!writable) {
             ASSERT_TRUE(files.writeText(folder, "not a folder")); // the picture has nowhere to go
+        }
         host.clear();
         eng::RefPtr<PhotoDialog> dialog(PhotoDialog::show(0));
         ASSERT_TRUE(dialog);

@@ -197,8 +197,9 @@ TEST_F(CommentsDialogNetTest, BlankAndTooLongCommentsAreNeverSent) {
         sent += c.sent ? 1 : 0;
         EXPECT_EQ(posts(), sent) << c.text.size();
         EXPECT_EQ(shows(L_STR(300)), c.refused) << c.text.size();
-        if (!c.sent)
+        if (!c.sent) {
             EXPECT_EQ(dialog_->getTextField()->getText(), c.text) << "the text stays to be edited";
+        }
         app_.advance(2.0); // any message has gone
     }
     EXPECT_EQ(L_STR(300), "A comment can have at most 200 characters");

@@ -614,7 +614,8 @@ TEST_F(PuzzleScene, ContinueAfterASolveGoesBackWhereThereIsNoNextLevel) {
         // cover the result screen.
         PetData::unload();
         eng::AsyncTaskPool::getInstance().waitUntilIdle();
-        eng::FileUtils::getInstance().remove(eng::FileUtils::getInstance().getWritablePath() + PetData::kFileName);
+        eng::FileUtils::getInstance().remove(eng::FileUtils::getInstance().getWritablePath() +
+                                             PetData::kFileName);
         app_->runScene(eng::Scene::create());
         play(list ? list->findById(level->id) : level.get());
         solve();
@@ -1199,6 +1200,39 @@ TEST_F(PuzzleScene, LikingFromTheToolBarIsReportedEachTimeAndLargeCountsAreShort
     other->likes = 150;
     trending->append(other.get());
     EXPECT_EQ(LikeButton::create(trending->getLevels()[0].get())->getText(), "99+");
+}
+
+TEST_F(PuzzleScene, LikeButtonFollowsTheLevelBackWhenTheServerRefuses) {
+    eng::RefPtr<LevelData> picture(threePieceLevel());
+    eng::RefPtr<BuiltinDataSource> builtin(makeBuiltinSource({1, 2}, *picture));
+    LevelData* level = builtin->getLevels()[0].get();
+    eng::RefPtr<LikeButton> like(LikeButton::create(level));
+    app_->runScene(eng::Scene::create());
+    app_->tick();
+    app_->runningScene()->addChild(like.get());
+    like->setPosition(375.f, 400.f);
+    testsupport::LoopbackServer server;
+    server.onAny([](const testsupport::RecordedRequest&) {
+        return testsupport::LoopbackReply::json(500, R"({"error": "down"})");
+    });
+    nimbo::BuildConfig::shared().apiBaseUrl = server.url("/api/");
+
+    app_->tap({375.f, 400.f});
+    EXPECT_EQ(like->getText(), "Liked");
+    app_->runUntilIdle();
+    EXPECT_FALSE(level->isLiked());
+    EXPECT_EQ(like->getText(), "Like");
+
+    // The same for an unlike, and for the icon as well as the text: a removed button is kept until its
+    // reply arrives.
+    level->setLiked(true);
+    like->updateContent();
+    app_->tap({375.f, 400.f});
+    EXPECT_EQ(like->getText(), "Like");
+    like->removeFromParent();
+    app_->runUntilIdle();
+    EXPECT_TRUE(level->isLiked());
+    EXPECT_EQ(like->getText(), "Liked");
 }
 
 TEST_F(PuzzleScene, ContinueOpensTheNextPackagedLevelAndGoesBackAfterTheLast) {

@@ -6,6 +6,14 @@
 
 #include "engine/platform/AsyncTaskPool.h"
 #include "engine/base/Clock.h"
+#include "game/editor/UploadDialog.h"
+#include "game/gallery/AdminScene.h"
+#include "game/library/LevelData.h"
+#include "game/play/GameOverLayer.h"
+#include "game/play/GameScene.h"
+
+#include <nlohmann/json.hpp>
+
 #include "engine/render/SpriteFrameCache.h"
 #include "game/base/BuildConfig.h"
 #include "game/pet/PetData.h"
@@ -107,4 +115,52 @@ TEST_F(ScreenDirectorySceneTest, PhotoBookOpensOverTheHome) {
     EXPECT_TRUE(SceneStack::back());
     app->advance(0.8);
     EXPECT_NE(dynamic_cast<HomeScene*>(app->runningScene()), nullptr);
+}
+
+// The administrator's screen opens over the home in an administrator build only.
+TEST_F(ScreenDirectorySceneTest, TheAdministratorsScreenNeedsAnAdministratorBuild) {
+    std::string error;
+    auto request = ScreenDirectory::find("admin", error);
+    ASSERT_TRUE(request) << error;
+    nimbo::BuildConfig::shared().adminToken.clear();
+    EXPECT_FALSE(ScreenDirectory::open(*request, error));
+    EXPECT_NE(error.find("adminToken"), std::string::npos) << error;
+
+    nimbo::BuildConfig::shared().adminToken = "secret";
+    error.clear();
+    ASSERT_TRUE(ScreenDirectory::open(*request, error)) << error;
+    app->advance(0.5);
+    EXPECT_NE(dynamic_cast<AdminScene*>(app->runningScene()), nullptr);
+    nimbo::BuildConfig::shared().adminToken.clear();
+}
+
+// A drawing's draft menu on its result screen, and its naming dialog at once.
+TEST_F(ScreenDirectorySceneTest, TheDraftMenuAndTheNamingDialogOpenOverASolvedDrawing) {
+    // Two packaged pictures of three pieces.
+    nlohmann::json index = nlohmann::json::array();
+    for (int id : {1, 2}) {
+        index.push_back({{"id", id}, {"name", "Level " + std::to_string(id)}});
+        host.setZipEntry(
+            "builtin.dat", std::to_string(id),
+            nlohmann::json::to_msgpack(nlohmann::json{
+                {"shapes", {{{3, 1, 15}, {4, 1, 15}}, {{3, 2, 4}, {4, 2, 4}}, {{3, 3, 10}, {4, 3, 10}}}}}));
+    }
+    host.setZipEntry("builtin.dat", "index", nlohmann::json::to_msgpack(index));
+    for (const char* name : {"draft:2", "naming:2"}) {
+        std::string error;
+        auto request = ScreenDirectory::find(name, error);
+        ASSERT_TRUE(request) << name << ": " << error;
+        ASSERT_TRUE(ScreenDirectory::open(*request, error)) << name << ": " << error;
+        app->runUntilIdle();
+        app->advance(0.5);
+        auto* scene = dynamic_cast<GameScene*>(app->runningScene());
+        ASSERT_NE(scene, nullptr) << name;
+        EXPECT_TRUE(scene->getLevel()->isTestPlay) << name;
+        ASSERT_NE(scene->getGameOverLayer(), nullptr) << name;
+        EXPECT_NE(scene->getGameOverLayer()->getDraftMenu(), nullptr) << name;
+        bool naming = false;
+        for (const auto& child : scene->getChildren())
+            naming |= dynamic_cast<UploadDialog*>(child.get()) != nullptr;
+        EXPECT_TRUE(naming) << name << ": the naming dialog is on its way or shown";
+    }
 }

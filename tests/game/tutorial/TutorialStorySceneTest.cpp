@@ -56,7 +56,10 @@ struct TutorialStoryTest : testsupport::ShellSceneFixture {
         host.setZipEntry("builtin.dat", "index",
                          nlohmann::json::to_msgpack(nlohmann::json::array({{{"id", 31}}, {{"id", 32}}})));
         LevelManager::unload();
-        installPetHomeHooks({[this] { ++galleries; }, [this](LevelData* level) { opened.push_back(level); }});
+        PetHomeHooks hooks;
+        hooks.openBuiltinGallery = [this] { ++galleries; };
+        hooks.openLevel = [this](LevelData* level) { opened.push_back(level); };
+        installPetHomeHooks(std::move(hooks));
     }
     void TearDown() override {
         story = nullptr;

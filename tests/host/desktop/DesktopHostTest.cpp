@@ -224,6 +224,18 @@ TEST(DesktopConfig, DataDirectoryFileAndServerFlagsOverrideTheDefaults) {
     ASSERT_TRUE(files.writeText(dir.str() + "broken.json", "{nope"));
     config = desktop::DesktopConfig::load(dir.str() + "config.json", dir.str() + "broken.json", "");
     EXPECT_EQ(config.webSiteUrl, "https://example/");
+
+    // A file nested too deeply is refused whole, before a value is built, as a malformed one is.
+    std::string deep = R"({"webSiteUrl": "https://deep/", "rewardedVideos": "fail", "intConfig": {"a": 9, "x": )";
+    for (int i = 0; i < 100; ++i)
+        deep += R"({"x": )";
+    deep += "1" + std::string(100, '}') + "}}";
+    ASSERT_TRUE(files.writeText(dir.str() + "deep.json", deep));
+    config = desktop::DesktopConfig::load(dir.str() + "config.json", dir.str() + "deep.json", "");
+    EXPECT_EQ(config.webSiteUrl, "https://example/");
+    EXPECT_EQ(config.intConfig, (std::map<std::string, int>{{"a", 1}, {"b", 2}}));
+    EXPECT_EQ(desktop::DesktopConfig::loadVideoMode(dir.str() + "config.json", dir.str() + "deep.json"),
+              desktop::RewardedVideoSimulator::Mode::kAvailable);
 }
 
 TEST(DesktopConfig, PackagedDefaultsHoldEveryKey) {

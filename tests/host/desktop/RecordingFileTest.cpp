@@ -17,6 +17,15 @@ std::optional<RecordingFile> parse(const std::string& text, std::string& error) 
     return RecordingFile::parse(in, error);
 }
 
+// {"a":{"a":...{}}} nested `depth` objects deep.
+std::string deepObject(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += R"({"a":)";
+    text += "{}";
+    return text + std::string(size_t(depth), '}');
+}
+
 } // namespace
 
 TEST(RecordingFile, LinesWrittenReadBackTheSame) {
@@ -116,6 +125,12 @@ TEST(RecordingFile, MalformedLinesAreRefusedWithTheirNumber) {
         {R"({"frame":1,"type":"back"})", "line 1: the recording does not begin with its start line"},
         {start + "{\"frame\":1,", "line 2: not a JSON object"},
         {start + "[1,2]", "line 2: not a JSON object"},
+        // Refused before a value is built: copying one nested this deeply would overflow the stack.
+        {start + R"({"frame":1,"type":"analytics","line":)" + std::string(200, '[') + std::string(200, ']') + "}",
+         "line 2: not a JSON object (or nested too deeply)"},
+        {start + R"({"frame":1,"type":"back"})" + "\n" + R"({"frame":2,"type":"analytics","line":)" +
+             deepObject(80) + "}",
+         "line 3: not a JSON object (or nested too deeply)"},
         {start + R"({"frame":1})", "line 2: no \"type\""},
         {start + R"({"frame":1,"type":"jump"})", "line 2: unknown type 'jump'"},
         {start + R"({"type":"back"})", "line 2: no \"frame\""},
