@@ -8,6 +8,7 @@
 #include "game/daily/DailyEntry.h"
 #include "game/editor/EditorEntry.h"
 #include "game/gallery/GalleryEntry.h"
+#include "game/online/AccountManager.h"
 #include "game/pethome/PetHomeEntry.h"
 #include "game/play/PlayEntry.h"
 #include "game/shell/AppDelegate.h"
@@ -51,7 +52,17 @@ HomeScene* openHome(int tab, std::string& error) {
     return home;
 }
 
+// The popular, own-levels and friends tabs list what the server holds for the player, who has been signed in
+// by the splash by then: a device without an account signs in as the splash does, and the lists follow the
+// account when the sign-in answers.
 bool openHomeTab(int tab, std::string& error) {
+    AccountManager* accounts = AccountManager::getInstance();
+    if (tab != 0 && !accounts->isSignIn()) {
+        accounts->signInAnonymously([](bool ok) {
+            if (!ok)
+                eng::logWarning("cannot sign in: the tab's lists wait for the server");
+        });
+    }
     return openHome(tab, error) != nullptr;
 }
 
