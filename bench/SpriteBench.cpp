@@ -9,6 +9,7 @@
 // ever adds time, so the best try is the closest to the real cost. Then any Google Benchmark functions
 // registered in bench/ run.
 
+#include "bench/ScreenRecording.h"
 #include "bench/SolveRecording.h"
 #include "engine/app/Application.h"
 #include "engine/base/AutoreleasePool.h"
@@ -372,6 +373,8 @@ private:
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--make-solve-recording")
         return makeSolveRecording(argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "--make-screen-recording")
+        return makeScreenRecording(argv[2], argv[3]);
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("sprite benchmark: %d x %d window, %d x %d sprites from one atlas, LP_NUM_THREADS=%s\n",
                 kWidth, kHeight, kSprite, kSprite, threads ? threads : "(all)");

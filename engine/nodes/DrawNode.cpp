@@ -1,5 +1,6 @@
 #include "engine/nodes/DrawNode.h"
 
+#include "engine/render/RenderBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderProgram.h"
 
@@ -120,12 +121,20 @@ void DrawNode::setVertexColor(size_t first, size_t count, Color4F color) {
         vertices_[i].color = c;
 }
 
+DrawNode::~DrawNode() {
+    if (buffer_ && bufferBackend_ && bufferBackend_ == RenderBackend::current())
+        bufferBackend_->destroyVertexBuffer(buffer_);
+}
+
 void DrawNode::draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint32_t flags) {
+    drewKept_ = false;
     if (vertices_.empty() || getDisplayedOpacity() == 0)
         return;
     Color4F tint(getDisplayedColor(), getDisplayedOpacity() / 255.f);
-    if (!drawnValid_ || !(drawnTransform_ == nodeToWorld) || !(drawnTint_ == tint)) {
+    const bool unchanged = drawnValid_ && drawnTransform_ == nodeToWorld && drawnTint_ == tint;
+    if (!unchanged) {
         drawn_.resize(vertices_.size());
+        runs_.clear();
         for (size_t i = 0; i < vertices_.size(); ++i) {
             const Vertex& v = vertices_[i];
             Vec2 p = nodeToWorld.apply({v.x, v.y});
@@ -133,11 +142,46 @@ void DrawNode::draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint
             drawn_[i] = {p.x, p.y, premultiplied({c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}), 0.f,
                          0.f};
         }
+        // Whole triangles, so a run never splits one.
+        for (size_t i = 0; i + 2 < drawn_.size(); i += 3) {
+            const bool opaque = drawn_[i].color.a == 255 && drawn_[i + 1].color.a == 255 && drawn_[i + 2].color.a == 255;
+            if (runs_.empty() || runs_.back().opaque != opaque)
+                runs_.push_back({uint32_t(i), 0, opaque});
+            runs_.back().count += 3;
+        }
         drawnTransform_ = nodeToWorld;
         drawnTint_ = tint;
         drawnValid_ = true;
+        bufferCurrent_ = false;
     }
     DrawState state{0, ShaderProgram::builtin(ShaderProgram::kColor), {}, blend_};
+
+    // Unchanged since the frame before: from the backend's copy, uploaded once.
+    if (unchanged) {
+        RenderBackend& backend = renderer.backend();
+        if (buffer_ && bufferBackend_ != &backend) {
+            if (bufferBackend_ == RenderBackend::current())
+                bufferBackend_->destroyVertexBuffer(buffer_);
+            buffer_ = 0;
+        }
+        if (!buffer_) {
+            buffer_ = backend.createVertexBuffer(drawn_.data(), int(drawn_.size()));
+            bufferBackend_ = &backend;
+            bufferCurrent_ = buffer_ != 0;
+        } else if (!bufferCurrent_) {
+            backend.updateVertexBuffer(buffer_, drawn_.data(), int(drawn_.size()));
+            bufferCurrent_ = true;
+        }
+        if (buffer_) {
+            for (const Run& run : runs_) {
+                state.opaque = run.opaque;
+                renderer.addKeptTriangles(state, buffer_, drawn_.data(), int(run.first), int(run.count));
+            }
+            drewKept_ = true;
+            return;
+        }
+    }
+
     // Triangles go in runs that fit 16-bit indices.
     constexpr size_t kRun = 65535 / 3 * 3;
     static thread_local std::vector<uint16_t> indices;
@@ -146,9 +190,12 @@ void DrawNode::draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint
         for (size_t i = 0; i < kRun; ++i)
             indices[i] = uint16_t(i);
     }
-    for (size_t start = 0; start < drawn_.size(); start += kRun) {
-        size_t n = std::min(kRun, drawn_.size() - start);
-        renderer.addTriangles(state, drawn_.data() + start, int(n), indices.data(), int(n));
+    for (const Run& run : runs_) {
+        state.opaque = run.opaque;
+        for (size_t start = run.first, end = run.first + run.count; start < end; start += kRun) {
+            size_t n = std::min(kRun, end - start);
+            renderer.addTriangles(state, drawn_.data() + start, int(n), indices.data(), int(n));
+        }
     }
 }
 

@@ -8,10 +8,14 @@
 
 namespace eng {
 
+class RenderBackend;
+
 // Vector drawing kept as a list of coloured triangles in the node's space, drawn in the same triangle
 // stream as sprites. Every shape is appended as whole triangles of three vertices each, so a filled
 // rectangle or polygon square is six consecutive vertices that can be recoloured in place
 // (`setVertexColor`) without rebuilding anything. The node's opacity and colour multiply every shape.
+// Drawing that stays the same from one frame to the next (transform, colour and shapes) is kept in a
+// backend vertex buffer and redrawn from there without copying it into the frame.
 class DrawNode : public Node {
 public:
     static DrawNode* create(float defaultLineWidth = 1.f);
@@ -48,8 +52,15 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint32_t flags) override;
 
+    // Whether the last drawing was taken from vertices kept on the GPU (geometry unchanged since the
+    // frame before), and how many draws it took: shapes with every vertex opaque draw without blending,
+    // so a change between opaque and see-through shapes starts a new draw.
+    bool drewKeptVertices() const { return drewKept_; }
+    size_t drawnRunCount() const { return runs_.size(); }
+
 protected:
     DrawNode() = default;
+    ~DrawNode() override;
 
 private:
     void addTriangle(Vec2 a, Vec2 b, Vec2 c, Color4B color);
@@ -63,6 +74,17 @@ private:
     AffineTransform drawnTransform_;
     Color4F drawnTint_;
     bool drawnValid_ = false;
+    // Consecutive triangles of equal opacity in drawn_.
+    struct Run {
+        uint32_t first = 0, count = 0;
+        bool opaque = false;
+    };
+    std::vector<Run> runs_;
+    // drawn_ uploaded to the backend once it stayed the same for a frame, and drawn from there.
+    unsigned buffer_ = 0;
+    RenderBackend* bufferBackend_ = nullptr;
+    bool bufferCurrent_ = false;
+    bool drewKept_ = false;
     float lineWidth_ = 1.f;
     BlendFunc blend_ = BlendFunc::alphaPremultiplied();
 };

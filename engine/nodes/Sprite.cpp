@@ -5,6 +5,8 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
+
 namespace eng {
 
 Sprite::Sprite() = default;
@@ -121,6 +123,21 @@ void Sprite::quadVertices(const AffineTransform& nodeToWorld, Vertex out[4]) con
         box.origin.y = content.height - box.maxY();
     float u[4], v[4];
     frame_->textureCoordinates(u, v);
+    if (!flippedX_ && !flippedY_) {
+        // The usual case, without the flips' reordering.
+        const Color3B displayed = getDisplayedColor();
+        const uint8_t opacity = getDisplayedOpacity();
+        const Color4B color = opacity == 255 && displayed == Color3B(255, 255, 255)
+                                  ? Color4B(255, 255, 255, 255)
+                                  : premultiplied(Color4F(displayed, opacity / 255.f));
+        const float x0 = box.minX(), x1 = box.maxX(), y0 = box.minY(), y1 = box.maxY();
+        const AffineTransform& t = nodeToWorld;
+        out[0] = {t.a * x0 + t.c * y0 + t.tx, t.b * x0 + t.d * y0 + t.ty, color, u[0], v[0]};
+        out[1] = {t.a * x1 + t.c * y0 + t.tx, t.b * x1 + t.d * y0 + t.ty, color, u[1], v[1]};
+        out[2] = {t.a * x0 + t.c * y1 + t.tx, t.b * x0 + t.d * y1 + t.ty, color, u[2], v[2]};
+        out[3] = {t.a * x1 + t.c * y1 + t.tx, t.b * x1 + t.d * y1 + t.ty, color, u[3], v[3]};
+        return;
+    }
     if (flippedX_) {
         std::swap(u[0], u[1]), std::swap(v[0], v[1]);
         std::swap(u[2], u[3]), std::swap(v[2], v[3]);
@@ -143,12 +160,23 @@ void Sprite::quadVertices(const AffineTransform& nodeToWorld, Vertex out[4]) con
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint32_t flags) {
     if (!frame_ || getDisplayedOpacity() == 0)
         return;
-    Vertex quad[4];
-    quadVertices(nodeToWorld, quad);
     // An opaque frame at full opacity through the plain textured program draws only opaque pixels.
     const bool opaque = frame_->isOpaque() && getDisplayedOpacity() == 255 &&
                         program_.get() == ShaderProgram::builtin(ShaderProgram::kTextured);
-    renderer.addQuads({getTexture()->backendHandle(), program_.get(), programParam_, blend_, opaque}, quad, 1);
+    Vertex quad[4];
+    quadVertices(nodeToWorld, quad);
+    // Wholly outside the target (a piece scrolled out of its strip): nothing to draw. The default program
+    // draw where the vertices are; a custom vertex shader might move them.
+    if (const Rect* visible = renderer.visibleWorld(); visible && program_->hasDefaultVertexShader()) {
+        const float minX = std::min({quad[0].x, quad[1].x, quad[2].x, quad[3].x});
+        const float maxX = std::max({quad[0].x, quad[1].x, quad[2].x, quad[3].x});
+        const float minY = std::min({quad[0].y, quad[1].y, quad[2].y, quad[3].y});
+        const float maxY = std::max({quad[0].y, quad[1].y, quad[2].y, quad[3].y});
+        if (maxX <= visible->minX() || minX >= visible->maxX() || maxY <= visible->minY() || minY >= visible->maxY())
+            return;
+    }
+    Vertex* out = renderer.addQuad({getTexture()->backendHandle(), program_.get(), programParam_, blend_, opaque});
+    std::copy(quad, quad + 4, out);
 }
 
 } // namespace eng

@@ -85,8 +85,12 @@ struct GLRenderBackend::State {
     int projectionSerial = 0;
     GLuint boundProgram = 0;
     GLuint boundTexture = 0;
+    GLuint boundArrayBuffer = 0;
+    bool inFlight = false; // a list was submitted and not waited for
     bool blendEnabled = false;
     BlendFunc blend{0xFFFF, 0xFFFF};
+    const ShaderProgram* textured = ShaderProgram::builtin(ShaderProgram::kTextured);
+    const ShaderProgram* texturedUntinted = ShaderProgram::builtin(ShaderProgram::kTexturedUntinted);
 
     CompiledProgram* ensureProgram(const ShaderProgram* program) {
         auto found = programs.find(program->serial());
@@ -169,8 +173,22 @@ struct GLRenderBackend::State {
         glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     }
 
-    void draw(const RenderCommand& c) {
-        CompiledProgram* found = c.program ? ensureProgram(c.program) : nullptr;
+    // Whether every vertex of the draw is opaque white, so the texture alone gives its pixels.
+    static bool untinted(const CommandList& list, const RenderCommand& c) {
+        const Vertex* v = c.vertexBuffer ? c.keptVertices : list.vertices.data();
+        if (!v)
+            return false;
+        for (const Vertex *p = v + c.vertexStart, *end = p + c.vertexCount; p != end; ++p)
+            if ((p->color.r & p->color.g & p->color.b & p->color.a) != 255)
+                return false;
+        return true;
+    }
+
+    void draw(const CommandList& list, const RenderCommand& c) {
+        const ShaderProgram* program = c.program;
+        if (program == textured && untinted(list, c))
+            program = texturedUntinted;
+        CompiledProgram* found = program ? ensureProgram(program) : nullptr;
         if (!found)
             return;
         CompiledProgram& compiled = *found;
@@ -189,7 +207,7 @@ struct GLRenderBackend::State {
             glUniform4f(compiled.param, c.param.r, c.param.g, c.param.b, c.param.a);
             compiled.param_ = c.param;
         }
-        if (c.program->usesTexture() && boundTexture != c.texture) {
+        if (program->usesTexture() && boundTexture != c.texture) {
             glBindTexture(GL_TEXTURE_2D, c.texture);
             boundTexture = c.texture;
         }
@@ -202,14 +220,24 @@ struct GLRenderBackend::State {
             glBlendFunc(c.blend.src, c.blend.dst);
             blend = c.blend;
         }
-        const char* base = reinterpret_cast<const char*>(uintptr_t(c.vertexStart) * sizeof(Vertex));
+        const GLuint arrayBuffer = c.vertexBuffer ? c.vertexBuffer : vertexBuffer;
+        if (arrayBuffer != boundArrayBuffer) {
+            glBindBuffer(GL_ARRAY_BUFFER, arrayBuffer);
+            boundArrayBuffer = arrayBuffer;
+        }
+        // A kept buffer's run is drawn from its own first vertex, so the attributes point at its start.
+        const char* base =
+            c.vertexBuffer ? nullptr : reinterpret_cast<const char*>(uintptr_t(c.vertexStart) * sizeof(Vertex));
         glVertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base);
         glVertexAttribPointer(kColorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                               base + offsetof(Vertex, color));
         glVertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                               base + offsetof(Vertex, u));
-        glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_SHORT,
-                       reinterpret_cast<const void*>(uintptr_t(c.indexStart) * sizeof(uint16_t)));
+        if (c.vertexBuffer)
+            glDrawArrays(GL_TRIANGLES, GLint(c.vertexStart), GLsizei(c.vertexCount));
+        else
+            glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>(uintptr_t(c.indexStart) * sizeof(uint16_t)));
     }
 };
 
@@ -316,9 +344,33 @@ void GLRenderBackend::forgetProgram(const ShaderProgram* program) {
     state_->programs.erase(found);
 }
 
+unsigned GLRenderBackend::createVertexBuffer(const Vertex* vertices, int count) {
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    updateVertexBuffer(buffer, vertices, count);
+    return buffer;
+}
+
+void GLRenderBackend::updateVertexBuffer(unsigned buffer, const Vertex* vertices, int count) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    state_->boundArrayBuffer = buffer;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(count) * sizeof(Vertex)), vertices, GL_STATIC_DRAW);
+}
+
+void GLRenderBackend::destroyVertexBuffer(unsigned buffer) {
+    if (state_->boundArrayBuffer == buffer)
+        state_->boundArrayBuffer = 0;
+    GLuint id = buffer;
+    glDeleteBuffers(1, &id);
+}
+
 void GLRenderBackend::execute(const CommandList& list) {
     State& s = *state_;
+    if (s.inFlight)
+        glFinish();
+    s.inFlight = false;
     glBindBuffer(GL_ARRAY_BUFFER, s.vertexBuffer);
+    s.boundArrayBuffer = s.vertexBuffer;
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.vertices.size() * sizeof(Vertex)), list.vertices.data(),
                  GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.indexBuffer);
@@ -339,7 +391,7 @@ void GLRenderBackend::execute(const CommandList& list) {
         switch (c.type) {
         case RenderCommand::Type::kDraw:
             if (!s.targets.empty())
-                s.draw(c);
+                s.draw(list, c);
             break;
         case RenderCommand::Type::kClear:
             glDisable(GL_SCISSOR_TEST);
@@ -409,6 +461,11 @@ void GLRenderBackend::execute(const CommandList& list) {
     }
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_SCISSOR_TEST);
+    // Handed to the GPU now, waited for before the next list: one frame in flight at most. A swap that
+    // does not wait (offscreen surfaces, vsync off) would otherwise let a GPU that falls behind queue
+    // frame after frame, each holding its vertices and commands.
+    glFlush();
+    s.inFlight = true;
 }
 
 bool GLRenderBackend::readPixels(unsigned framebuffer, int x, int y, int width, int height,
@@ -438,6 +495,7 @@ bool GLRenderBackend::readPixels(unsigned framebuffer, int x, int y, int width, 
 
 void GLRenderBackend::finish() {
     glFinish();
+    state_->inFlight = false;
 }
 
 } // namespace eng

@@ -20,6 +20,9 @@ public:
     unsigned createFramebuffer(unsigned texture, int width, int height) override;
     void destroyFramebuffer(unsigned framebuffer) override;
     void forgetProgram(const ShaderProgram* program) override;
+    unsigned createVertexBuffer(const Vertex* vertices, int count) override;
+    void updateVertexBuffer(unsigned buffer, const Vertex* vertices, int count) override;
+    void destroyVertexBuffer(unsigned buffer) override;
     void execute(const CommandList& list) override;
     bool readPixels(unsigned framebuffer, int x, int y, int width, int height,
                     std::vector<uint8_t>& rgba) override;

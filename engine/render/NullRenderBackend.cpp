@@ -13,6 +13,17 @@ void NullRenderBackend::destroyTexture(unsigned texture) {
         --liveTextures_;
 }
 
+unsigned NullRenderBackend::createVertexBuffer(const Vertex*, int) {
+    ++liveBuffers_;
+    ++bufferUploads_;
+    return ++nextName_;
+}
+
+void NullRenderBackend::destroyVertexBuffer(unsigned buffer) {
+    if (buffer != 0)
+        --liveBuffers_;
+}
+
 void NullRenderBackend::execute(const CommandList& list) {
     lastCommands_ = list.commands;
     ++executedLists_;

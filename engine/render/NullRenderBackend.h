@@ -16,6 +16,9 @@ public:
     unsigned createFramebuffer(unsigned texture, int width, int height) override { return ++nextName_; }
     void destroyFramebuffer(unsigned framebuffer) override {}
     void forgetProgram(const ShaderProgram* program) override {}
+    unsigned createVertexBuffer(const Vertex* vertices, int count) override;
+    void updateVertexBuffer(unsigned buffer, const Vertex* vertices, int count) override { ++bufferUploads_; }
+    void destroyVertexBuffer(unsigned buffer) override;
     void execute(const CommandList& list) override;
     bool readPixels(unsigned framebuffer, int x, int y, int width, int height,
                     std::vector<uint8_t>& rgba) override;
@@ -24,11 +27,16 @@ public:
     const std::vector<RenderCommand>& lastCommands() const { return lastCommands_; }
     int executedLists() const { return executedLists_; }
     int liveTextures() const { return liveTextures_; }
+    // Vertex buffers alive and how often one was filled (made or updated).
+    int liveVertexBuffers() const { return liveBuffers_; }
+    int vertexBufferUploads() const { return bufferUploads_; }
     int drawCalls() const;
 
 private:
     unsigned nextName_ = 0;
     int liveTextures_ = 0;
+    int liveBuffers_ = 0;
+    int bufferUploads_ = 0;
     int executedLists_ = 0;
     std::vector<RenderCommand> lastCommands_;
 };

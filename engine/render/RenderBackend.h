@@ -37,6 +37,14 @@ public:
     // A program is going away; drop what was compiled for it.
     virtual void forgetProgram(const ShaderProgram* program) = 0;
 
+    // Vertices kept by the backend for later frames (geometry that does not change from frame to frame:
+    // uploaded once, drawn as it stands by draw commands naming the buffer). Returns 0 when the backend
+    // keeps none; the caller then streams its vertices with each frame instead.
+    virtual unsigned createVertexBuffer(const Vertex* vertices, int count) { return 0; }
+    // Replaces a buffer's vertices.
+    virtual void updateVertexBuffer(unsigned buffer, const Vertex* vertices, int count) {}
+    virtual void destroyVertexBuffer(unsigned buffer) {}
+
     // Runs the commands in order.
     virtual void execute(const CommandList& list) = 0;
 

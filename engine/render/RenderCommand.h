@@ -43,6 +43,11 @@ struct RenderCommand {
     BlendFunc blend;
     uint32_t vertexStart = 0, vertexCount = 0;
     uint32_t indexStart = 0, indexCount = 0; // indices are relative to vertexStart
+    // Non-zero: the triangles are vertices [vertexStart, vertexStart + vertexCount) of this backend vertex
+    // buffer, three by three, not of the frame's arrays (no indices); `keptVertices` is the caller's copy
+    // of that buffer, for the statistics.
+    unsigned vertexBuffer = 0;
+    const Vertex* keptVertices = nullptr;
 
     // kClear
     Color4F clearColor{0.f, 0.f, 0.f, 0.f};

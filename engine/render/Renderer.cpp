@@ -16,6 +16,8 @@ namespace {
 
 Renderer* currentRenderer = nullptr;
 constexpr uint32_t kMaxBatchVertices = 65535; // 16-bit indices
+// An opaque draw of at most this many vertices joins the blended batch right before it.
+constexpr uint32_t kJoinVertices = 64;
 
 // The area of triangle (a, b, c) inside `clip`, clipping the polygon edge by edge.
 double clippedTriangleArea(Vec2 a, Vec2 b, Vec2 c, const Rect& clip) {
@@ -107,12 +109,21 @@ void countPixels(const CommandList& list, const RenderTargetInfo& screen, FrameS
                 break;
             const double scale = double(target.viewportWidth) / target.world.size.width *
                                  double(target.viewportHeight) / target.world.size.height;
-            const Vertex* vertices = list.vertices.data() + command.vertexStart;
-            const uint16_t* indices = list.indices.data() + command.indexStart;
             double area = 0.0;
-            for (uint32_t i = 0; i + 2 < command.indexCount; i += 3) {
-                const Vertex &a = vertices[indices[i]], &b = vertices[indices[i + 1]], &c = vertices[indices[i + 2]];
-                area += clippedTriangleArea({a.x, a.y}, {b.x, b.y}, {c.x, c.y}, target.world);
+            if (command.vertexBuffer) {
+                const Vertex* vertices = command.keptVertices + command.vertexStart;
+                for (uint32_t i = 0; i + 2 < command.vertexCount; i += 3) {
+                    const Vertex &a = vertices[i], &b = vertices[i + 1], &c = vertices[i + 2];
+                    area += clippedTriangleArea({a.x, a.y}, {b.x, b.y}, {c.x, c.y}, target.world);
+                }
+            } else {
+                const Vertex* vertices = list.vertices.data() + command.vertexStart;
+                const uint16_t* indices = list.indices.data() + command.indexStart;
+                for (uint32_t i = 0; i + 2 < command.indexCount; i += 3) {
+                    const Vertex &a = vertices[indices[i]], &b = vertices[indices[i + 1]],
+                                 &c = vertices[indices[i + 2]];
+                    area += clippedTriangleArea({a.x, a.y}, {b.x, b.y}, {c.x, c.y}, target.world);
+                }
             }
             covered += area * scale;
             if (!(command.blend == BlendFunc::disabled()))
@@ -186,6 +197,7 @@ void Renderer::beginFrame() {
     quadsThisFrame_ = 0;
     RenderCommand& push = (addCommand(RenderCommand::Type::kPushTarget), list_.commands.back());
     push.target = screen_;
+    targetWorlds_.assign(1, screen_.world);
     RenderCommand& clear = (addCommand(RenderCommand::Type::kClear), list_.commands.back());
     clear.clearColor = clearColor_;
 }
@@ -200,6 +212,7 @@ void Renderer::endFrame() {
     if (overlay_)
         overlay_(*this);
     addCommand(RenderCommand::Type::kPopTarget);
+    targetWorlds_.clear();
     skipClearUnderBackdrop();
     FrameStats stats;
     execute(stats);
@@ -211,7 +224,15 @@ void Renderer::skipClearUnderBackdrop() {
     // [push screen, clear, first draw, ...]: a first draw without blending whose first quad covers the
     // whole surface leaves nothing of the clear to see.
     auto& commands = list_.commands;
+    const bool declared = surfaceCovered_ && opaqueUnblended_;
+    surfaceCovered_ = false;
+    if (declared && commands.size() >= 2 && commands[1].type == RenderCommand::Type::kClear &&
+        screen_.viewportWidth == screen_.pixelWidth && screen_.viewportHeight == screen_.pixelHeight) {
+        commands.erase(commands.begin() + 1);
+        return;
+    }
     if (commands.size() < 3 || commands[1].type != RenderCommand::Type::kClear ||
+        commands[2].vertexBuffer != 0 ||
         commands[2].type != RenderCommand::Type::kDraw || !(commands[2].blend == BlendFunc::disabled()) ||
         commands[2].indexCount < 6 || screen_.viewportWidth != screen_.pixelWidth ||
         screen_.viewportHeight != screen_.pixelHeight)
@@ -228,11 +249,15 @@ void Renderer::flush() {
 }
 
 void Renderer::execute(FrameStats& stats) {
+    int keptTriangles = 0;
     for (const RenderCommand& command : list_.commands)
-        if (command.type == RenderCommand::Type::kDraw)
+        if (command.type == RenderCommand::Type::kDraw) {
             ++stats.drawCalls;
+            if (command.vertexBuffer)
+                keptTriangles += int(command.vertexCount / 3);
+        }
     stats.commands = int(list_.commands.size());
-    stats.triangles = int(list_.indices.size() / 3);
+    stats.triangles = int(list_.indices.size() / 3) + keptTriangles;
     stats.quads = quadsThisFrame_;
     if (countPixels_)
         countPixels(list_, screen_, stats);
@@ -251,15 +276,16 @@ void Renderer::addCommand(RenderCommand::Type type) {
     list_.commands.back().type = type;
 }
 
-DrawState Renderer::effectiveState(const DrawState& requested) const {
+DrawState Renderer::effectiveState(const DrawState& requested, uint32_t vertexCount) const {
     // Inside an alpha-threshold clip, textured draws discard the pixels under the threshold.
     DrawState state = requested;
     if (opaqueUnblended_ && state.opaque && state.blend == BlendFunc::alphaPremultiplied()) {
         const RenderCommand* last = list_.commands.empty() ? nullptr : &list_.commands.back();
-        const bool joinsBlendedBatch = last && last->type == RenderCommand::Type::kDraw &&
+        const bool joinsBlendedBatch = last && last->type == RenderCommand::Type::kDraw && !last->vertexBuffer &&
                                        last->texture == state.texture && last->program == state.program &&
                                        last->param == state.param && last->blend == state.blend;
-        if (!joinsBlendedBatch)
+        // Joining saves a draw call; a run as large as a few quads is cheaper drawn without blending.
+        if (!joinsBlendedBatch || vertexCount > kJoinVertices)
             state.blend = BlendFunc::disabled();
     }
     if (stencilThreshold_ < 1.f && state.program && state.program->usesTexture()) {
@@ -271,7 +297,8 @@ DrawState Renderer::effectiveState(const DrawState& requested) const {
 
 RenderCommand* Renderer::batchFor(const DrawState& state, uint32_t vertexCount) {
     RenderCommand* last = list_.commands.empty() ? nullptr : &list_.commands.back();
-    bool merge = last && last->type == RenderCommand::Type::kDraw && last->texture == state.texture &&
+    bool merge = last && last->type == RenderCommand::Type::kDraw && last->vertexBuffer == 0 &&
+                 last->texture == state.texture &&
                  last->program == state.program && last->param == state.param && last->blend == state.blend &&
                  last->vertexCount + vertexCount <= kMaxBatchVertices;
     if (merge)
@@ -290,7 +317,7 @@ RenderCommand* Renderer::batchFor(const DrawState& state, uint32_t vertexCount) 
 Vertex* Renderer::addTriangles(const DrawState& requested, int vertexCount, const uint16_t* indices,
                                int indexCount) {
     assert(vertexCount > 0 && uint32_t(vertexCount) <= kMaxBatchVertices);
-    RenderCommand* last = batchFor(effectiveState(requested), uint32_t(vertexCount));
+    RenderCommand* last = batchFor(effectiveState(requested, uint32_t(vertexCount)), uint32_t(vertexCount));
     uint16_t base = uint16_t(last->vertexCount);
     for (int i = 0; i < indexCount; ++i)
         list_.indices.push_back(uint16_t(base + indices[i]));
@@ -304,7 +331,7 @@ Vertex* Renderer::addTriangles(const DrawState& requested, int vertexCount, cons
 void Renderer::addTriangles(const DrawState& requested, const Vertex* vertices, int vertexCount,
                             const uint16_t* indices, int indexCount) {
     assert(vertexCount > 0 && uint32_t(vertexCount) <= kMaxBatchVertices);
-    RenderCommand* last = batchFor(effectiveState(requested), uint32_t(vertexCount));
+    RenderCommand* last = batchFor(effectiveState(requested, uint32_t(vertexCount)), uint32_t(vertexCount));
     const uint16_t base = uint16_t(last->vertexCount);
     const size_t firstIndex = list_.indices.size();
     list_.indices.resize(firstIndex + size_t(indexCount));
@@ -320,10 +347,56 @@ void Renderer::addTriangles(const DrawState& requested, const Vertex* vertices, 
     list_.vertices.insert(list_.vertices.end(), vertices, vertices + vertexCount);
 }
 
+void Renderer::addKeptTriangles(const DrawState& requested, unsigned buffer, const Vertex* kept, int first,
+                                int count) {
+    if (count <= 0)
+        return;
+    // A run of its own: there is nothing to batch it with, so an opaque one never needs to blend.
+    DrawState state = requested;
+    if (opaqueUnblended_ && state.opaque && state.blend == BlendFunc::alphaPremultiplied())
+        state.blend = BlendFunc::disabled();
+    state.opaque = false;
+    state = effectiveState(state, uint32_t(count));
+    addCommand(RenderCommand::Type::kDraw);
+    RenderCommand& command = list_.commands.back();
+    command.texture = state.texture;
+    command.program = state.program;
+    command.param = state.param;
+    command.blend = state.blend;
+    command.vertexBuffer = buffer;
+    command.keptVertices = kept;
+    command.vertexStart = uint32_t(first);
+    command.vertexCount = uint32_t(count);
+    command.indexCount = uint32_t(count / 3 * 3);
+}
+
+Vertex* Renderer::addQuad(const DrawState& requested) {
+    RenderCommand* last = list_.commands.empty() ? nullptr : &list_.commands.back();
+    // The common case first: the same state as the batch before (which an opaque quad would join too).
+    const bool sameBatch = last && last->type == RenderCommand::Type::kDraw && last->vertexBuffer == 0 &&
+                           last->texture == requested.texture && last->program == requested.program &&
+                           last->blend == requested.blend && last->param == requested.param &&
+                           stencilThreshold_ >= 1.f && last->vertexCount + 4 <= kMaxBatchVertices;
+    if (!sameBatch)
+        last = batchFor(effectiveState(requested, 4), 4);
+    ++quadsThisFrame_;
+    const uint16_t base = uint16_t(last->vertexCount);
+    const size_t firstIndex = list_.indices.size();
+    list_.indices.resize(firstIndex + 6);
+    uint16_t* index = list_.indices.data() + firstIndex;
+    index[0] = base, index[1] = uint16_t(base + 1), index[2] = uint16_t(base + 2);
+    index[3] = uint16_t(base + 2), index[4] = uint16_t(base + 1), index[5] = uint16_t(base + 3);
+    last->vertexCount += 4;
+    last->indexCount += 6;
+    const size_t first = list_.vertices.size();
+    list_.vertices.resize(first + 4);
+    return list_.vertices.data() + first;
+}
+
 void Renderer::addQuads(const DrawState& requested, const Vertex* vertices, int quadCount) {
     if (quadCount <= 0)
         return;
-    DrawState state = effectiveState(requested);
+    DrawState state = effectiveState(requested, uint32_t(quadCount) * 4);
     quadsThisFrame_ += quadCount;
     while (quadCount > 0) {
         RenderCommand* last = batchFor(state, 4);
@@ -381,6 +454,7 @@ void Renderer::pushRenderTarget(const RenderTargetInfo& target, bool clear, Colo
     ++targetDepth_;
     addCommand(RenderCommand::Type::kPushTarget);
     list_.commands.back().target = target;
+    targetWorlds_.push_back(target.world);
     if (clear) {
         addCommand(RenderCommand::Type::kClear);
         list_.commands.back().clearColor = clearColor;
@@ -391,6 +465,8 @@ void Renderer::popRenderTarget() {
     assert(targetDepth_ > 0);
     --targetDepth_;
     addCommand(RenderCommand::Type::kPopTarget);
+    if (!targetWorlds_.empty())
+        targetWorlds_.pop_back();
     if (!inFrame_ && targetDepth_ == 0)
         flush();
 }

@@ -21,8 +21,8 @@ struct DrawState {
     Color4F param{0.f, 0.f, 0.f, 0.f};
     BlendFunc blend;
     // Every pixel drawn is wholly opaque (alpha 1), so "over" blending gives the source itself: the
-    // renderer draws it without blending, unless that would split the blended batch before it (it then
-    // joins that batch, with the same pixels).
+    // renderer draws it without blending, unless that would split the blended batch before it for a few
+    // quads (it then joins that batch, with the same pixels).
     bool opaque = false;
 
     bool operator==(const DrawState&) const = default;
@@ -66,6 +66,15 @@ public:
     // The same with the vertices ready, copied in as they stand.
     void addTriangles(const DrawState& state, const Vertex* vertices, int vertexCount, const uint16_t* indices,
                       int indexCount);
+    // Draws vertices [first, first + count) of a backend vertex buffer (RenderBackend::createVertexBuffer)
+    // as triangles, three by three, in a draw call of its own. `kept` is the caller's copy of the buffer's
+    // vertices; it must stay unchanged until the frame has run.
+    void addKeptTriangles(const DrawState& state, unsigned buffer, const Vertex* kept, int first, int count);
+    // The world rectangle the current target shows (the screen's in a frame), null outside any target:
+    // drawing wholly outside it can be left out.
+    const Rect* visibleWorld() const { return targetWorlds_.empty() ? nullptr : &targetWorlds_.back(); }
+    // Appends one quad; returns where to write its four vertices (valid until the next append).
+    Vertex* addQuad(const DrawState& state);
     // Appends quads given as four vertices each (lower left, lower right, upper left, upper right).
     void addQuads(const DrawState& state, const Vertex* vertices, int quadCount);
 
@@ -102,6 +111,10 @@ public:
     // surface that way skips its clear. Off, every draw blends as asked and every frame clears (to
     // compare the two).
     void setOpaqueDrawsUnblended(bool enabled) { opaqueUnblended_ = enabled; }
+    // Called during a frame by a node that knows the frame's opaque draws cover the whole surface (a
+    // backdrop drawn around what covers the rest): the frame skips its clear, as under a backdrop of one
+    // quad. Ignored while opaque draws blend.
+    void declareSurfaceCovered() { surfaceCovered_ = true; }
     const FrameStats& lastFrameStats() const { return lastStats_; }
 
     RenderBackend& backend() { return *backend_; }
@@ -111,7 +124,8 @@ public:
 private:
     void addCommand(RenderCommand::Type type);
     // The state a draw really uses (the alpha-test program inside an alpha-threshold clip).
-    DrawState effectiveState(const DrawState& requested) const;
+    // An opaque draw of `vertexCount` vertices goes without blending unless it joins the blended batch before it.
+    DrawState effectiveState(const DrawState& requested, uint32_t vertexCount) const;
     // Drops the frame's clear when its first draw, without blending, covers the whole surface.
     void skipClearUnderBackdrop();
     // The last draw command when it shares the state and has room for vertexCount more vertices,
@@ -127,6 +141,8 @@ private:
     Color4F clearColor_{0.f, 0.f, 0.f, 1.f};
     bool countPixels_ = false;
     bool opaqueUnblended_ = true;
+    bool surfaceCovered_ = false;
+    std::vector<Rect> targetWorlds_;
     bool inFrame_ = false;
     bool timing_ = false;
     int clipDepth_ = 0;

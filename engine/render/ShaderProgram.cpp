@@ -19,6 +19,26 @@ void main() {
 }
 )";
 
+const char* const kUntintedVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+uniform mat4 u_projection;
+varying mediump vec2 v_texCoord;
+void main() {
+    gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
+    v_texCoord = a_texCoord;
+}
+)";
+
+const char* const kUntintedFragment = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying mediump vec2 v_texCoord;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)";
+
 const char* const kTexturedFragment = R"(
 precision mediump float;
 uniform sampler2D u_texture;
@@ -75,8 +95,8 @@ void main() {
 }
 )";
 
-ShaderProgram* makeBuiltin(const char* name, const char* fragment) {
-    ShaderProgram* program = ShaderProgram::create(name, kVertexShader, fragment);
+ShaderProgram* makeBuiltin(const char* name, const char* fragment, const char* vertex = kVertexShader) {
+    ShaderProgram* program = ShaderProgram::create(name, vertex, fragment);
     program->retain(); // built-ins live for the whole run
     return program;
 }
@@ -96,7 +116,8 @@ ShaderProgram* ShaderProgram::builtin(Builtin which) {
     static ShaderProgram* programs[kBuiltinCount] = {
         makeBuiltin("textured", kTexturedFragment), makeBuiltin("color", kColorFragment),
         makeBuiltin("grey", kGreyFragment), makeBuiltin("tint", kTintFragment),
-        makeBuiltin("alphaTest", kAlphaTestFragment)};
+        makeBuiltin("alphaTest", kAlphaTestFragment),
+        makeBuiltin("texturedUntinted", kUntintedFragment, kUntintedVertexShader)};
     return programs[which];
 }
 
@@ -111,6 +132,7 @@ ShaderProgram* ShaderProgram::create(const std::string& name, const std::string&
     program->vertexSource_ = vertexSource;
     program->fragmentSource_ = fragmentSource;
     program->usesTexture_ = fragmentSource.find("u_texture") != std::string::npos;
+    program->defaultVertex_ = vertexSource == kVertexShader;
     program->autorelease();
     return program;
 }

@@ -21,11 +21,16 @@ public:
         kGrey,      // texture x vertex colour, turned to its luminance
         kTint,      // texture recoloured towards u_param.rgb by u_param.a, then x vertex colour
         kAlphaTest, // as kTextured, discarding fragments whose alpha is at most u_param.x (stencils)
+        // The texture alone: what kTextured draws when every vertex colour is opaque white (the backend
+        // picks it for such draws by itself).
+        kTexturedUntinted,
         kBuiltinCount
     };
 
     // The shared built-in programs; they live for the whole run.
     static ShaderProgram* builtin(Builtin which);
+    // Whether the program's vertex shader is the default one, which draws every vertex where it is.
+    bool hasDefaultVertexShader() const { return defaultVertex_; }
     // A custom program from vertex and fragment source; null when a source is empty.
     static ShaderProgram* create(const std::string& name, const std::string& vertexSource,
                                  const std::string& fragmentSource);
@@ -49,6 +54,7 @@ private:
     std::string fragmentSource_;
     bool usesTexture_ = true;
     uint64_t serial_ = 0;
+    bool defaultVertex_ = false;
 };
 
 } // namespace eng

@@ -2,6 +2,8 @@
 
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteBatchNode.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 #include "game/pet/PetData.h"
 #include "game/pet/SkinManager.h"
@@ -59,17 +61,49 @@ void PetHomeBg::onSkinItemRemoved(uint32_t id) {
         removeItem(id);
 }
 
-eng::Sprite* PetHomeBg::createBgSprite(const std::string& file) {
-    eng::Sprite* sprite = eng::Sprite::create(file);
-    if (!sprite)
-        return nullptr;
-    const eng::Size window = eng::Director::getInstance()->getVisibleSize();
-    const eng::Rect full = sprite->getTextureRect();
-    const float w = std::min(full.size.width, window.width);
-    const float h = std::min(full.size.height, window.height);
-    sprite->setTextureRect(eng::Rect(full.origin.x + (full.size.width - w) / 2,
-                                     full.origin.y + (full.size.height - h) / 2, w, h));
-    return sprite;
+eng::Rect PetHomeBg::visibleRect() const {
+    const eng::Size screen = eng::Director::getInstance()->getVisibleSize();
+    const eng::Vec2 origin = getPosition() - eng::Vec2(kWidth * getAnchorPoint().x, kHeight * getAnchorPoint().y);
+    return {-origin.x, -origin.y, screen.width, screen.height};
+}
+
+void PetHomeBg::placePicture(eng::Sprite* sprite, float left, float top, float bottom) const {
+    eng::Texture* texture = sprite->getTexture();
+    const eng::Rect visible = visibleRect();
+    const float x0 = std::max(left, visible.minX());
+    const float x1 = std::min(left + float(texture->pixelsWide()), visible.maxX());
+    const float y0 = std::max({top - float(texture->pixelsHigh()), visible.minY(), bottom});
+    const float y1 = std::min(top, visible.maxY());
+    if (x1 <= x0 || y1 <= y0) {
+        sprite->setVisible(false);
+        return;
+    }
+    eng::SpriteFrame* frame = eng::SpriteFrame::create(texture, eng::Rect(x0 - left, top - y1, x1 - x0, y1 - y0));
+    frame->setOpaque(texture->isOpaque());
+    sprite->setSpriteFrame(frame);
+    sprite->setPosition((x0 + x1) / 2, (y0 + y1) / 2);
+    sprite->setVisible(true);
+}
+
+float PetHomeBg::skyBottom() const {
+    if (!ground_ || !ground_->getTexture()->isOpaque())
+        return 0.f;
+    return kGroundBottom + float(ground_->getTexture()->pixelsHigh());
+}
+
+void PetHomeBg::placeSky() {
+    if (sky_)
+        placePicture(sky_, 0.f, kHeight - kSkyTop, std::max(skyBottom(), visibleRect().minY() + coveredBottom_));
+}
+
+bool PetHomeBg::coversScreen() const {
+    if (!sky_ || !ground_ || !sky_->getTexture()->isOpaque() || !ground_->getTexture()->isOpaque())
+        return false;
+    const eng::Rect visible = visibleRect();
+    const float skyLow = kHeight - kSkyTop - float(sky_->getTexture()->pixelsHigh());
+    return visible.minX() >= 0.f && visible.maxX() <= float(sky_->getTexture()->pixelsWide()) &&
+           visible.maxX() <= float(ground_->getTexture()->pixelsWide()) && visible.minY() >= kGroundBottom &&
+           visible.maxY() <= kHeight - kSkyTop && skyLow <= skyBottom();
 }
 
 void PetHomeBg::setSky(uint32_t id) {
@@ -77,25 +111,51 @@ void PetHomeBg::setSky(uint32_t id) {
         sky_->removeFromParent();
         sky_ = nullptr;
     }
-    eng::Sprite* sky = createBgSprite(SkinManager::getBgImage(id));
+    eng::Sprite* sky = eng::Sprite::create(SkinManager::getBgImage(id));
     if (!sky)
         return;
-    sky->setPosition(kWidth / 2, kHeight - sky->getContentSize().height / 2 - 2);
     addChild(sky, 0, int(id));
     sky_ = sky;
+    placeSky();
 }
 
 void PetHomeBg::setGround(uint32_t id) {
-    if (ground_) {
-        ground_->removeFromParent();
-        ground_ = nullptr;
+    for (eng::Sprite** part : {&ground_, &groundEdge_}) {
+        if (*part) {
+            (*part)->removeFromParent();
+            *part = nullptr;
+        }
     }
-    eng::Sprite* ground = createBgSprite(SkinManager::getBgImage(id));
-    if (!ground)
+    const std::string image = SkinManager::getBgImage(id);
+    if (eng::Sprite* ground = eng::Sprite::create(image)) {
+        addChild(ground, 1, int(id));
+        ground_ = ground;
+        const size_t dot = image.rfind('.');
+        if (eng::Sprite* edge = eng::Sprite::create(image.substr(0, dot) + "_edge" + image.substr(dot))) {
+            addChild(edge, 1);
+            groundEdge_ = edge;
+        }
+    }
+    placeGround();
+    placeSky();
+}
+
+void PetHomeBg::placeGround() {
+    if (!ground_)
         return;
-    ground->setPosition(kWidth / 2, ground->getContentSize().height / 2 + 2);
-    addChild(ground, 1, int(id));
-    ground_ = ground;
+    const float top = kGroundBottom + float(ground_->getTexture()->pixelsHigh());
+    const float covered = visibleRect().minY() + coveredBottom_;
+    placePicture(ground_, 0.f, top, covered);
+    if (groundEdge_)
+        placePicture(groundEdge_, 0.f, top + float(groundEdge_->getTexture()->pixelsHigh()), covered);
+}
+
+void PetHomeBg::setCoveredBottom(float points) {
+    if (points == coveredBottom_)
+        return;
+    coveredBottom_ = points;
+    placeGround();
+    placeSky();
 }
 
 eng::Node* PetHomeBg::createFloor(uint32_t id) {

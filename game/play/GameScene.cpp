@@ -12,6 +12,8 @@
 #include "game/library/StateManager.h"
 #include "game/model/LevelDataSourceType.h"
 #include "game/model/Random.h"
+#include "game/play/BasicShapeDrawer.h"
+#include "game/play/BoardBackdrop.h"
 #include "game/play/BrickAnimation.h"
 #include "game/play/CommentButton.h"
 #include "game/play/GameOverLayer.h"
@@ -188,14 +190,17 @@ void GameScene::removeWizard() {
 
 void GameScene::createBoard() {
     const eng::Size screen = screenSize();
-    addChild(eng::LayerColor::create(eng::Color4B::fromArgb(kBackgroundColor), screen.width, screen.height));
+    LevelOutline* outline = LevelOutline::create(level_.get(), LevelOutline::kStyleBoard, {});
+    // Drawn around the board's cells and above the tray's panel, which cover the rest.
+    addChild(BoardBackdrop::create(eng::Color4B::fromArgb(kBackgroundColor), screen,
+                                   BasicShapeDrawer::getTrayHeight(), outline));
     board_ = eng::Node::create();
     addChild(board_.get(), kZBoard);
     piecesLayer_ = eng::Node::create();
     board_->addChild(piecesLayer_.get(), kZPieces);
     drawer_ = ShapeDrawer::create();
     addChild(drawer_.get(), kZBoard);
-    if (LevelOutline* outline = LevelOutline::create(level_.get(), LevelOutline::kStyleBoard, {}))
+    if (outline)
         board_->addChild(outline, kZOutline);
 }
 

@@ -79,10 +79,11 @@ bool HomeScene::initWithJson(const nlohmann::json& json) {
     if (!Scene::init())
         return false;
     const eng::Size screen = eng::Director::getInstance()->getVisibleSize();
-    addChild(eng::LayerColor::create(eng::Color4B::fromArgb(kBackdropColor), screen.width, screen.height),
-             -10);
-    if (PetHomeBg* world = PetHomeBg::create())
-        addChild(world, -5);
+    backdrop_ = eng::LayerColor::create(eng::Color4B::fromArgb(kBackdropColor), screen.width, screen.height);
+    addChild(backdrop_, -10);
+    world_ = PetHomeBg::create();
+    if (world_)
+        addChild(world_, -5);
 
     FirstTabContent* petHome = FirstTabContent::create();
     std::array<std::pair<eng::Node*, TabContent*>, 4> contents = {
@@ -220,6 +221,14 @@ void HomeScene::onTabChanged(int tab) {
         contents_[size_t(currentTab_)]->deactive();
     currentTab_ = tab;
     contents_[size_t(tab)]->active();
+    updateBackground();
+}
+
+void HomeScene::updateBackground() {
+    const bool tabCovers = currentTab_ >= 0 && contents_[size_t(currentTab_)]->coversScreen();
+    if (world_)
+        world_->setVisible(!tabCovers);
+    backdrop_->setVisible(!tabCovers && !(world_ && world_->coversScreen()));
 }
 
 void HomeScene::setTab(int tab) {
@@ -228,6 +237,9 @@ void HomeScene::setTab(int tab) {
 
 void HomeScene::setTabHidden(bool hidden) {
     tabBar_->setVisible(!hidden);
+    // The bar is opaque: the dog's world need not draw under it.
+    if (world_)
+        world_->setCoveredBottom(hidden ? 0.f : HomeTabBar::kHeight);
 }
 
 const std::vector<eng::Widget*>& HomeScene::getTabItems() const {

@@ -21,6 +21,7 @@ namespace game {
 class CoinHudButton;
 class HomeTabBar;
 class KPQButton;
+class PetHomeBg;
 class TabContent;
 class TitledTabContent;
 
@@ -61,6 +62,12 @@ public:
     // The tab bar's five item nodes, left to right.
     const std::vector<eng::Widget*>& getTabItems() const override;
     TabContent* getTabContent(int tab) const;
+    // The full-screen colour under everything, drawn only where nothing opaque covers the screen: the
+    // dog's world on its tab where that world is at least as large as the screen, or a tab with a
+    // backdrop of its own.
+    eng::Node* getBackdrop() const { return backdrop_; }
+    // The dog's world behind the first tab, hidden under the other tabs.
+    PetHomeBg* getWorld() const { return world_; }
     // The gear at the top left that opens the settings drawer.
     KPQButton* getSettingsButton() const { return settingsButton_; }
     // The coin badge at the top right.
@@ -87,11 +94,15 @@ private:
     void onTabChanged(int tab);
     void onBackKey();
     void updateFriendBadge();
+    // Shows the backdrop and the dog's world only where the current tab lets them show through.
+    void updateBackground();
 
     std::array<TabContent*, 4> contents_{};
     HomeTabBar* tabBar_ = nullptr;
     KPQButton* settingsButton_ = nullptr;
     CoinHudButton* coinButton_ = nullptr;
+    eng::Node* backdrop_ = nullptr;
+    PetHomeBg* world_ = nullptr;
     int currentTab_ = -1;
 };
 

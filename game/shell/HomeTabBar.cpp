@@ -3,7 +3,6 @@
 #include "game/ui/TipsArrow.h"
 
 #include "engine/nodes/Label.h"
-#include "engine/nodes/Scale9Sprite.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Widget.h"
@@ -19,9 +18,6 @@ namespace game {
 
 namespace {
 
-// The bar's frame is 135 points high: 123 of bar and a 12-point shadow above it.
-constexpr float kBackgroundHeight = 135.f;
-const eng::Rect kBackgroundInsets{8.f, 40.f, 8.f, 40.f};
 constexpr float kIconY = 74.f;
 constexpr float kTitleY = 24.f;
 constexpr float kTitleSize = 22.f;
@@ -72,11 +68,16 @@ bool HomeTabBar::init() {
     const float width = eng::Director::getInstance()->getVisibleSize().width;
     setContentSize({width, kHeight});
 
-    auto* background = eng::Scale9Sprite::createWithSpriteFrameName("tab/bg.png", kBackgroundInsets);
-    if (background) {
-        background->setContentSize({width, kBackgroundHeight});
-        background->setAnchorPoint({0.f, 0.f});
-        addChild(background, -1);
+    // The bar, opaque, and the soft shadow above it: two columns of pixels stretched across the screen.
+    float y = 0.f;
+    for (const char* frame : {"tab/bar.png", "tab/shadow.png"}) {
+        if (auto* part = eng::Sprite::createWithSpriteFrameName(frame)) {
+            part->setAnchorPoint({0.f, 0.f});
+            part->setPosition(0.f, y);
+            part->setScaleX(width / part->getContentSize().width);
+            addChild(part, -1);
+            y += part->getContentSize().height;
+        }
     }
 
     const float slot = width / 5.f;

@@ -34,7 +34,8 @@ void runFirstScene(eng::Scene* scene) {
 }
 
 // The home scene as the splash hands over to it: the home music, the scene stack's home factory and the
-// launch work a moment after it shows. `tab` is selected with the tab bar showing.
+// launch work a moment after it shows. The dog's home (tab 0) shows the tab bar as the player's data
+// decides (a new dog's home hides it); any other tab is selected with the bar showing.
 HomeScene* openHome(int tab, std::string& error) {
     HomeScene* home = HomeScene::create();
     if (!home) {
@@ -45,7 +46,8 @@ HomeScene* openHome(int tab, std::string& error) {
     HomeScene::installHomeFactory();
     home->scheduleOnce([](float) { LaunchManager::onAppLaunch(); }, SplashScene::kLaunchWorkDelay, "launch");
     home->setTab(tab);
-    home->setTabHidden(false);
+    if (tab != 0)
+        home->setTabHidden(false);
     runFirstScene(home);
     return home;
 }

@@ -47,6 +47,32 @@ float LevelOutline::gridLineWidth(float pixelsPerPoint) {
     return pixels / pixelsPerPoint;
 }
 
+eng::Color4B LevelOutline::composeOver(eng::Color4F color, eng::Color4B backdrop) {
+    // As the blending stage computes it: the premultiplied source bytes plus the backdrop's bytes times
+    // (255 - source alpha) / 255, rounded.
+    const eng::Color4B source = eng::premultiplied(color);
+    auto over = [&](uint8_t s, uint8_t d) {
+        const int value = int(s) + (int(d) * (255 - int(source.a)) + 127) / 255;
+        return uint8_t(std::min(255, value));
+    };
+    return {over(source.r, backdrop.r), over(source.g, backdrop.g), over(source.b, backdrop.b), 255};
+}
+
+void LevelOutline::setBackdropColor(eng::Color4B color) {
+    if (hasBackdrop_ && backdrop_ == color)
+        return;
+    hasBackdrop_ = true;
+    backdrop_ = color;
+    drawLevel(gridWidth_);
+}
+
+void LevelOutline::clearBackdropColor() {
+    if (!hasBackdrop_)
+        return;
+    hasBackdrop_ = false;
+    drawLevel(gridWidth_);
+}
+
 void LevelOutline::draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToWorld, uint32_t flags) {
     if (style_ == kStyleBoard) {
         const eng::RenderTargetInfo& screen = renderer.screenTarget();
@@ -98,10 +124,11 @@ void LevelOutline::drawLevel(float gridWidth) {
     auto centre = [&](IVec2 cell) {
         return style_ == kStyleBoard ? cell.toGL() : origin + eng::Vec2(cell.x * e, cell.y * e);
     };
+    const eng::Color4F cellFill = argbf(style_ == kStyleBoard ? kBoardCellFill : kFittedCellFill);
+    const eng::Color4F cellColor = hasBackdrop_ ? eng::Color4F(composeOver(cellFill, backdrop_)) : cellFill;
     level_->visit([&](IVec2 cell) {
         const eng::Vec2 c = centre(cell);
-        drawSolidRect({c.x - h, c.y - h}, {c.x + h, c.y + h},
-                      argbf(style_ == kStyleBoard ? kBoardCellFill : kFittedCellFill));
+        drawSolidRect({c.x - h, c.y - h}, {c.x + h, c.y + h}, cellColor);
     });
     if (style_ == kStyleBoard) {
         // Each cell edge once: every cell's left and bottom edges, and its right and top edges where the

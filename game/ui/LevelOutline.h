@@ -35,6 +35,14 @@ public:
     // The board's grid line width, in points, for a screen showing `pixelsPerPoint` pixels per point.
     static float gridLineWidth(float pixelsPerPoint);
 
+    // On an opaque backdrop of `color`, the board's pale cells are drawn as the opaque colour they give
+    // over it (the same pixels, drawn without blending). Without one they stay see-through.
+    void setBackdropColor(eng::Color4B color);
+    void clearBackdropColor();
+    bool hasBackdropColor() const { return hasBackdrop_; }
+    // The colour a see-through `color` gives over an opaque `backdrop` ("over" on premultiplied bytes).
+    static eng::Color4B composeOver(eng::Color4F color, eng::Color4B backdrop);
+
     void draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToWorld, uint32_t flags) override;
 
 protected:
@@ -47,6 +55,8 @@ private:
     eng::RefPtr<LevelData> level_;
     kStyle style_ = kStyleBoard;
     float gridWidth_ = 1.f;
+    bool hasBackdrop_ = false;
+    eng::Color4B backdrop_;
 };
 
 } // namespace game

@@ -28,6 +28,8 @@ public:
     void deactive() override;
     void saveState(nlohmann::json& state) override;
     void restoreState(const nlohmann::json& state) override;
+    // Its backdrop fills the screen.
+    bool coversScreen() const override { return true; }
 
     void selectPage(int index);
     int getCurrentPage() const { return current_; }

@@ -14,6 +14,9 @@ public:
     virtual void deactive() = 0;
     virtual void saveState(nlohmann::json& state) = 0;
     virtual void restoreState(const nlohmann::json& state) = 0;
+    // While shown, the tab paints every pixel of the screen with opaque colour of its own, so nothing
+    // under it needs drawing.
+    virtual bool coversScreen() const { return false; }
 };
 
 } // namespace game

@@ -9,6 +9,10 @@ IMAGES = os.path.join(ROOT, "images")
 PET2 = os.path.join(ROOT, "sheets", "pet2")
 MARKER = "# Written by tools/petart/make_home_art.py from here on."
 ICON = 110
+# The meadow's hills reach no lower than y = 60: the rows below EDGE are opaque, so the home draws them as
+# one opaque picture ("bg/ground_N.png") and only the see-through strip above as a blended one
+# ("bg/ground_N_edge.png"), both cut from the same drawing.
+EDGE = 64
 
 
 def sky(n):
@@ -149,9 +153,11 @@ ITEMS = [("sky", sky, 2), ("ground", ground, 4), ("rug", rug, 4), ("house", hous
          ("floor", floor, 5), ("center", center, 1), ("left", left, 5), ("right", right, 5)]
 
 
-def svg(w, h, body, comment):
-    return ('<svg xmlns="http://www.w3.org/2000/svg" width="{{w}}" height="{{h}}" viewBox="0 0 %d %d">\n'
-            '  <!-- %s Written by tools/petart/make_home_art.py. -->\n  %s\n</svg>\n' % (w, h, comment, body))
+def svg(w, h, body, comment, cut=False):
+    # A drawing that is cut takes the rows it shows as parameters: `top` and `rows` of the drawing.
+    box = "0 {{top}} %d {{rows}}" % w if cut else "0 0 %d %d" % (w, h)
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="{{w}}" height="{{h}}" viewBox="%s">\n'
+            '  <!-- %s Written by tools/petart/make_home_art.py. -->\n  %s\n</svg>\n' % (box, comment, body))
 
 
 def rewrite(manifest, lines):
@@ -168,13 +174,19 @@ def main():
         for n in range(1, count + 1):
             w, h, body = make(n)
             name = "home_%s_%d.svg" % (kind, n)
-            text = svg(w, h, body, "House item %s %d." % (kind, n))
+            cut = kind == "ground"
+            text = svg(w, h, body, "House item %s %d." % (kind, n), cut)
             for folder in (IMAGES, PET2):
                 with open(os.path.join(folder, name), "w") as f:
                     f.write(text)
-            images.append("image bg/%s_%d.png %s w=%d h=%d" % (kind, n, name, w, h))
+            whole = " top=0 rows=%d" % h if cut else ""
+            if cut:
+                images.append("image bg/%s_%d.png %s w=%d h=%d top=%d rows=%d" % (kind, n, name, w, h - EDGE, EDGE, h - EDGE))
+                images.append("image bg/%s_%d_edge.png %s w=%d h=%d top=0 rows=%d" % (kind, n, name, w, EDGE, EDGE))
+            else:
+                images.append("image bg/%s_%d.png %s w=%d h=%d" % (kind, n, name, w, h))
             s = min(ICON / w, ICON / h)
-            frames.append("frame store/%s_%d.png %s w=%d h=%d" % (kind, n, name, max(1, round(w * s)), max(1, round(h * s))))
+            frames.append("frame store/%s_%d.png %s w=%d h=%d%s" % (kind, n, name, max(1, round(w * s)), max(1, round(h * s)), whole))
     rewrite(os.path.join(IMAGES, "images.txt"), images)
     rewrite(os.path.join(PET2, "sheet.txt"), frames)
 

@@ -3,6 +3,7 @@
 #include "tools/respack/AtlasPacker.h"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -45,13 +46,49 @@ void blitExtruded(Image& atlas, const Image& frame, int x, int y, int pad) {
     }
 }
 
+// The smallest rectangle (x, y, w, h from the top left) holding every pixel with alpha above 0; the
+// whole image when every pixel is transparent.
+std::array<int, 4> opaqueBounds(const Image& image) {
+    int x0 = image.width(), y0 = image.height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y)[3] != 0) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    if (x1 < 0)
+        return {0, 0, image.width(), image.height()};
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+Image cropped(const Image& image, const std::array<int, 4>& r) {
+    Image out(r[2], r[3]);
+    out.blit(image, -r[0], -r[1]);
+    return out;
+}
+
+std::string number(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
 } // namespace
 
 bool AtlasWriter::compose(const std::vector<NamedImage>& frames, const std::string& textureFileName,
                           int maxWidth, Image& atlas, std::string& plist, std::string& error) {
+    // What is stored of each frame, and where it lies in the whole picture.
+    std::vector<Image> stored;
+    std::vector<std::array<int, 4>> bounds;
+    for (const auto& f : frames) {
+        bounds.push_back(f.trim ? opaqueBounds(f.image)
+                                : std::array<int, 4>{0, 0, f.image.width(), f.image.height()});
+        stored.push_back(f.trim ? cropped(f.image, bounds.back()) : Image());
+    }
+    auto image = [&](size_t i) -> const Image& { return frames[i].trim ? stored[i] : frames[i].image; };
     std::vector<std::pair<int, int>> sizes;
-    for (const auto& f : frames)
-        sizes.emplace_back(f.image.width(), f.image.height());
+    for (size_t i = 0; i < frames.size(); ++i)
+        sizes.emplace_back(image(i).width(), image(i).height());
     AtlasPacker packer;
     if (!packer.pack(sizes, kPadding, maxWidth)) {
         error = "the frames do not fit a " + std::to_string(maxWidth) + " × " + std::to_string(maxWidth) +
@@ -62,7 +99,7 @@ bool AtlasWriter::compose(const std::vector<NamedImage>& frames, const std::stri
     std::map<std::string, size_t> byName;
     for (size_t i = 0; i < frames.size(); ++i) {
         const auto& p = packer.placements()[i];
-        blitExtruded(result, frames[i].image, p.x, p.y, kPadding);
+        blitExtruded(result, image(i), p.x, p.y, kPadding);
         byName[frames[i].name] = i;
     }
     std::ostringstream out;
@@ -72,20 +109,26 @@ bool AtlasWriter::compose(const std::vector<NamedImage>& frames, const std::stri
            "<plist version=\"1.0\">\n<dict>\n    <key>frames</key>\n    <dict>\n";
     for (const auto& [name, i] : byName) {
         const auto& p = packer.placements()[i];
-        int w = frames[i].image.width(), h = frames[i].image.height();
+        const Image& kept = image(i);
+        int w = kept.width(), h = kept.height();
+        const int sw = frames[i].image.width(), sh = frames[i].image.height();
+        const auto& b = bounds[i];
+        // The stored rectangle's centre from the whole picture's centre, y up.
+        const double ox = b[0] + w / 2.0 - sw / 2.0, oy = sh / 2.0 - (b[1] + h / 2.0);
         out << "        <key>" << xmlEscape(name) << "</key>\n        <dict>\n"
             << "            <key>frame</key>\n            <string>{{" << p.x << "," << p.y << "},{" << w
             << "," << h << "}}</string>\n"
-            << "            <key>offset</key>\n            <string>{0,0}</string>\n"
+            << "            <key>offset</key>\n            <string>{" << number(ox) << "," << number(oy)
+            << "}</string>\n"
             << "            <key>rotated</key>\n            <false/>\n"
-            << "            <key>sourceColorRect</key>\n            <string>{{0,0},{" << w << "," << h
-            << "}}</string>\n"
-            << "            <key>sourceSize</key>\n            <string>{" << w << "," << h << "}</string>\n";
+            << "            <key>sourceColorRect</key>\n            <string>{{" << b[0] << "," << b[1] << "},{" << w
+            << "," << h << "}}</string>\n"
+            << "            <key>sourceSize</key>\n            <string>{" << sw << "," << sh << "}</string>\n";
         // A frame without a single see-through pixel is drawn without blending.
         bool opaque = true;
         for (int y = 0; y < h && opaque; ++y)
             for (int x = 0; x < w && opaque; ++x)
-                opaque = frames[i].image.pixel(x, y)[3] == 255;
+                opaque = kept.pixel(x, y)[3] == 255;
         if (opaque)
             out << "            <key>opaque</key>\n            <true/>\n";
         out << "        </dict>\n";

@@ -52,6 +52,8 @@ bool ResourceBuilder::render(const Manifest& manifest, std::string& error) {
             error = entry.name + " (line " + std::to_string(entry.line) + "): " + error;
             return false;
         }
+        if (auto trim = entry.params.find("trim"); trim != entry.params.end())
+            named.trim = trim->second == "1";
         (entry.kind == ManifestEntry::kFrame ? frames_ : images_).push_back(std::move(named));
     }
     return true;

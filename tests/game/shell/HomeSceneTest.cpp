@@ -9,7 +9,9 @@
 #include "game/base/Settings.h"
 #include "game/base/StringTable.h"
 #include "engine/base/Clock.h"
+#include "engine/nodes/Sprite.h"
 #include "game/pet/PetData.h"
+#include "game/pethome/PetHomeBg.h"
 #include "game/shell/HomeTabBar.h"
 #include "game/shell/SettingDrawer.h"
 #include "game/storage/EncryptedFile.h"
@@ -124,6 +126,27 @@ TEST_F(HomeSceneTest, TappingATabSelectsItAndReportsIt) {
         expectOnlyTab(home, index);
         EXPECT_EQ(host.events(), std::vector<std::string>{event});
     }
+}
+
+// Under a tab whose list fills the screen with its own backdrop, neither the dog's world nor the home's
+// backdrop is drawn; back on the dog's tab the world shows again. While the tab bar shows, the world's
+// ground leaves out the rows under the bar (opaque), and takes them back when the bar hides.
+TEST_F(HomeSceneTest, DrawsOnlyTheBackgroundThatShows) {
+    HomeScene* home = showHome();
+    PetHomeBg* world = home->getWorld();
+    ASSERT_TRUE(world && world->getGround() && world->getSky());
+    auto lowestRow = [](const eng::Node* node) { return node->convertToWorldSpace({0.f, 0.f}).y; };
+    EXPECT_TRUE(world->isVisible());
+    EXPECT_FLOAT_EQ(lowestRow(world->getGround()), HomeTabBar::kHeight);
+    for (int tab : {1, 2, 3}) {
+        home->setTab(tab);
+        EXPECT_FALSE(world->isVisible()) << tab;
+        EXPECT_FALSE(home->getBackdrop()->isVisible()) << tab;
+    }
+    home->setTab(0);
+    EXPECT_TRUE(world->isVisible());
+    home->setTabHidden(true);
+    EXPECT_FLOAT_EQ(lowestRow(world->getGround()), 0.f);
 }
 
 TEST_F(HomeSceneTest, TheMiddleItemSelectsNoTab) {

@@ -4,7 +4,8 @@
 #include "game/shop/CheckInDialog.h"
 #include "game/shop/ShopDialog.h"
 
-#include "game/base/BuildConfig.h"
+#include "engine/platform/AsyncTaskPool.h"
+#include "engine/base/Clock.h"
 #include "game/editor/UploadDialog.h"
 #include "game/gallery/AdminScene.h"
 #include "game/library/LevelData.h"
@@ -14,6 +15,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/render/SpriteFrameCache.h"
+#include "game/base/BuildConfig.h"
+#include "game/pet/PetData.h"
+#include "game/storage/EncryptedFile.h"
 #include "game/shell/HomeScene.h"
 #include "game/shell/HomeTabBar.h"
 #include "game/ui/SceneStack.h"
@@ -28,28 +32,40 @@ struct ScreenDirectorySceneTest : testsupport::ShellSceneFixture {};
 
 } // namespace
 
-// Each home tab opens on a fresh install with the tab bar showing and the shared sheets loaded, the way
-// the splash hands over to home; back from it asks before leaving, as on the home the player reaches.
+// Each home tab opens with the shared sheets loaded, the way the splash hands over to home; back from it
+// asks before leaving, as on the home the player reaches. The dog's home shows the tab bar as the data
+// directory decides (a new dog's home hides it, a dog of level 3 shows it); the other tabs always show it.
 TEST_F(ScreenDirectorySceneTest, HomeTabsOpenByName) {
     const struct {
         const char* name;
+        int level; // the dog's level; 0 = a fresh install
         int tab;
-    } cases[] = {{"home", 0}, {"hot", 1}, {"mine", 2}, {"friends", 3}};
+        bool bar;
+    } cases[] = {{"home", 0, 0, false}, {"hot", 0, 1, true},    {"mine", 0, 2, true},
+                 {"friends", 0, 3, true}, {"home", 3, 0, true}}; // the dog's record last: the rest are fresh
     for (const auto& c : cases) {
+        const std::string label = std::string(c.name) + " at level " + std::to_string(c.level);
+        if (c.level > 0) {
+            eng::AsyncTaskPool::getInstance().waitUntilIdle();
+            const int64_t now = eng::Clock::nowSeconds();
+            ASSERT_TRUE(EncryptedFile::writeObject(PetData::kFileName, nimbo::BuildConfig::shared().petKey,
+                                                   {{"lv", c.level}, {"feed", now}, {"drink", now}}));
+            PetData::unload();
+        }
         std::string error;
         auto request = ScreenDirectory::find(c.name, error);
-        ASSERT_TRUE(request) << c.name << ": " << error;
-        ASSERT_TRUE(ScreenDirectory::open(*request, error)) << c.name << ": " << error;
+        ASSERT_TRUE(request) << label << ": " << error;
+        ASSERT_TRUE(ScreenDirectory::open(*request, error)) << label << ": " << error;
         app->advanceFrames(2);
         auto* home = dynamic_cast<HomeScene*>(app->runningScene());
-        ASSERT_NE(home, nullptr) << c.name;
-        EXPECT_EQ(home->getCurrentTab(), c.tab) << c.name;
-        EXPECT_TRUE(home->getTabBar()->isVisible()) << c.name;
-        EXPECT_TRUE(home->getTabBar()->isTabSelected(c.tab)) << c.name;
+        ASSERT_NE(home, nullptr) << label;
+        EXPECT_EQ(home->getCurrentTab(), c.tab) << label;
+        EXPECT_EQ(home->getTabBar()->isVisible(), c.bar) << label;
+        EXPECT_TRUE(home->getTabBar()->isTabSelected(c.tab)) << label;
         EXPECT_NE(eng::SpriteFrameCache::getInstance().getSpriteFrameByName("tab/ic_hot_nor.png"), nullptr);
         // The home factory is installed: going back with nothing in the history makes a new home.
         SceneStack::clear();
-        EXPECT_TRUE(SceneStack::back()) << c.name;
+        EXPECT_TRUE(SceneStack::back()) << label;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -91,6 +92,8 @@ TEST(Replay, DivergenceAndMalformedFilesAreReported) {
     text.replace(text.find(home), home.size(), R"("x":525,"y":60,"scene":"game::GameScene")");
     const auto changed = dir.path() / "changed.jsonl";
     std::ofstream(changed) << text;
+    // The data directory the recording names, beside the copy.
+    std::filesystem::copy(kFixture + ".data", dir.path() / "home-tabs.jsonl.data");
     GameRun run = runGame("--headless --replay '" + changed.string() + "' --data-dir '" +
                           (dir.path() / "data").string() + "'");
     EXPECT_EQ(run.status, 3) << run.output;
@@ -106,4 +109,23 @@ TEST(Replay, DivergenceAndMalformedFilesAreReported) {
     run = runGame("--headless --replay '" + malformed.string() + "'");
     EXPECT_EQ(run.status, 2) << run.output;
     EXPECT_NE(run.output.find("malformed.jsonl: line 4: no \"phase\""), std::string::npos) << run.output;
+}
+
+// The timed recordings of the real screens still fit the game: each replays headless to its end without
+// diverging (a screen whose layout changed needs its recording made again, see docs/performance.md).
+TEST(Replay, TheBenchRecordingsStillFitTheGame) {
+    const std::filesystem::path folder = std::filesystem::path(TESSALY_SOURCE_DIR) / "bench" / "recordings";
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".jsonl")
+            continue;
+        ++count;
+        testsupport::TempDir dir;
+        GameRun run = runGame("--headless --replay '" + entry.path().string() + "' --data-dir '" +
+                              (dir.path() / "data").string() + "'");
+        EXPECT_EQ(run.status, 0) << entry.path().filename() << ": " << run.output;
+        EXPECT_NE(run.output.find("frames as recorded"), std::string::npos) << entry.path().filename() << ": "
+                                                                           << run.output;
+    }
+    EXPECT_GE(count, 2) << "no recordings found in " << folder;
 }

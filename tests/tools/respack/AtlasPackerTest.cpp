@@ -96,6 +96,40 @@ TEST(AtlasWriter, ExtrudesEdgesIntoThePaddingAndListsEveryFrame) {
     EXPECT_NE(plist.find("<string>{{0,0},{7,7}}</string>"), std::string::npos) << "sourceColorRect";
 }
 
+// A trimmed frame keeps only the rectangle of its pixels that show, and says where it lies in the whole
+// picture: sourceColorRect from the top left, offset of the centres with y up, the whole size. One that
+// shows nothing stays whole; one without trim stays whole too.
+TEST(AtlasWriter, TrimsSeeThroughMarginsAndSaysWhereTheRestLies) {
+    Image dog(10, 8); // transparent but for a 3 x 2 block at (5, 1) and one pixel at (2, 2)
+    for (auto [x, y] : {std::pair{5, 1}, {6, 1}, {7, 1}, {5, 2}, {6, 2}, {7, 2}, {2, 2}}) {
+        uint8_t* p = dog.pixel(x, y);
+        p[0] = 200, p[3] = 255;
+    }
+    std::vector<NamedImage> frames{{"dog.png", dog, true}, {"empty.png", Image(4, 6), true},
+                                   {"whole.png", dog, false}};
+    Image atlas;
+    std::string plist, error;
+    ASSERT_TRUE(AtlasWriter::compose(frames, "t.png", 256, atlas, plist, error)) << error;
+    auto entry = [&plist](const std::string& name) {
+        const size_t at = plist.find("<key>" + name + "</key>");
+        return at == std::string::npos ? std::string() : plist.substr(at, plist.find("</dict>", at) - at);
+    };
+    const std::string trimmed = entry("dog.png");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(trimmed, m, std::regex(R"(\{\{(\d+),(\d+)\},\{6,2\}\})"))) << trimmed;
+    EXPECT_NE(trimmed.find("<string>{{2,1},{6,2}}</string>"), std::string::npos) << "sourceColorRect";
+    // Centre (5, 2) against (5, 4) in the whole picture: 0 across, 2 up.
+    EXPECT_NE(trimmed.find("<key>offset</key>\n            <string>{0,2}</string>"), std::string::npos);
+    EXPECT_NE(trimmed.find("<key>sourceSize</key>\n            <string>{10,8}</string>"), std::string::npos);
+    const int x = std::stoi(m[1]), y = std::stoi(m[2]);
+    EXPECT_EQ(atlas.pixel(x, y + 1)[3], 255) << "the lone pixel, at the trimmed frame's left";
+    EXPECT_EQ(atlas.pixel(x + 3, y)[3], 255) << "the block, three pixels right of it";
+    EXPECT_EQ(atlas.pixel(x + 1, y)[3], 0);
+    EXPECT_NE(entry("empty.png").find("<string>{{0,0},{4,6}}</string>"), std::string::npos);
+    EXPECT_NE(entry("whole.png").find("<string>{{0,0},{10,8}}</string>"), std::string::npos);
+    EXPECT_NE(entry("whole.png").find("<string>{0,0}</string>"), std::string::npos) << "no offset";
+}
+
 TEST(SvgTemplate, FillsPlaceholders) {
     Params params{
         {"w", "64"}, {"h", "30"}, {"color", "#30AAFF"}, {"gray", "#FF0000|gray"}, {"word", "round"}};
