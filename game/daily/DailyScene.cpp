@@ -26,7 +26,6 @@
 #include "engine/scene/CompositeActions.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
-#include "engine/scene/EventListenerKeyboard.h"
 #include "engine/scene/IntervalActions.h"
 
 namespace game {
@@ -156,14 +155,7 @@ bool DailyScene::initWithPage(size_t page) {
         askForArchive();
     }
 
-    auto* keys = eng::EventListenerKeyboard::create();
-    keys->onKeyReleased = [](eng::KeyCode key, eng::Event* event) {
-        if (key != eng::KeyCode::kBack)
-            return;
-        event->stopPropagation();
-        SceneStack::back();
-    };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    SceneStack::backOnBackKey(this);
     return true;
 }
 

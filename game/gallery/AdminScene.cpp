@@ -11,7 +11,6 @@
 
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
-#include "engine/scene/EventListenerKeyboard.h"
 
 #include <algorithm>
 #include <memory>
@@ -80,14 +79,7 @@ bool AdminScene::initWithPage(int page) {
     bar_->setTitle(L_STR(kTitleText));
     addChild(bar_, 10);
 
-    auto* keys = eng::EventListenerKeyboard::create();
-    keys->onKeyReleased = [](eng::KeyCode key, eng::Event* event) {
-        if (key != eng::KeyCode::kBack)
-            return;
-        event->stopPropagation();
-        SceneStack::back();
-    };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    SceneStack::backOnBackKey(this);
     return true;
 }
 

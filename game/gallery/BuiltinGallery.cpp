@@ -15,7 +15,6 @@
 #include "engine/nodes/LayerColor.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
-#include "engine/scene/EventListenerKeyboard.h"
 
 namespace game {
 
@@ -122,14 +121,7 @@ bool BuiltinGallery::initWithState(BuiltinGalleryState* state) {
     view_->reloadData();
     applyOpening(state != nullptr, state ? state->offset : eng::Vec2());
 
-    auto* keys = eng::EventListenerKeyboard::create();
-    keys->onKeyReleased = [](eng::KeyCode key, eng::Event* event) {
-        if (key != eng::KeyCode::kBack)
-            return;
-        event->stopPropagation();
-        SceneStack::back();
-    };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    SceneStack::backOnBackKey(this);
     return true;
 }
 

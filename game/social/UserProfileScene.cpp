@@ -15,7 +15,6 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
-#include "engine/scene/EventListenerKeyboard.h"
 
 namespace game {
 
@@ -94,14 +93,7 @@ bool UserProfileScene::initWithUser(User* user) {
         addChild(gallery_);
     }
 
-    auto* keys = eng::EventListenerKeyboard::create();
-    keys->onKeyReleased = [](eng::KeyCode key, eng::Event* event) {
-        if (key != eng::KeyCode::kBack)
-            return;
-        event->stopPropagation();
-        SceneStack::back();
-    };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    SceneStack::backOnBackKey(this);
     return true;
 }
 

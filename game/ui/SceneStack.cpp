@@ -2,6 +2,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/EventListenerKeyboard.h"
 #include "engine/scene/Scene.h"
 #include "game/ui/HomeNavigation.h"
 
@@ -134,6 +136,17 @@ size_t SceneStack::size() {
 
 void SceneStack::clear() {
     globalStack.states_.clear();
+}
+
+void SceneStack::backOnBackKey(eng::Node* scene) {
+    auto* keys = eng::EventListenerKeyboard::create();
+    keys->onKeyReleased = [](eng::KeyCode key, eng::Event* event) {
+        if (key != eng::KeyCode::kBack)
+            return;
+        event->stopPropagation();
+        back();
+    };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene);
 }
 
 } // namespace game

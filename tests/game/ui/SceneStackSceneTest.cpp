@@ -427,3 +427,19 @@ TEST_F(SceneStackSceneTest, TemplatedPushCreatesTheScene) {
     EXPECT_EQ(running(), scene);
     EXPECT_EQ(SceneStack::size(), 1u);
 }
+
+// A screen that listens for the back key returns to the screen it was pushed over; other keys do nothing.
+TEST_F(SceneStackSceneTest, TheBackKeyOnAListeningScreenGoesBack) {
+    NamedScene* second = NamedScene::create("B");
+    SceneStack::backOnBackKey(second);
+    SceneStack::push(second, kTransitionNone, 0.f);
+    settle();
+    ASSERT_EQ(runningName(), "B");
+    app.pressKey(eng::KeyCode::kEnter);
+    settle();
+    EXPECT_EQ(runningName(), "B");
+    app.pressBack();
+    settle();
+    EXPECT_EQ(runningName(), "A");
+    EXPECT_EQ(SceneStack::size(), 0u);
+}
