@@ -74,11 +74,7 @@ bool showBigPuzzleOverview(int position) {
     BigPreviewScene* overview = BigPreviewScene::create(level);
     if (!overview)
         return false;
-    eng::Director* director = eng::Director::getInstance();
-    if (director->getRunningScene())
-        director->replaceScene(overview);
-    else
-        director->runWithScene(overview);
+    SceneStack::replaceRunning(overview);
     return true;
 }
 

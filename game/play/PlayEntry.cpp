@@ -97,11 +97,7 @@ bool openPlayerLevel(int position, bool solved) {
         GameScene* scene = GameScene::create(recent->findById(level->id));
         if (!scene)
             return;
-        eng::Director* director = eng::Director::getInstance();
-        if (director->getRunningScene())
-            director->replaceScene(scene);
-        else
-            director->runWithScene(scene);
+        SceneStack::replaceRunning(scene);
         if (solved)
             scene->scheduleOnce([scene](float) { scene->solveNow(); }, 0.2f, "directory");
     });
@@ -127,11 +123,7 @@ bool openDraftLevel(int position, bool naming) {
         GameScene* scene = GameScene::create(level.get());
         if (!scene)
             return;
-        eng::Director* director = eng::Director::getInstance();
-        if (director->getRunningScene())
-            director->replaceScene(scene);
-        else
-            director->runWithScene(scene);
+        SceneStack::replaceRunning(scene);
         scene->scheduleOnce(
             [scene, naming](float) {
                 scene->solveNow();
@@ -171,11 +163,7 @@ bool openPackagedLevel(int position, bool solved, void (*then)(LevelData*)) {
         GameScene* scene = ok ? GameScene::create(level.get()) : nullptr;
         if (!scene)
             return;
-        eng::Director* director = eng::Director::getInstance();
-        if (director->getRunningScene())
-            director->replaceScene(scene);
-        else
-            director->runWithScene(scene);
+        SceneStack::replaceRunning(scene);
         if (solved || then)
             scene->scheduleOnce(
                 [scene, level, solved, then](float) {

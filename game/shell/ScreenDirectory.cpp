@@ -16,6 +16,7 @@
 #include "game/shell/LaunchManager.h"
 #include "game/shell/SplashScene.h"
 #include "game/shop/ShopEntry.h"
+#include "game/ui/SceneStack.h"
 #include "game/tutorial/TutorialEntry.h"
 
 #include <charconv>
@@ -24,14 +25,6 @@
 namespace game {
 
 namespace {
-
-void runFirstScene(eng::Scene* scene) {
-    eng::Director* director = eng::Director::getInstance();
-    if (director->getRunningScene())
-        director->replaceScene(scene);
-    else
-        director->runWithScene(scene);
-}
 
 // The home scene as the splash hands over to it: the home music, the scene stack's home factory and the
 // launch work a moment after it shows. The dog's home (tab 0) shows the tab bar as the player's data
@@ -48,7 +41,7 @@ HomeScene* openHome(int tab, std::string& error) {
     home->setTab(tab);
     if (tab != 0)
         home->setTabHidden(false);
-    runFirstScene(home);
+    SceneStack::replaceRunning(home);
     return home;
 }
 
@@ -267,7 +260,7 @@ const std::vector<ScreenDirectory::Screen> kScreens = {
          }
          Sounds::playBackgroundMusic(false);
          HomeScene::installHomeFactory(); // leaving it through a level returns home
-         runFirstScene(story);
+         SceneStack::replaceRunning(story);
          return true;
      }},
 };

@@ -138,6 +138,14 @@ void SceneStack::clear() {
     globalStack.states_.clear();
 }
 
+void SceneStack::replaceRunning(eng::Scene* scene) {
+    eng::Director* director = eng::Director::getInstance();
+    if (director->getRunningScene())
+        director->replaceScene(scene);
+    else
+        director->runWithScene(scene);
+}
+
 void SceneStack::backOnBackKey(eng::Node* scene) {
     auto* keys = eng::EventListenerKeyboard::create();
     keys->onKeyReleased = [](eng::KeyCode key, eng::Event* event) {

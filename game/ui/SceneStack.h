@@ -47,6 +47,8 @@ public:
     // Returns to the previous screen: with style kTransitionNone the reverse of the transition that left
     // it. With an empty history it shows a new home scene. False only when there is nothing to show.
     static bool back(kTransitionStyle style = kTransitionNone, float seconds = 0.f);
+    // Shows `scene` in place of the running one, without remembering either (the first scene when none runs).
+    static void replaceRunning(eng::Scene* scene);
     // The back key on `scene` (released, while it is on screen) leads back() to the previous screen.
     static void backOnBackKey(eng::Node* scene);
     // Unwinds to the oldest remembered screen (a new home scene when there is none).
