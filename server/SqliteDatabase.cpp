@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace server {
@@ -102,8 +103,8 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::string& path, st
     // calls change nothing.
     static const int memoryCount = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     (void)memoryCount;
-    // Each connection is used by one thread at a time (the writer under mutex_, a reader while it is
-    // taken from readers_), so SQLite needs no lock of its own per connection.
+    // Each connection is used by one thread at a time (the writer by the thread running a batch, a
+    // reader while it is taken from readers_), so SQLite needs no lock of its own per connection.
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
@@ -192,20 +193,82 @@ void SqliteDatabase::giveBack(std::unique_ptr<Connection> reader) {
     readerFree_.notify_one();
 }
 
+struct SqliteDatabase::WriteJob {
+    const std::function<void(DbConnection&)>* work;
+    std::exception_ptr error;
+    bool done = false; // set under queueMutex_ once the batch has committed or failed
+};
+
 void SqliteDatabase::transaction(const std::function<void(DbConnection&)>& work) {
-    std::lock_guard lock(mutex_);
-    // Prepared once like every other statement (sqlite3_exec would parse them on every request).
-    connection_->query("BEGIN IMMEDIATE", {});
+    WriteJob job{&work, nullptr};
+    std::unique_lock lock(queueMutex_);
+    queue_.push_back(&job);
+    for (;;) {
+        queueChanged_.wait(lock, [&] { return job.done || !writing_; });
+        if (job.done)
+            break;
+        // This thread runs the next batch: the work queued longest, most likely its own among it.
+        writing_ = true;
+        size_t count = std::min(queue_.size(), kMaxBatch);
+        std::vector<WriteJob*> batch(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(count));
+        queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(count));
+        lock.unlock();
+        runBatch(batch);
+        lock.lock();
+        for (WriteJob* done : batch)
+            done->done = true;
+        writing_ = false;
+        queueChanged_.notify_all();
+    }
+    lock.unlock();
+    if (job.error)
+        std::rethrow_exception(job.error);
+}
+
+void SqliteDatabase::runBatch(const std::vector<WriteJob*>& batch) {
+    Connection& db = *connection_;
     try {
-        work(*connection_);
-        connection_->query("COMMIT", {});
+        // Prepared once like every other statement (sqlite3_exec would parse them on every request).
+        db.query("BEGIN IMMEDIATE", {});
     } catch (...) {
+        for (WriteJob* job : batch)
+            job->error = std::current_exception();
+        return;
+    }
+    std::vector<WriteJob*> applied;
+    for (size_t i = 0; i < batch.size(); ++i) {
+        WriteJob* job = batch[i];
         try {
-            connection_->query("ROLLBACK", {});
-        } catch (const DbError&) {
-            // The failed statement may already have ended the transaction.
+            db.query("SAVEPOINT work", {});
+            (*job->work)(db);
+            db.query("RELEASE work", {});
+            applied.push_back(job);
+            continue;
+        } catch (...) {
+            job->error = std::current_exception();
         }
-        throw;
+        try {
+            // Undoes this piece of work only; the others in the batch stay.
+            db.query("ROLLBACK TO work", {});
+            db.query("RELEASE work", {});
+        } catch (const DbError&) {
+            // The failed statement ended the whole transaction (SQLite does so on some errors), and the
+            // work applied before it with it: that work fails too; the rest runs in a batch of its own.
+            std::exception_ptr lost =
+                std::make_exception_ptr(DbError("the write was rolled back with another that failed"));
+            for (WriteJob* gone : applied)
+                gone->error = lost;
+            rollback(db);
+            runBatch(std::vector<WriteJob*>(batch.begin() + static_cast<std::ptrdiff_t>(i) + 1, batch.end()));
+            return;
+        }
+    }
+    try {
+        db.query("COMMIT", {});
+    } catch (...) {
+        for (WriteJob* job : applied)
+            job->error = std::current_exception();
+        rollback(db);
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <condition_variable>
+#include <deque>
+#include <exception>
 #include <mutex>
 #include <vector>
 
@@ -33,7 +35,17 @@ private:
     static void rollback(Connection& connection);
     void giveBack(std::unique_ptr<Connection> reader);
 
-    std::mutex mutex_;
+    // Writes from many request threads go through the one writing connection in batches: the first
+    // waiting thread runs every queued piece of work in one transaction, each under a savepoint of its
+    // own, and commits once for all of them. Nobody is answered before the commit.
+    struct WriteJob;
+    static constexpr size_t kMaxBatch = 32;
+    void runBatch(const std::vector<WriteJob*>& batch);
+
+    std::mutex queueMutex_;
+    std::condition_variable queueChanged_;
+    std::deque<WriteJob*> queue_; // waiting for the writer
+    bool writing_ = false;        // a thread runs a batch
     std::unique_ptr<Connection> connection_;
 
     std::mutex readersMutex_;
