@@ -113,8 +113,11 @@ public:
     void setOpaqueDrawsUnblended(bool enabled) { opaqueUnblended_ = enabled; }
     // Called during a frame by a node that knows the frame's opaque draws cover the whole surface (a
     // backdrop drawn around what covers the rest): the frame skips its clear, as under a backdrop of one
-    // quad. Ignored while opaque draws blend.
-    void declareSurfaceCovered() { surfaceCovered_ = true; }
+    // quad. Ignored while opaque draws blend, and inside a render target (it speaks of the screen).
+    void declareSurfaceCovered() {
+        if (targetDepth_ == 0)
+            surfaceCovered_ = true;
+    }
     const FrameStats& lastFrameStats() const { return lastStats_; }
 
     RenderBackend& backend() { return *backend_; }

@@ -2,6 +2,7 @@
 
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteBatchNode.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
@@ -106,6 +107,38 @@ bool PetHomeBg::coversScreen() const {
            visible.maxY() <= kHeight - kSkyTop && skyLow <= skyBottom();
 }
 
+namespace {
+
+// `node` and every node above it are visible, and it is drawn at full opacity.
+bool shownWhole(const eng::Node* node) {
+    if (node->getDisplayedOpacity() != 255)
+        return false;
+    for (; node; node = node->getParent())
+        if (!node->isVisible())
+            return false;
+    return true;
+}
+
+} // namespace
+
+void PetHomeBg::draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToWorld, uint32_t flags) {
+    Node::draw(renderer, nodeToWorld, flags);
+    if (!coversScreen() || !sky_->isVisible() || !ground_->isVisible() || getDisplayedOpacity() != 255 ||
+        sky_->getDisplayedOpacity() != 255 || ground_->getDisplayedOpacity() != 255)
+        return;
+    // Placed for a screen of this size, in a scene that has not moved.
+    const eng::Size screen = eng::Director::getInstance()->getVisibleSize();
+    const eng::Rect visible = visibleRect();
+    if (!(nodeToWorld == eng::AffineTransform::translation(-visible.minX(), -visible.minY())) ||
+        renderer.designSize().width > screen.width || renderer.designSize().height > screen.height)
+        return;
+    if (coveredBottom_ > 0.f &&
+        (!bottomCover_ || !shownWhole(bottomCover_.get()) ||
+         !(bottomCover_->getNodeToWorldTransform() == eng::AffineTransform::identity())))
+        return;
+    renderer.declareSurfaceCovered();
+}
+
 void PetHomeBg::setSky(uint32_t id) {
     if (sky_) {
         sky_->removeFromParent();
@@ -150,7 +183,8 @@ void PetHomeBg::placeGround() {
         placePicture(groundEdge_, 0.f, top + float(groundEdge_->getTexture()->pixelsHigh()), covered);
 }
 
-void PetHomeBg::setCoveredBottom(float points) {
+void PetHomeBg::setCoveredBottom(float points, eng::Node* cover) {
+    bottomCover_ = eng::RefPtr<eng::Node>(points > 0.f ? cover : nullptr);
     if (points == coveredBottom_)
         return;
     coveredBottom_ = points;

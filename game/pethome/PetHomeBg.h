@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 #include "game/pet/PetListener.h"
 
@@ -42,9 +43,13 @@ public:
     // large as the screen), so nothing under the world shows.
     bool coversScreen() const;
     // Something opaque covers the screen's bottom `points` (the home's tab bar): the world's pictures
-    // leave those rows out.
-    void setCoveredBottom(float points);
+    // leave those rows out. `cover` is that something, its opaque part from its origin up: while it is
+    // drawn unmoved and unfaded, the world still tells the renderer that the screen is covered.
+    void setCoveredBottom(float points, eng::Node* cover = nullptr);
 
+    // While its pictures (and the cover under the rows they leave out) are drawn over the whole screen,
+    // opaque and in place, tells the renderer so, and the frame skips its clear.
+    void draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToWorld, uint32_t flags) override;
     void onEnter() override;
     void onExit() override;
     void onSkinItemAdded(uint32_t id) override;
@@ -74,6 +79,7 @@ private:
     // The ground's see-through top edge, drawn over the sky.
     eng::Sprite* groundEdge_ = nullptr;
     float coveredBottom_ = 0.f;
+    eng::RefPtr<eng::Node> bottomCover_;
 };
 
 } // namespace game

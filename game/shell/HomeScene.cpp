@@ -239,7 +239,7 @@ void HomeScene::setTabHidden(bool hidden) {
     tabBar_->setVisible(!hidden);
     // The bar is opaque: the dog's world need not draw under it.
     if (world_)
-        world_->setCoveredBottom(hidden ? 0.f : HomeTabBar::kHeight);
+        world_->setCoveredBottom(hidden ? 0.f : HomeTabBar::kHeight, tabBar_);
 }
 
 const std::vector<eng::Widget*>& HomeScene::getTabItems() const {
