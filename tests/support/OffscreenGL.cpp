@@ -93,8 +93,9 @@ eng::Image OffscreenGL::renderScreen(eng::Application& app, eng::Node& root, int
 }
 
 void OffscreenGL::keepShot(const eng::Image& frame, const std::string& name) {
-    if (const char* dir = std::getenv("TESSALY_SHOT_DIR"))
+    if (const char* dir = std::getenv("TESSALY_SHOT_DIR")) {
         EXPECT_TRUE(frame.save(std::string(dir) + "/" + name + ".png", eng::Image::Format::kPNG)) << name;
+    }
 }
 
 bool nearColor(eng::Color4B actual, eng::Color4B expected, int tolerance) {
