@@ -3,7 +3,6 @@
 #include "engine/nodes/Animate.h"
 #include "engine/nodes/Animation.h"
 #include "engine/nodes/Label.h"
-#include "engine/nodes/Scale9Sprite.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/CompositeActions.h"
 #include "game/base/Sounds.h"
@@ -60,12 +59,7 @@ HungryDialog* HungryDialog::show() {
 }
 
 eng::Node* HungryDialog::createContent(eng::Size size) {
-    eng::Scale9Sprite* panel = eng::Scale9Sprite::createWithSpriteFrameName("dialog/bg3.png", eng::Rect(24, 110, 5, 5));
-    if (!panel)
-        return DialogBase::createContent(size);
-    panel->setAnchorPoint({0.5f, 0.5f});
-    panel->setContentSize(size);
-    panel->setPosition(getCenter());
+    eng::Node* panel = createHeadedPanel(size);
     panel->setCascadeOpacityEnabled(true);
     return panel;
 }

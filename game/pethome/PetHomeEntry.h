@@ -8,10 +8,6 @@ class Node;
 class Sprite;
 } // namespace eng
 
-namespace eng {
-class Node;
-}
-
 namespace game {
 
 class KPQButton;
