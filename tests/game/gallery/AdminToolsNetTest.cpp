@@ -21,7 +21,7 @@
 #include "game/ui/LevelOpener.h"
 #include "game/ui/SceneStack.h"
 #include "game/ui/Toast.h"
-#include "tests/support/GameServerFixture.h"
+#include "tests/support/LevelListNetFixture.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/ShellSceneFixture.h"
 
@@ -54,46 +54,16 @@ std::string levelList(std::initializer_list<int> ids) {
     return json{{"levels", levels}}.dump();
 }
 
-class AdminToolsNetTest : public testsupport::GameServerFixture {
+class AdminToolsNetTest : public testsupport::LevelListNetFixture {
 protected:
-    void SetUp() override {
-        GameServerFixture::SetUp();
-        savedPaths_ = eng::FileUtils::getInstance().getSearchPaths();
-        eng::FileUtils::getInstance().setSearchPaths({TESSALY_RES_DIR});
-        app_.emplace();
-        for (const char* sheet : {"res/v2.plist", "res/gallery.plist"})
-            ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet));
+    void signInPlayer() override {
         signIn("tok", 1);
         nimbo::BuildConfig::shared().adminToken = "admin-secret";
-        LevelManager::unload();
-        DbHelper::close();
-        StateManager::getInstance().loadLocalUserData();
-        LevelOpener::install([this](LevelData* level) { opened.push_back(level->id); });
-        scene_ = eng::Scene::create();
-        app_->runScene(scene_.get());
-        app_->tick();
     }
     void TearDown() override {
         finishRequests();
         app_->advance(1.0);
-        LevelOpener::install(nullptr);
-        SceneStack::clear();
-        scene_ = nullptr;
-        app_.reset();
-        LevelManager::unload();
-        DbHelper::close();
-        eng::FileUtils::getInstance().setSearchPaths(savedPaths_);
-        GameServerFixture::TearDown();
-        StateManager::getInstance().loadLocalUserData();
-    }
-    void reply(const std::string& method, const std::string& path, int status, const std::string& body) {
-        server.on(method, path,
-                  [status, body](const RecordedRequest&) { return LoopbackReply::json(status, body); });
-    }
-    void settle() {
-        finishRequests();
-        app_->advance(0.1);
-        finishRequests();
+        LevelListNetFixture::TearDown();
     }
     LevelDataSource* loaded(LevelDataSourceType type, const std::string& path,
                             std::initializer_list<int> ids) {
@@ -133,13 +103,6 @@ protected:
                 found.push_back(request);
         return found;
     }
-
-    eng::AutoreleasePool pool_;
-    testsupport::RecordingHost host_;
-    std::optional<eng::HeadlessApp> app_;
-    eng::RefPtr<eng::Scene> scene_;
-    std::vector<std::string> savedPaths_;
-    std::vector<int> opened;
 };
 
 TEST_F(AdminToolsNetTest, AReportedLevelIsAcceptedOrIgnoredAndAFailureKeepsTheTools) {

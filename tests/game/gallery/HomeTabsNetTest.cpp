@@ -30,7 +30,7 @@
 #include "game/ui/SubTabView.h"
 #include "game/ui/TextButton.h"
 #include "game/ui/Toast.h"
-#include "tests/support/GameServerFixture.h"
+#include "tests/support/LevelListNetFixture.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/ShellSceneFixture.h"
 
@@ -71,62 +71,9 @@ std::string people(std::initializer_list<int> ids) {
     return json{{"users", users}}.dump();
 }
 
-class HomeTabsNetTest : public testsupport::GameServerFixture {
+class HomeTabsNetTest : public testsupport::LevelListNetFixture {
 protected:
-    void SetUp() override {
-        GameServerFixture::SetUp();
-        savedPaths_ = eng::FileUtils::getInstance().getSearchPaths();
-        eng::FileUtils::getInstance().setSearchPaths({TESSALY_RES_DIR});
-        app_.emplace();
-        for (const char* sheet : {"res/v2.plist", "res/gallery.plist"})
-            ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet));
-        signIn("tok", 1, true);
-        LevelManager::unload();
-        FriendManager::unload();
-        MessageManager::unload();
-        DbHelper::close();
-        StateManager::getInstance().loadLocalUserData();
-        LevelOpener::install([this](LevelData* level) { opened.push_back(level->id); });
-        scene_ = eng::Scene::create();
-        app_->runScene(scene_.get());
-        app_->tick();
-    }
-    void TearDown() override {
-        finishRequests();
-        LevelOpener::install(nullptr);
-        SceneStack::clear();
-        scene_ = nullptr;
-        app_.reset();
-        LevelManager::unload();
-        FriendManager::unload();
-        MessageManager::unload();
-        DbHelper::close();
-        eng::FileUtils::getInstance().setSearchPaths(savedPaths_);
-        GameServerFixture::TearDown();
-        StateManager::getInstance().loadLocalUserData();
-    }
-    void reply(const std::string& method, const std::string& path, int status, const std::string& body) {
-        server.on(method, path,
-                  [status, body](const RecordedRequest&) { return LoopbackReply::json(status, body); });
-    }
-    // Requests answered and the frames after them run.
-    void settle() {
-        finishRequests();
-        app_->advance(0.1);
-        finishRequests();
-    }
-    template <typename T>
-    T* add(T* node) {
-        scene_->addChild(node);
-        return node;
-    }
-
-    eng::AutoreleasePool pool_;
-    testsupport::RecordingHost host_;
-    std::optional<eng::HeadlessApp> app_;
-    eng::RefPtr<eng::Scene> scene_;
-    std::vector<std::string> savedPaths_;
-    std::vector<int> opened;
+    void signInPlayer() override { signIn("tok", 1, true); }
 };
 
 TEST_F(HomeTabsNetTest, AGridLoadsShowsItsCardsAndOpensALevel) {
