@@ -214,6 +214,16 @@ void BasicShape::addLandingBurst(eng::Vec2 target) {
 
 // --- Geometry ----------------------------------------------------------------------------------------------
 
+bool BasicShape::isAtRestOnBoard() const {
+    if (!isVisible() || selected_ || inDrawer_ || !cellsLayer_->isVisible() || getScaleX() != 1.f ||
+        getScaleY() != 1.f || getRotation() != 0.f || getPosition() != boardPosition(location_))
+        return false;
+    for (const eng::Sprite* sprite : cellSprites_)
+        if (sprite && (!sprite->isVisible() || sprite->getDisplayedOpacity() != 255))
+            return false;
+    return true;
+}
+
 bool BasicShape::containsPoint(eng::Vec2 worldPoint) const {
     const eng::Vec2 local = convertToNodeSpace(worldPoint);
     for (IVec2 offset : offsets_) {

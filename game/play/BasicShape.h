@@ -68,6 +68,13 @@ public:
     // Moves the piece onto `dest`, which becomes its location, with a click and a small burst.
     void alignToGrid();
 
+    // Whether the piece lies still on the board this frame, as placed: shown, not held, not in the tray,
+    // at its location's position, unscaled and unturned, its cells shown at full opacity. Its opaque
+    // cells then hide whatever the board draws under them.
+    bool isAtRestOnBoard() const;
+    // Whether cell `index` shows an opaque frame in every frame of the picture's animation.
+    virtual bool isCellAlwaysOpaque(size_t index) const { return false; }
+
     // Whether a world point lies on one of the piece's cells.
     virtual bool containsPoint(eng::Vec2 worldPoint) const;
     // Whether the piece, at its location, covers this board cell.

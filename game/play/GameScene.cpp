@@ -202,6 +202,39 @@ void GameScene::createBoard() {
     addChild(drawer_.get(), kZBoard);
     if (outline)
         board_->addChild(outline, kZOutline);
+    outline_ = outline;
+}
+
+void GameScene::visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld, uint32_t parentFlags) {
+    if (isVisible())
+        updateCoveredCells();
+    BasicGame::visit(renderer, parentToWorld, parentFlags);
+}
+
+void GameScene::updateCoveredCells() {
+    if (!outline_)
+        return;
+    // The pieces share the outline's space only while their layer lies on the board as it was made.
+    restingNow_.clear();
+    if (leaveOutCovered_ && piecesLayer_->getParent() == outline_->getParent() && piecesLayer_->isVisible() &&
+        piecesLayer_->getNodeToParentTransform() == outline_->getNodeToParentTransform()) {
+        for (const auto& shape : allShapes_)
+            if (shape->getParent() == piecesLayer_.get() && shape->isAtRestOnBoard())
+                restingNow_.emplace_back(shape.get(), shape->getLocation());
+    }
+    if (restingNow_ == resting_)
+        return;
+    std::swap(resting_, restingNow_);
+    std::vector<IVec2> cells;
+    for (const auto& [shape, location] : resting_) {
+        const std::vector<IVec2>& offsets = shape->getOffsets();
+        for (size_t i = 0; i < offsets.size(); ++i)
+            if (shape->isCellAlwaysOpaque(i) && !level_->isEmptyAt(location + offsets[i]))
+                cells.push_back(location + offsets[i]);
+    }
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    outline_->setCoveredCells(cells);
 }
 
 void GameScene::createShapes() {

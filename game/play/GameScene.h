@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -21,6 +22,7 @@ namespace game {
 class GameOverLayer;
 class KeyboardPlay;
 class LevelData;
+class LevelOutline;
 class ShapeDrawer;
 
 // The play screen of one level: the picture's silhouette on the board, the shuffled pieces in the tray
@@ -107,6 +109,13 @@ public:
     // The puzzle played from the keyboard.
     KeyboardPlay* getKeyboard() const { return keyboard_.get(); }
 
+    // The board's outline (null for a level without cells).
+    LevelOutline* getOutline() const { return outline_.get(); }
+    // The board leaves out its cells under pieces at rest (see LevelOutline::setCoveredCells), checked as
+    // each frame is drawn; off, it draws them all, as a comparison drawing.
+    void setLeavesOutCoveredCells(bool leaveOut) { leaveOutCovered_ = leaveOut; }
+
+    void visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld, uint32_t parentFlags) override;
     void update(float dt) override;
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
@@ -126,6 +135,8 @@ private:
     void removeWizard();
     Shape* pickHintShape() const;
     void createBoard();
+    // Tells the outline which of its cells the resting pieces hide now.
+    void updateCoveredCells();
     void createShapes();
     void createMenu();
     // The pet's video offer, now and then while the video is ready.
@@ -149,6 +160,11 @@ private:
     eng::RefPtr<eng::Node> board_;
     eng::RefPtr<eng::Node> piecesLayer_;
     eng::RefPtr<ShapeDrawer> drawer_;
+    eng::RefPtr<LevelOutline> outline_;
+    bool leaveOutCovered_ = true;
+    // The pieces at rest when the outline's covered cells were last worked out, with their locations.
+    std::vector<std::pair<const Shape*, IVec2>> resting_;
+    std::vector<std::pair<const Shape*, IVec2>> restingNow_; // this frame's, kept to reuse its storage
     eng::RefPtr<eng::EventListenerKeyboard> keyListener_;
     bool isFirstClear_ = false;
     std::vector<eng::RefPtr<Shape>> allShapes_;

@@ -73,6 +73,13 @@ void LevelOutline::clearBackdropColor() {
     drawLevel(gridWidth_);
 }
 
+void LevelOutline::setCoveredCells(const std::vector<IVec2>& cells) {
+    if (style_ != kStyleBoard || cells == covered_)
+        return;
+    covered_ = cells;
+    drawLevel(gridWidth_);
+}
+
 void LevelOutline::draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToWorld, uint32_t flags) {
     if (style_ == kStyleBoard) {
         const eng::RenderTargetInfo& screen = renderer.screenTarget();
@@ -127,6 +134,8 @@ void LevelOutline::drawLevel(float gridWidth) {
     const eng::Color4F cellFill = argbf(style_ == kStyleBoard ? kBoardCellFill : kFittedCellFill);
     const eng::Color4F cellColor = hasBackdrop_ ? eng::Color4F(composeOver(cellFill, backdrop_)) : cellFill;
     level_->visit([&](IVec2 cell) {
+        if (std::binary_search(covered_.begin(), covered_.end(), cell))
+            return;
         const eng::Vec2 c = centre(cell);
         drawSolidRect({c.x - h, c.y - h}, {c.x + h, c.y + h}, cellColor);
     });

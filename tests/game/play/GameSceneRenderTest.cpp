@@ -10,6 +10,7 @@
 #include "game/model/Palette.h"
 #include "game/play/Shape.h"
 #include "game/play/ShapeDrawer.h"
+#include "game/ui/LevelOutline.h"
 #include "tests/support/OffscreenGL.h"
 #include "tests/support/PuzzleLevels.h"
 
@@ -17,6 +18,34 @@
 
 using namespace game;
 using testsupport::OffscreenGL;
+
+namespace {
+
+// Drags a piece from where it lies to `cell` (its lower-left corner's) with the pointer, as a player
+// would, and lets it settle.
+void dragTo(eng::HeadlessApp& app, Shape* shape, IVec2 cell) {
+    const BlockData& first = shape->getData()->blocks.front();
+    const eng::Vec2 grab =
+        shape->convertToWorldSpace({(first.x + 0.5f) * kGridWidth, (first.y + 0.5f) * kGridWidth});
+    app.touchDown(grab);
+    app.advance(0.15); // lifted, at full scale
+    const eng::Vec2 delta = shape->boardPosition(cell) - shape->getWorldPosition();
+    app.touchMove(grab + delta);
+    app.tick();
+    app.touchUp(grab + delta);
+    app.advance(0.3);
+}
+
+size_t differingBytes(const eng::Image& a, const eng::Image& b) {
+    if (a.pixels().size() != b.pixels().size())
+        return std::max(a.pixels().size(), b.pixels().size());
+    size_t differing = 0;
+    for (size_t i = 0; i < a.pixels().size(); ++i)
+        differing += a.pixels()[i] != b.pixels()[i];
+    return differing;
+}
+
+} // namespace
 
 TEST(GameSceneRender, SolvedBoardShowsEachCellsPaletteColour) {
     // The scene runs headless; the frame is drawn once at the end on the offscreen GL backend.
@@ -48,18 +77,8 @@ TEST(GameSceneRender, SolvedBoardShowsEachCellsPaletteColour) {
     app.runScene(scene.get());
     app.tick();
     // Each piece dragged from the tray onto its place by the pointer, as a player would.
-    for (const auto& shape : scene->getAllShapes()) {
-        const BlockData& first = shape->getData()->blocks.front();
-        const eng::Vec2 grab =
-            shape->convertToWorldSpace({(first.x + 0.5f) * kGridWidth, (first.y + 0.5f) * kGridWidth});
-        app.touchDown(grab);
-        app.advance(0.15); // lifted, at full scale
-        const eng::Vec2 delta = shape->boardPosition(shape->getData()->offset) - shape->getWorldPosition();
-        app.touchMove(grab + delta);
-        app.tick();
-        app.touchUp(grab + delta);
-        app.advance(0.3);
-    }
+    for (const auto& shape : scene->getAllShapes())
+        dragTo(app, shape.get(), shape->getData()->offset);
     app.advance(1.5);
     ASSERT_TRUE(scene->isGameOver());
 
@@ -91,6 +110,84 @@ TEST(GameSceneRender, SolvedBoardShowsEachCellsPaletteColour) {
         ++probes;
     });
     EXPECT_EQ(probes, 24);
+
+    files.setSearchPaths(savedPaths);
+}
+
+// The board leaves out its cells under the pieces at rest on it: the same pixels as drawing them all, on
+// a board mid-solve, with one piece lifted, after the animation changed frames, and with a piece lying
+// off its own place.
+TEST(GameSceneRender, BoardLeftOutUnderRestingPiecesShowsTheSamePixels) {
+    eng::HeadlessApp app;
+    eng::Application* gl = OffscreenGL::open(750, 1334);
+    ASSERT_TRUE(gl);
+    auto& files = eng::FileUtils::getInstance();
+    const std::vector<std::string> savedPaths = files.getSearchPaths();
+    files.setSearchPaths({TESSALY_RES_DIR});
+    ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/v2.plist"));
+
+    // A 6 x 4 picture in three pieces, the last one animated (two frames), and a fourth piece of the
+    // same outline as the first, above it.
+    eng::RefPtr<LevelData> level(testsupport::makeLevel({testsupport::rectPiece(5, 6, 2, 4, 10),
+                                                         testsupport::rectPiece(7, 6, 2, 4, 13),
+                                                         {{9, 6, {5, 14}},
+                                                          {10, 6, {5, 14}},
+                                                          {9, 7, {14, 5}},
+                                                          {10, 7, {14, 5}},
+                                                          {9, 8, {2, 4}},
+                                                          {10, 8, {2, 4}},
+                                                          {9, 9, {4, 2}},
+                                                          {10, 9, {4, 2}}},
+                                                         testsupport::rectPiece(5, 10, 2, 4, 3)},
+                                                        0.5f));
+    eng::RefPtr<GameScene> scene(GameScene::create(level.get()));
+    ASSERT_TRUE(scene);
+    app.runScene(scene.get());
+    app.tick();
+    auto shapeAt = [&](int index) {
+        for (const auto& shape : scene->getAllShapes())
+            if (shape->getTag() == index)
+                return shape.get();
+        return static_cast<Shape*>(nullptr);
+    };
+    // Both drawings of the scene as it stands; the covered cells the first one left out.
+    auto compare = [&](const char* what, size_t coveredCells) {
+        const eng::Image leftOut = OffscreenGL::renderScreen(*gl, *scene, 750, 1334);
+        EXPECT_EQ(scene->getOutline()->getCoveredCells().size(), coveredCells) << what;
+        scene->setLeavesOutCoveredCells(false);
+        const eng::Image whole = OffscreenGL::renderScreen(*gl, *scene, 750, 1334);
+        EXPECT_TRUE(scene->getOutline()->getCoveredCells().empty()) << what;
+        scene->setLeavesOutCoveredCells(true);
+        ASSERT_EQ(leftOut.width(), 750) << what;
+        EXPECT_EQ(differingBytes(leftOut, whole), 0u) << what;
+        OffscreenGL::keepShot(leftOut, std::string("board-left-out-") + what);
+    };
+
+    dragTo(app, shapeAt(0), shapeAt(0)->getData()->offset);
+    dragTo(app, shapeAt(2), shapeAt(2)->getData()->offset);
+    // The fourth piece on the second one's place: off its own, still at rest on picture cells.
+    dragTo(app, shapeAt(3), shapeAt(1)->getData()->offset);
+    ASSERT_FALSE(scene->isGameOver());
+    compare("mid-solve", 24);
+
+    const int frame = scene->getAnimationFrame();
+    app.advance(0.5);
+    ASSERT_NE(scene->getAnimationFrame(), frame);
+    compare("next animation frame", 24);
+
+    // Picked up from the board: lifted and held, its cells drawn again under it.
+    const eng::Vec2 grab = shapeAt(0)->convertToWorldSpace({0.5f * kGridWidth, 0.5f * kGridWidth});
+    app.touchDown(grab);
+    app.advance(0.05); // on its way up
+    compare("lifting", 16);
+    app.advance(0.15);
+    ASSERT_TRUE(shapeAt(0)->isSelected());
+    compare("lifted", 16);
+    app.touchUp(grab + eng::Vec2(0.f, 3.f));
+    app.advance(0.05); // let go: snapping back, not yet at rest
+    compare("snapping back", 16);
+    app.advance(0.3);
+    compare("back at rest", 24);
 
     files.setSearchPaths(savedPaths);
 }
