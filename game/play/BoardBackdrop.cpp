@@ -112,8 +112,8 @@ float BoardBackdrop::cellsBottom(const eng::AffineTransform& t) const {
     return std::min(y0, y1);
 }
 
-void BoardBackdrop::draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToWorld, uint32_t flags) {
-    eng::AffineTransform toParent;
+bool BoardBackdrop::syncOutline() {
+    eng::AffineTransform& toParent = outlineToParent_;
     const bool hole = outlineShowing(toParent) && cellsBottom(toParent) >= trayHeight_;
     // The cells are opaque only where the backdrop is what lies under them.
     if (outline_) {
@@ -122,6 +122,12 @@ void BoardBackdrop::draw(eng::Renderer& renderer, const eng::AffineTransform& no
         else
             outline_->clearBackdropColor();
     }
+    return hole;
+}
+
+void BoardBackdrop::draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToWorld, uint32_t flags) {
+    const bool hole = syncOutline();
+    const eng::AffineTransform& toParent = outlineToParent_;
     if (!built_ || hole != builtWithHole_ || (hole && !(toParent == builtFor_))) {
         clear();
         const eng::Color4F color(color_);

@@ -33,6 +33,7 @@
 #include "game/ui/WaitingDialog.h"
 
 #include "engine/nodes/LayerColor.h"
+#include "engine/render/Renderer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/CompositeActions.h"
 #include "engine/scene/Director.h"
@@ -192,8 +193,9 @@ void GameScene::createBoard() {
     const eng::Size screen = screenSize();
     LevelOutline* outline = LevelOutline::create(level_.get(), LevelOutline::kStyleBoard, {});
     // Drawn around the board's cells and above the tray's panel, which cover the rest.
-    addChild(BoardBackdrop::create(eng::Color4B::fromArgb(kBackgroundColor), screen,
-                                   BasicShapeDrawer::getTrayHeight(), outline));
+    backdrop_ = BoardBackdrop::create(eng::Color4B::fromArgb(kBackgroundColor), screen,
+                                      BasicShapeDrawer::getTrayHeight(), outline);
+    addChild(backdrop_.get());
     board_ = eng::Node::create();
     addChild(board_.get(), kZBoard);
     piecesLayer_ = eng::Node::create();
@@ -206,9 +208,40 @@ void GameScene::createBoard() {
 }
 
 void GameScene::visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld, uint32_t parentFlags) {
-    if (isVisible())
-        updateCoveredCells();
+    if (!isVisible())
+        return;
+    updateCoveredCells();
+    // Once the results' colour covers all that the frame shows, what lies under it is left out.
+    hiddenUnderResults_.clear();
+    if (leaveOutCovered_ && resultsCoverFrame(renderer, parentToWorld)) {
+        for (const auto& child : getChildren())
+            if (child->isVisible() && child->getLocalZOrder() < gameOverLayer_->getLocalZOrder()) {
+                child->setVisible(false);
+                hiddenUnderResults_.push_back(child.get());
+            }
+        // The board's cells keep the colour they were given over the backdrop.
+        if (backdrop_ && backdrop_->getParent() == this)
+            backdrop_->syncOutline();
+    }
     BasicGame::visit(renderer, parentToWorld, parentFlags);
+    for (eng::Node* node : hiddenUnderResults_)
+        node->setVisible(true);
+    hiddenUnderResults_.clear();
+}
+
+bool GameScene::resultsCoverFrame(const eng::Renderer& renderer, const eng::AffineTransform& parentToWorld) const {
+    const eng::Rect* shown = renderer.visibleWorld();
+    if (!shown || !gameOverLayer_ || gameOverLayer_->getParent() != this || !gameOverLayer_->coversScreen())
+        return false;
+    // The part of the world the frame shows, in the layer's space, lies inside its colour (the screen's
+    // rectangle at its origin). Moved or scaled, as by a transition, the scene's edges may show.
+    const eng::AffineTransform t = parentToWorld * getNodeToParentTransform() * gameOverLayer_->getNodeToParentTransform();
+    if (t.b != 0.f || t.c != 0.f || !(t.a > 0.f) || !(t.d > 0.f))
+        return false;
+    const eng::Size size = gameOverLayer_->getCoveredSize();
+    const float x0 = (shown->minX() - t.tx) / t.a, x1 = (shown->maxX() - t.tx) / t.a;
+    const float y0 = (shown->minY() - t.ty) / t.d, y1 = (shown->maxY() - t.ty) / t.d;
+    return x0 >= 0.f && y0 >= 0.f && x1 <= size.width && y1 <= size.height;
 }
 
 void GameScene::updateCoveredCells() {

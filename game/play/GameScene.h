@@ -19,6 +19,7 @@ class Touch;
 
 namespace game {
 
+class BoardBackdrop;
 class GameOverLayer;
 class KeyboardPlay;
 class LevelData;
@@ -111,9 +112,10 @@ public:
 
     // The board's outline (null for a level without cells).
     LevelOutline* getOutline() const { return outline_.get(); }
-    // The board leaves out its cells under pieces at rest (see LevelOutline::setCoveredCells), checked as
-    // each frame is drawn; off, it draws them all, as a comparison drawing.
-    void setLeavesOutCoveredCells(bool leaveOut) { leaveOutCovered_ = leaveOut; }
+    // The board leaves out its cells under pieces at rest (see LevelOutline::setCoveredCells), and the
+    // scene what lies under the results once their colour covers the frame, checked as each frame is
+    // drawn; off, everything is drawn, as a comparison drawing.
+    void setLeavesOutCovered(bool leaveOut) { leaveOutCovered_ = leaveOut; }
 
     void visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld, uint32_t parentFlags) override;
     void update(float dt) override;
@@ -135,6 +137,8 @@ private:
     void removeWizard();
     Shape* pickHintShape() const;
     void createBoard();
+    // Whether the results' opaque colour covers all that this frame shows of the scene.
+    bool resultsCoverFrame(const eng::Renderer& renderer, const eng::AffineTransform& parentToWorld) const;
     // Tells the outline which of its cells the resting pieces hide now.
     void updateCoveredCells();
     void createShapes();
@@ -161,6 +165,8 @@ private:
     eng::RefPtr<eng::Node> piecesLayer_;
     eng::RefPtr<ShapeDrawer> drawer_;
     eng::RefPtr<LevelOutline> outline_;
+    eng::RefPtr<BoardBackdrop> backdrop_;
+    std::vector<eng::Node*> hiddenUnderResults_; // during a visit only
     bool leaveOutCovered_ = true;
     // The pieces at rest when the outline's covered cells were last worked out, with their locations.
     std::vector<std::pair<const Shape*, IVec2>> resting_;

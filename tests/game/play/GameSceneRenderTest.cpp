@@ -9,6 +9,7 @@
 #include "game/library/LevelData.h"
 #include "game/model/Palette.h"
 #include "game/play/Shape.h"
+#include "game/play/GameOverLayer.h"
 #include "game/play/ShapeDrawer.h"
 #include "game/ui/LevelOutline.h"
 #include "tests/support/OffscreenGL.h"
@@ -154,10 +155,10 @@ TEST(GameSceneRender, BoardLeftOutUnderRestingPiecesShowsTheSamePixels) {
     auto compare = [&](const char* what, size_t coveredCells) {
         const eng::Image leftOut = OffscreenGL::renderScreen(*gl, *scene, 750, 1334);
         EXPECT_EQ(scene->getOutline()->getCoveredCells().size(), coveredCells) << what;
-        scene->setLeavesOutCoveredCells(false);
+        scene->setLeavesOutCovered(false);
         const eng::Image whole = OffscreenGL::renderScreen(*gl, *scene, 750, 1334);
         EXPECT_TRUE(scene->getOutline()->getCoveredCells().empty()) << what;
-        scene->setLeavesOutCoveredCells(true);
+        scene->setLeavesOutCovered(true);
         ASSERT_EQ(leftOut.width(), 750) << what;
         EXPECT_EQ(differingBytes(leftOut, whole), 0u) << what;
         OffscreenGL::keepShot(leftOut, std::string("board-left-out-") + what);
@@ -188,6 +189,62 @@ TEST(GameSceneRender, BoardLeftOutUnderRestingPiecesShowsTheSamePixels) {
     compare("snapping back", 16);
     app.advance(0.3);
     compare("back at rest", 24);
+
+    files.setSearchPaths(savedPaths);
+}
+
+// Once the results' colour has grown over the screen, the play screen under it is left out of the frame
+// and the colour is drawn without its mask: the same pixels as drawing everything, fewer pixels drawn.
+TEST(GameSceneRender, ResultsLeaveOutThePlayScreenTheyCover) {
+    eng::HeadlessApp app;
+    eng::Application* gl = OffscreenGL::open(750, 1334);
+    ASSERT_TRUE(gl);
+    auto& files = eng::FileUtils::getInstance();
+    const std::vector<std::string> savedPaths = files.getSearchPaths();
+    files.setSearchPaths({TESSALY_RES_DIR});
+    for (const char* sheet : {"res/v2.plist", "res/done.plist", "res/gallery.plist"})
+        ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet)) << sheet;
+
+    eng::RefPtr<LevelData> level(testsupport::makeLevel(
+        {testsupport::rectPiece(5, 6, 3, 4, 10), testsupport::rectPiece(8, 6, 3, 4, 13)}, 0.5f));
+    eng::RefPtr<GameScene> scene(GameScene::create(level.get()));
+    ASSERT_TRUE(scene);
+    app.runScene(scene.get());
+    app.tick();
+    scene->solveNow();
+    app.tick();
+    eng::RefPtr<GameOverLayer> results(scene->getGameOverLayer());
+    ASSERT_TRUE(results);
+
+    // The reference first (the mask kept, everything drawn), then the frame as the game draws it.
+    auto compare = [&](const char* what, bool covering) {
+        scene->setLeavesOutCovered(false);
+        results->setDropsGrownMask(false);
+        const eng::Image whole = OffscreenGL::renderScreen(*gl, *scene, 750, 1334);
+        gl->renderer().setPixelCountingEnabled(true);
+        OffscreenGL::render(*gl, *scene);
+        const eng::FrameStats wholeStats = gl->renderer().lastFrameStats();
+        scene->setLeavesOutCovered(true);
+        results->setDropsGrownMask(true);
+        const eng::Image drawn = OffscreenGL::renderScreen(*gl, *scene, 750, 1334);
+        OffscreenGL::render(*gl, *scene);
+        const eng::FrameStats drawnStats = gl->renderer().lastFrameStats();
+        gl->renderer().setPixelCountingEnabled(false);
+        EXPECT_EQ(results->coversScreen(), covering) << what;
+        ASSERT_EQ(drawn.width(), 750) << what;
+        EXPECT_EQ(differingBytes(whole, drawn), 0u) << what;
+        // The window shows the screen's lower left corner: the tray, under the colour.
+        if (covering)
+            EXPECT_LT(drawnStats.screensCovered, wholeStats.screensCovered - 0.9) << what;
+        else
+            EXPECT_EQ(drawnStats.screensCovered, wholeStats.screensCovered) << what;
+        OffscreenGL::keepShot(drawn, std::string("results-") + what);
+    };
+    compare("growing", false);
+    app.advance(0.3);
+    compare("grown, the picture zooming", true);
+    app.advance(3.0);
+    compare("menus shown", true);
 
     files.setSearchPaths(savedPaths);
 }
