@@ -6,6 +6,7 @@
 
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/ShaderProgram.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/IntervalActions.h"
 
@@ -221,6 +222,46 @@ bool BasicShape::isAtRestOnBoard() const {
     for (const eng::Sprite* sprite : cellSprites_)
         if (sprite && (!sprite->isVisible() || sprite->getDisplayedOpacity() != 255))
             return false;
+    return true;
+}
+
+bool BasicShape::appendOpaqueCells(const eng::AffineTransform& parentToWorld, std::vector<eng::Vertex>& quads,
+                                   eng::DrawState& state) const {
+    if (!isVisible())
+        return true;
+    if (selectionLayer_->isVisible() || getChildrenCount() != 2)
+        return false;
+    if (!cellsLayer_->isVisible())
+        return true;
+    const eng::ShaderProgram* plain = eng::ShaderProgram::builtin(eng::ShaderProgram::kTextured);
+    const std::vector<eng::RefPtr<eng::Node>>& cells = cellsLayer_->getChildren();
+    const eng::Sprite* first = nullptr;
+    for (const auto& child : cells) {
+        auto* sprite = dynamic_cast<const eng::Sprite*>(child.get());
+        if (!sprite || !sprite->isVisible() || sprite->getChildrenCount() != 0 || !sprite->getSpriteFrame() ||
+            !sprite->getSpriteFrame()->isOpaque() || sprite->getDisplayedOpacity() != 255 ||
+            sprite->getProgram() != plain || !(sprite->getBlendFunc() == eng::BlendFunc::alphaPremultiplied()) ||
+            (first && sprite->getTexture() != first->getTexture()))
+            return false;
+        first = first ? first : sprite;
+    }
+    if (!first)
+        return true;
+    const eng::DrawState mine{first->getTexture()->backendHandle(), const_cast<eng::ShaderProgram*>(plain),
+                              first->getProgramParam(), eng::BlendFunc::alphaPremultiplied(), true};
+    if (!quads.empty() && !(mine == state))
+        return false;
+    state = mine;
+    const eng::AffineTransform toWorld =
+        parentToWorld * getNodeToParentTransform() * cellsLayer_->getNodeToParentTransform();
+    const size_t start = quads.size();
+    quads.resize(start + cells.size() * 4);
+    eng::Vertex* out = quads.data() + start;
+    for (const auto& child : cells) {
+        const auto* sprite = static_cast<const eng::Sprite*>(child.get());
+        sprite->quadVertices(toWorld * sprite->getNodeToParentTransform(), out);
+        out += 4;
+    }
     return true;
 }
 

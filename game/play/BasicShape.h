@@ -3,6 +3,7 @@
 #include "game/model/IVec2.h"
 
 #include "engine/base/RefPtr.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 
 #include <vector>
@@ -74,6 +75,14 @@ public:
     bool isAtRestOnBoard() const;
     // Whether cell `index` shows an opaque frame in every frame of the picture's animation.
     virtual bool isCellAlwaysOpaque(size_t index) const { return false; }
+
+    // Appends the four corners of each cell, drawn as the piece's own visit would draw them, to `quads`,
+    // when all the piece shows is opaque cells of one state (no glow; every cell an opaque frame at full
+    // opacity through the plain program), which `state` then holds (a piece shown after others of another
+    // state does not fit the run). False, appending nothing, otherwise; true with nothing appended for a
+    // hidden piece.
+    bool appendOpaqueCells(const eng::AffineTransform& parentToWorld, std::vector<eng::Vertex>& quads,
+                           eng::DrawState& state) const;
 
     // Whether a world point lies on one of the piece's cells.
     virtual bool containsPoint(eng::Vec2 worldPoint) const;

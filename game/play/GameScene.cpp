@@ -21,6 +21,7 @@
 #include "game/play/HintWizardLayer.h"
 #include "game/play/KeyboardPlay.h"
 #include "game/play/NavUserWidget.h"
+#include "game/play/PiecesLayer.h"
 #include "game/play/PreviewWizardLayer.h"
 #include "game/play/RevealDialog.h"
 #include "game/play/Shape.h"
@@ -198,7 +199,7 @@ void GameScene::createBoard() {
     addChild(backdrop_.get());
     board_ = eng::Node::create();
     addChild(board_.get(), kZBoard);
-    piecesLayer_ = eng::Node::create();
+    piecesLayer_ = PiecesLayer::create();
     board_->addChild(piecesLayer_.get(), kZPieces);
     drawer_ = ShapeDrawer::create();
     addChild(drawer_.get(), kZBoard);
@@ -207,13 +208,18 @@ void GameScene::createBoard() {
     outline_ = outline;
 }
 
+void GameScene::setPlainDrawing(bool plain) {
+    plainDrawing_ = plain;
+    static_cast<PiecesLayer*>(piecesLayer_.get())->setDrawsRuns(!plain);
+}
+
 void GameScene::visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld, uint32_t parentFlags) {
     if (!isVisible())
         return;
     updateCoveredCells();
     // Once the results' colour covers all that the frame shows, what lies under it is left out.
     hiddenUnderResults_.clear();
-    if (leaveOutCovered_ && resultsCoverFrame(renderer, parentToWorld)) {
+    if (!plainDrawing_ && resultsCoverFrame(renderer, parentToWorld)) {
         for (const auto& child : getChildren())
             if (child->isVisible() && child->getLocalZOrder() < gameOverLayer_->getLocalZOrder()) {
                 child->setVisible(false);
@@ -249,7 +255,7 @@ void GameScene::updateCoveredCells() {
         return;
     // The pieces share the outline's space only while their layer lies on the board as it was made.
     restingNow_.clear();
-    if (leaveOutCovered_ && piecesLayer_->getParent() == outline_->getParent() && piecesLayer_->isVisible() &&
+    if (!plainDrawing_ && piecesLayer_->getParent() == outline_->getParent() && piecesLayer_->isVisible() &&
         piecesLayer_->getNodeToParentTransform() == outline_->getNodeToParentTransform()) {
         for (const auto& shape : allShapes_)
             if (shape->getParent() == piecesLayer_.get() && shape->isAtRestOnBoard())

@@ -112,10 +112,11 @@ public:
 
     // The board's outline (null for a level without cells).
     LevelOutline* getOutline() const { return outline_.get(); }
-    // The board leaves out its cells under pieces at rest (see LevelOutline::setCoveredCells), and the
-    // scene what lies under the results once their colour covers the frame, checked as each frame is
-    // drawn; off, everything is drawn, as a comparison drawing.
-    void setLeavesOutCovered(bool leaveOut) { leaveOutCovered_ = leaveOut; }
+    // As each frame is drawn, the board leaves out its cells under pieces at rest (see
+    // LevelOutline::setCoveredCells), the scene leaves out what lies under the results once their colour
+    // covers the frame, and the placed pieces' cells go in runs (PiecesLayer). Plain, the scene draws as
+    // its nodes would one by one, everything included: a comparison drawing.
+    void setPlainDrawing(bool plain);
 
     void visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld, uint32_t parentFlags) override;
     void update(float dt) override;
@@ -167,7 +168,7 @@ private:
     eng::RefPtr<LevelOutline> outline_;
     eng::RefPtr<BoardBackdrop> backdrop_;
     std::vector<eng::Node*> hiddenUnderResults_; // during a visit only
-    bool leaveOutCovered_ = true;
+    bool plainDrawing_ = false;
     // The pieces at rest when the outline's covered cells were last worked out, with their locations.
     std::vector<std::pair<const Shape*, IVec2>> resting_;
     std::vector<std::pair<const Shape*, IVec2>> restingNow_; // this frame's, kept to reuse its storage

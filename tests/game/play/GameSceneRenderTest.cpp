@@ -115,9 +115,10 @@ TEST(GameSceneRender, SolvedBoardShowsEachCellsPaletteColour) {
     files.setSearchPaths(savedPaths);
 }
 
-// The board leaves out its cells under the pieces at rest on it: the same pixels as drawing them all, on
-// a board mid-solve, with one piece lifted, after the animation changed frames, and with a piece lying
-// off its own place.
+// The board leaves out its cells under the pieces at rest on it, and the placed pieces' cells go in runs:
+// the same pixels as the plain drawing, on a board mid-solve, after the animation changed frames, with a
+// piece lying off its own place, and with one piece lifting, held (its glow and landing hint shown) and
+// snapping back.
 TEST(GameSceneRender, BoardLeftOutUnderRestingPiecesShowsTheSamePixels) {
     eng::HeadlessApp app;
     eng::Application* gl = OffscreenGL::open(750, 1334);
@@ -127,8 +128,8 @@ TEST(GameSceneRender, BoardLeftOutUnderRestingPiecesShowsTheSamePixels) {
     files.setSearchPaths({TESSALY_RES_DIR});
     ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/v2.plist"));
 
-    // A 6 x 4 picture in three pieces, the last one animated (two frames), and a fourth piece of the
-    // same outline as the first, above it.
+    // A 6 x 4 picture in three pieces, the last one animated (two frames), and above it a fourth piece
+    // of the same outline as the first and a fifth.
     eng::RefPtr<LevelData> level(testsupport::makeLevel({testsupport::rectPiece(5, 6, 2, 4, 10),
                                                          testsupport::rectPiece(7, 6, 2, 4, 13),
                                                          {{9, 6, {5, 14}},
@@ -139,7 +140,8 @@ TEST(GameSceneRender, BoardLeftOutUnderRestingPiecesShowsTheSamePixels) {
                                                           {10, 8, {2, 4}},
                                                           {9, 9, {4, 2}},
                                                           {10, 9, {4, 2}}},
-                                                         testsupport::rectPiece(5, 10, 2, 4, 3)},
+                                                         testsupport::rectPiece(5, 10, 2, 4, 3),
+                                                         testsupport::rectPiece(7, 10, 2, 4, 6)},
                                                         0.5f));
     eng::RefPtr<GameScene> scene(GameScene::create(level.get()));
     ASSERT_TRUE(scene);
@@ -152,13 +154,36 @@ TEST(GameSceneRender, BoardLeftOutUnderRestingPiecesShowsTheSamePixels) {
         return static_cast<Shape*>(nullptr);
     };
     // Both drawings of the scene as it stands; the covered cells the first one left out.
-    auto compare = [&](const char* what, size_t coveredCells) {
+    // The statistics of a frame of the window's 256 x 256 pixels around the board's middle.
+    auto boardStats = [&] {
+        const eng::Vec2 middle = scene->getBoard()->convertToWorldSpace(IVec2(8, 8).toGL());
+        eng::Renderer& renderer = gl->renderer();
+        renderer.setPixelCountingEnabled(true);
+        renderer.beginFrame();
+        scene->visit(renderer, eng::AffineTransform::translation(128.f - middle.x, 128.f - middle.y),
+                     eng::Node::kFlagTransformDirty);
+        renderer.endFrame();
+        renderer.setPixelCountingEnabled(false);
+        return renderer.lastFrameStats();
+    };
+    auto compare = [&](const char* what, size_t coveredCells, bool held = false) {
         const eng::Image leftOut = OffscreenGL::renderScreen(*gl, *scene, 750, 1334);
         EXPECT_EQ(scene->getOutline()->getCoveredCells().size(), coveredCells) << what;
-        scene->setLeavesOutCovered(false);
+        const eng::FrameStats board = boardStats();
+        scene->setPlainDrawing(true);
         const eng::Image whole = OffscreenGL::renderScreen(*gl, *scene, 750, 1334);
         EXPECT_TRUE(scene->getOutline()->getCoveredCells().empty()) << what;
-        scene->setLeavesOutCovered(true);
+        const eng::FrameStats plainBoard = boardStats();
+        // Counted in screens of 750 x 1334 pixels: a 42-pixel cell is 0.0018 of one (the frame shows most
+        // of the board's cells, not all).
+        const double cell = kGridWidth * kGridWidth / (750.0 * 1334.0);
+        EXPECT_LT(board.screensCovered, plainBoard.screensCovered - cell * double(coveredCells) * 0.75) << what;
+        // While a piece is held, its landing hint blends just before the placed pieces (24 cells), which
+        // the plain drawing then blends too.
+        if (held) {
+            EXPECT_LT(board.screensBlended, plainBoard.screensBlended - 20 * cell) << what;
+        }
+        scene->setPlainDrawing(false);
         ASSERT_EQ(leftOut.width(), 750) << what;
         EXPECT_EQ(differingBytes(leftOut, whole), 0u) << what;
         OffscreenGL::keepShot(leftOut, std::string("board-left-out-") + what);
@@ -168,27 +193,28 @@ TEST(GameSceneRender, BoardLeftOutUnderRestingPiecesShowsTheSamePixels) {
     dragTo(app, shapeAt(2), shapeAt(2)->getData()->offset);
     // The fourth piece on the second one's place: off its own, still at rest on picture cells.
     dragTo(app, shapeAt(3), shapeAt(1)->getData()->offset);
+    dragTo(app, shapeAt(4), shapeAt(4)->getData()->offset);
     ASSERT_FALSE(scene->isGameOver());
-    compare("mid-solve", 24);
+    compare("mid-solve", 32);
 
     const int frame = scene->getAnimationFrame();
     app.advance(0.5);
     ASSERT_NE(scene->getAnimationFrame(), frame);
-    compare("next animation frame", 24);
+    compare("next animation frame", 32);
 
     // Picked up from the board: lifted and held, its cells drawn again under it.
     const eng::Vec2 grab = shapeAt(0)->convertToWorldSpace({0.5f * kGridWidth, 0.5f * kGridWidth});
     app.touchDown(grab);
     app.advance(0.05); // on its way up
-    compare("lifting", 16);
+    compare("lifting", 24);
     app.advance(0.15);
     ASSERT_TRUE(shapeAt(0)->isSelected());
-    compare("lifted", 16);
+    compare("lifted", 24, true);
     app.touchUp(grab + eng::Vec2(0.f, 3.f));
     app.advance(0.05); // let go: snapping back, not yet at rest
-    compare("snapping back", 16);
+    compare("snapping back", 24);
     app.advance(0.3);
-    compare("back at rest", 24);
+    compare("back at rest", 32);
 
     files.setSearchPaths(savedPaths);
 }
@@ -218,13 +244,13 @@ TEST(GameSceneRender, ResultsLeaveOutThePlayScreenTheyCover) {
 
     // The reference first (the mask kept, everything drawn), then the frame as the game draws it.
     auto compare = [&](const char* what, bool covering) {
-        scene->setLeavesOutCovered(false);
+        scene->setPlainDrawing(true);
         results->setDropsGrownMask(false);
         const eng::Image whole = OffscreenGL::renderScreen(*gl, *scene, 750, 1334);
         gl->renderer().setPixelCountingEnabled(true);
         OffscreenGL::render(*gl, *scene);
         const eng::FrameStats wholeStats = gl->renderer().lastFrameStats();
-        scene->setLeavesOutCovered(true);
+        scene->setPlainDrawing(false);
         results->setDropsGrownMask(true);
         const eng::Image drawn = OffscreenGL::renderScreen(*gl, *scene, 750, 1334);
         OffscreenGL::render(*gl, *scene);
