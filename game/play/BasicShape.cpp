@@ -41,6 +41,8 @@ void BasicShape::addCell(IVec2 offset, eng::Sprite* sprite) {
     if (sprite) {
         sprite->setPosition(cellCentre(offset));
         cellsLayer_->addChild(sprite);
+        if (cellCount_++ == 0)
+            firstCell_ = cellSprites_.size();
     }
     offsets_.push_back(offset);
     cellSprites_.push_back(sprite);
@@ -229,36 +231,37 @@ bool BasicShape::appendOpaqueCells(const eng::AffineTransform& parentToWorld, st
                                    eng::DrawState& state) const {
     if (!isVisible())
         return true;
-    if (selectionLayer_->isVisible() || getChildrenCount() != 2)
+    // The cell sprites are the cells layer's children, in the order they were added.
+    if (selectionLayer_->isVisible() || getChildrenCount() != 2 || cellsLayer_->getChildrenCount() != cellCount_)
         return false;
-    if (!cellsLayer_->isVisible())
+    if (!cellsLayer_->isVisible() || cellCount_ == 0)
         return true;
-    const eng::ShaderProgram* plain = eng::ShaderProgram::builtin(eng::ShaderProgram::kTextured);
-    const std::vector<eng::RefPtr<eng::Node>>& cells = cellsLayer_->getChildren();
-    const eng::Sprite* first = nullptr;
-    for (const auto& child : cells) {
-        auto* sprite = dynamic_cast<const eng::Sprite*>(child.get());
-        if (!sprite || !sprite->isVisible() || sprite->getChildrenCount() != 0 || !sprite->getSpriteFrame() ||
-            !sprite->getSpriteFrame()->isOpaque() || sprite->getDisplayedOpacity() != 255 ||
-            sprite->getProgram() != plain || !(sprite->getBlendFunc() == eng::BlendFunc::alphaPremultiplied()) ||
-            (first && sprite->getTexture() != first->getTexture()))
+    static const eng::ShaderProgram* const plain = eng::ShaderProgram::builtin(eng::ShaderProgram::kTextured);
+    const eng::Sprite* first = cellSprites_[firstCell_];
+    const eng::Texture* texture = first->getTexture();
+    const eng::Color4F param = first->getProgramParam();
+    for (const eng::Sprite* sprite : cellSprites_) {
+        if (!sprite)
+            continue;
+        const eng::SpriteFrame* frame = sprite->getSpriteFrame();
+        if (!sprite->isVisible() || !frame || !frame->isOpaque() || sprite->getDisplayedOpacity() != 255 ||
+            sprite->getProgram() != plain || sprite->getChildrenCount() != 0 || frame->texture() != texture ||
+            !(sprite->getBlendFunc() == eng::BlendFunc::alphaPremultiplied()) || !(sprite->getProgramParam() == param))
             return false;
-        first = first ? first : sprite;
     }
-    if (!first)
-        return true;
-    const eng::DrawState mine{first->getTexture()->backendHandle(), const_cast<eng::ShaderProgram*>(plain),
-                              first->getProgramParam(), eng::BlendFunc::alphaPremultiplied(), true};
+    const eng::DrawState mine{texture->backendHandle(), const_cast<eng::ShaderProgram*>(plain), param,
+                              eng::BlendFunc::alphaPremultiplied(), true};
     if (!quads.empty() && !(mine == state))
         return false;
     state = mine;
     const eng::AffineTransform toWorld =
         parentToWorld * getNodeToParentTransform() * cellsLayer_->getNodeToParentTransform();
     const size_t start = quads.size();
-    quads.resize(start + cells.size() * 4);
+    quads.resize(start + cellCount_ * 4);
     eng::Vertex* out = quads.data() + start;
-    for (const auto& child : cells) {
-        const auto* sprite = static_cast<const eng::Sprite*>(child.get());
+    for (const eng::Sprite* sprite : cellSprites_) {
+        if (!sprite)
+            continue;
         sprite->quadVertices(toWorld * sprite->getNodeToParentTransform(), out);
         out += 4;
     }

@@ -5,6 +5,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/nodes/DrawNode.h"
 
+#include <utility>
 #include <vector>
 
 namespace game {
@@ -66,6 +67,15 @@ private:
     bool hasBackdrop_ = false;
     eng::Color4B backdrop_;
     std::vector<IVec2> covered_;
+    // The outline's bars and shadows for the origin and scale they were worked out for (the covered
+    // cells and the grid lines do not change them).
+    OutlineRects rects_;
+    bool rectsKnown_ = false;
+    eng::Vec2 rectsOrigin_;
+    float rectsScale_ = 0.f;
+    // The board's grid lines for the line width they were worked out for.
+    std::vector<std::pair<eng::Vec2, eng::Vec2>> gridLines_; // lower left and upper right corners
+    float gridLinesWidth_ = 0.f;
 };
 
 } // namespace game
