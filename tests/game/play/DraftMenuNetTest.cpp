@@ -4,7 +4,9 @@
 #include "game/base/StringTable.h"
 #include "game/editor/UploadDialog.h"
 #include "game/library/LevelData.h"
+#include "game/library/LevelDataSource.h"
 #include "game/library/LevelManager.h"
+#include "game/library/StateManager.h"
 #include "game/online/AccountManager.h"
 #include "game/play/GameOverLayer.h"
 #include "game/play/GameScene.h"
@@ -48,16 +50,20 @@ protected:
         scene_ = nullptr;
         PlayNetFixture::TearDown();
     }
-    // A trial play of an editor level, solved, its result screen shown.
-    void solveDraft() {
+    // A trial play of an editor level (re-edited from the published level `publishedId`, when not 0),
+    // solved after `seconds` of play, its result screen shown.
+    void solveDraft(int publishedId = 0, double seconds = 0) {
         level_ = testsupport::makeLevel({testsupport::rectPiece(6, 8, 2, 2, 10), testsupport::rectPiece(8, 8, 1, 2, 4),
                                          testsupport::rectPiece(9, 8, 1, 2, 5)});
+        level_->id = publishedId;
         level_->isTestPlay = true;
         level_->source = LevelManager::getInstance().getMyLevels();
         scene_ = GameScene::create(level_.get());
         ASSERT_TRUE(scene_);
         app_.runScene(scene_.get());
         app_.tick();
+        if (seconds > 0)
+            app_.advance(seconds);
         scene_->solveNow();
         app_.advance(0.5);
         ASSERT_TRUE(scene_->getGameOverLayer());
@@ -136,4 +142,18 @@ TEST_F(DraftMenuNetTest, TheDisclaimerLinkOpensTheTermsAndCloseGoesBack) {
     tap(tagged(GameOverLayer::kTagDraftClose));
     app_.advance(1.0);
     EXPECT_NE(app_.runningScene(), scene_.get());
+}
+
+TEST_F(DraftMenuNetTest, ATrialOfARepublishedLevelIsNotAFinishOfThePublishedOne) {
+    // The published level 100077 was finished in 40 s; the player edits it again and tries it in 5 s.
+    StateManager::getInstance().setFinishTime(100077, 40);
+    LevelDataSource* mine = LevelManager::getInstance().getMyLevels();
+    const int finishedBefore = mine->getFinishCount();
+    solveDraft(100077, 5.0);
+    finishRequests();
+    ASSERT_TRUE(scene_->getGameOverLayer()->getDraftMenu());
+    EXPECT_EQ(StateManager::getInstance().getFinishTime(100077), 40.f) << "no new best time";
+    EXPECT_EQ(sent("POST", "/api/levels/100077/finished"), 0u) << "no time posted";
+    EXPECT_EQ(mine->getFinishCount(), finishedBefore);
+    EXPECT_FALSE(mine->hasNewFinished());
 }
