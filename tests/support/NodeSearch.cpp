@@ -6,7 +6,8 @@
 namespace testsupport {
 
 game::KPQButton* findButton(eng::Node* root, const std::string& text) {
-    return findNode<game::KPQButton>(root, [&text](game::KPQButton* button) { return button->getText() == text; });
+    return findNode<game::KPQButton>(root,
+                                     [&text](game::KPQButton* button) { return button->getText() == text; });
 }
 
 bool showsText(const eng::Node* root, const std::string& text) {

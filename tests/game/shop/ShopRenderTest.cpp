@@ -69,16 +69,6 @@ protected:
         eng::Size size = node->getContentSize();
         return node->convertToWorldSpace({size.width * 0.5f, size.height * 0.5f});
     }
-    template <typename Match>
-    static int countIn(const eng::Image& frame, const eng::Node* node, Match match) {
-        eng::Vec2 low = node->convertToWorldSpace({0.f, 0.f});
-        eng::Vec2 high = node->convertToWorldSpace({node->getContentSize().width, node->getContentSize().height});
-        int count = 0;
-        for (int y = int(low.y); y < int(high.y); ++y)
-            for (int x = int(low.x); x < int(high.x); ++x)
-                count += match(OffscreenGL::pixelAt(frame, x, y));
-        return count;
-    }
     static bool isWhitish(eng::Color4B c) { return c.r > 235 && c.g > 235 && c.b > 235; }
 
     eng::Application* gl_ = nullptr;
@@ -99,12 +89,12 @@ TEST_F(ShopRender, TheShopShowsItsBalanceAndTheGreenFreeButton) {
     eng::Image shown = shoot("shop");
     KPQButton* free = shop->getFreeButton();
     EXPECT_TRUE(testsupport::nearColor(at(shown, worldOf(free, {30.f, 60.f})), kGreen, 12)) << "the Free button";
-    EXPECT_GT(countIn(shown, free, isWhitish), 300) << "its white text and video mark";
+    EXPECT_GT(OffscreenGL::countInBox(shown, *free, isWhitish), 300) << "its white text and video mark";
     CoinCounter* counter = shop->getCounter();
     EXPECT_TRUE(testsupport::nearColor(at(shown, worldOf(counter, {counter->getContentSize().width - 30.f, 20.f})),
                                        kCounterBlue, 16))
         << "the balance pill";
-    EXPECT_GT(countIn(shown, counter, isWhitish), 150) << "the balance in white";
+    EXPECT_GT(OffscreenGL::countInBox(shown, *counter, isWhitish), 150) << "the balance in white";
 }
 
 TEST_F(ShopRender, TheOutOfHintsOfferShowsThreeColouredButtons) {
@@ -152,7 +142,7 @@ TEST_F(ShopRender, TheCalendarMarksTodayInRedAndOffersTheDoubleClaim) {
     KPQButton* doubled = calendar->getDoubleButton();
     ASSERT_NE(doubled, nullptr);
     EXPECT_TRUE(testsupport::nearColor(at(shown, worldOf(doubled, {20.f, 59.f})), pink, 14)) << "the double claim";
-    EXPECT_GT(countIn(shown, doubled, isWhitish), 300) << "CLAIM in white";
+    EXPECT_GT(OffscreenGL::countInBox(shown, *doubled, isWhitish), 300) << "CLAIM in white";
 }
 
 TEST_F(ShopRender, TheDesktopVideoCardCoversTheWindow) {
@@ -180,9 +170,12 @@ TEST_F(ShopRender, TheHomeShowsTheCoinBadgeAndTheFloatingGiftBox) {
             box = entry;
     ASSERT_NE(box, nullptr);
     const eng::Color4B red{0xD8, 0x32, 0x3C, 0xFF};
-    EXPECT_GT(countIn(shown, box, [&](eng::Color4B c) { return testsupport::nearColor(c, red, 20); }), 500)
+    EXPECT_GT(OffscreenGL::countInBox(shown, *box,
+                                      [&](eng::Color4B c) { return testsupport::nearColor(c, red, 20); }),
+              500)
         << "the red gift box";
-    EXPECT_GT(countIn(shown, home->getCoinButton(), [](eng::Color4B c) { return c.r > 200 && c.g > 150 && c.b < 80; }),
+    EXPECT_GT(OffscreenGL::countInBox(shown, *home->getCoinButton(),
+                                      [](eng::Color4B c) { return c.r > 200 && c.g > 150 && c.b < 80; }),
               100)
         << "the badge's gold coin";
 }
@@ -206,5 +199,5 @@ TEST_F(ShopRender, TheHouseAdvertisementShowsItsPictureWithACloseMark) {
     eng::Image shown = shoot("house-ad");
     AdImageView* image = dialog->getImage();
     EXPECT_TRUE(testsupport::nearColor(at(shown, worldOf(image, {200.f, 150.f})), kGreen, 8)) << "the picture";
-    EXPECT_GT(countIn(shown, dialog->getCloseButton(), isWhitish), 60) << "the close mark's cross";
+    EXPECT_GT(OffscreenGL::countInBox(shown, *dialog->getCloseButton(), isWhitish), 60) << "the close mark's cross";
 }

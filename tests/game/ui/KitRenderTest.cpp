@@ -87,23 +87,12 @@ protected:
     }
     // Counts the pixels of a node's box within a few steps of `colour`.
     static int pixelsNear(const eng::Image& frame, const eng::Node* node, eng::Color4B colour) {
-        return countIn(frame, node,
-                       [colour](eng::Color4B c) { return testsupport::nearColor(c, colour, 8); });
+        return OffscreenGL::countInBox(
+            frame, *node, [colour](eng::Color4B c) { return testsupport::nearColor(c, colour, 8); });
     }
     // Counts the whitish pixels of a node's box: its white text.
     static int whitePixelsIn(const eng::Image& frame, const eng::Node* node) {
-        return countIn(frame, node, isWhitish);
-    }
-    template <typename Match>
-    static int countIn(const eng::Image& frame, const eng::Node* node, Match match) {
-        eng::Vec2 low = node->convertToWorldSpace({0.f, 0.f});
-        eng::Vec2 high =
-            node->convertToWorldSpace({node->getContentSize().width, node->getContentSize().height});
-        int count = 0;
-        for (int y = int(low.y); y < int(high.y); ++y)
-            for (int x = int(low.x); x < int(high.x); ++x)
-                count += match(OffscreenGL::pixelAt(frame, x, y));
-        return count;
+        return OffscreenGL::countInBox(frame, *node, isWhitish);
     }
     static eng::Vec2 worldCentre(const eng::Node* node) {
         eng::Size size = node->getContentSize();
