@@ -8,6 +8,7 @@
 #include "tests/support/GameServerFixture.h"
 #include "tests/support/NodeSearch.h"
 #include "tests/support/RecordingHost.h"
+#include "tests/support/ShellSceneFixture.h"
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/FileUtils.h"
@@ -58,8 +59,7 @@ protected:
     void press(ReportDialog* dialog, int tag) {
         eng::Node* button = dialog->getPanel()->getChildByTag(tag);
         ASSERT_NE(button, nullptr);
-        eng::Size size = button->getContentSize();
-        app_.tap(button->convertToWorldSpace({size.width * 0.5f, size.height * 0.5f}));
+        testsupport::tapNode(app_, button);
     }
     // Whether a label with this text is on the scene.
     bool shows(const std::string& text) const { return testsupport::showsText(scene_.get(), text); }
