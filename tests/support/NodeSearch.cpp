@@ -2,6 +2,7 @@
 
 #include "engine/nodes/Label.h"
 #include "game/ui/KPQButton.h"
+#include "game/ui/Toast.h"
 
 namespace testsupport {
 
@@ -19,6 +20,16 @@ bool showsText(const eng::Node* root, const std::string& text) {
         if (showsText(child.get(), text))
             return true;
     return false;
+}
+
+std::string toastText(eng::Node* scene) {
+    eng::Node* toast = scene ? scene->getChildByName(game::Toast::kName) : nullptr;
+    if (!toast)
+        return "";
+    for (const auto& child : toast->getChildren())
+        if (auto* label = dynamic_cast<eng::Label*>(child.get()))
+            return label->getString();
+    return "?";
 }
 
 } // namespace testsupport

@@ -2,7 +2,7 @@
 
 // Looking through a scene's tree for what a test checks or taps: the first node of a type (depth first,
 // the root included), one a condition picks, a dialog still showing, a button by its text, a label by
-// its text.
+// its text, the toast's text.
 #include "engine/scene/Node.h"
 
 #include <functional>
@@ -38,5 +38,8 @@ game::KPQButton* findButton(eng::Node* root, const std::string& text);
 
 // Whether a label at or below `root` shows exactly `text`.
 bool showsText(const eng::Node* root, const std::string& text);
+
+// The text of the toast showing on `scene`: empty when none shows, "?" for a toast without a label.
+std::string toastText(eng::Node* scene);
 
 } // namespace testsupport

@@ -3,6 +3,7 @@
 // server's checks refuse a level in words the player reads; a network failure keeps the draft.
 #include "tests/server/ServerProcess.h"
 #include "tests/support/GameStorageFixture.h"
+#include "tests/support/NodeSearch.h"
 #include "tests/support/RecordingHost.h"
 
 #include "game/base/BuildConfig.h"
@@ -106,15 +107,7 @@ protected:
         PetData::unload();
         DbHelper::close();
     }
-    std::string toastText() const {
-        eng::Node* toast = app_->runningScene()->getChildByName(Toast::kName);
-        if (!toast)
-            return "";
-        for (const auto& child : toast->getChildren())
-            if (auto* label = dynamic_cast<eng::Label*>(child.get()))
-                return label->getString();
-        return "?";
-    }
+    std::string toastText() const { return testsupport::toastText(app_->runningScene()); }
     bool download(LevelDataSource* list) {
         std::optional<bool> ok;
         list->download([&](bool result) { ok = result; });
