@@ -1,8 +1,6 @@
 // The economy's screens drawn on the GL backend over the home screen's colour: the shop, the out-of-hints
 // offer, the reward animation and the desktop's video card show their faces where the nodes say. With
 // TESSALY_SHOT_DIR set, every checked screen is also written there as "economy-NAME.png" to look at.
-#include "engine/nodes/LayerColor.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
 #include "game/economy/CoinManager.h"
@@ -21,8 +19,7 @@
 #include "game/ui/KPQButton.h"
 #include "game/ui/RewardAnimation.h"
 #include "host/desktop/VideoCard.h"
-#include "tests/support/OffscreenGL.h"
-#include "tests/support/ShellSceneFixture.h"
+#include "tests/support/BackdropRenderFixture.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -33,46 +30,16 @@ using testsupport::OffscreenGL;
 
 namespace {
 
-constexpr int kWidth = 750;
-constexpr int kHeight = 1334;
-constexpr eng::Color4B kBackdrop{0xD5, 0xE1, 0xF3, 0xFF};
-
-class ShopRender : public testsupport::ShellSceneFixture {
+class ShopRender : public testsupport::BackdropRenderFixture {
 protected:
+    ShopRender() : BackdropRenderFixture("economy") {}
     void SetUp() override {
-        ShellSceneFixture::SetUp();
-        gl_ = OffscreenGL::open(kWidth, kHeight);
-        ASSERT_TRUE(gl_);
-        auto& frames = eng::SpriteFrameCache::getInstance();
-        ASSERT_TRUE(frames.addSpriteFramesWithFile("res/v2.plist"));
-        ASSERT_TRUE(frames.addSpriteFramesWithFile("res/shop.plist"));
-        screen_ = eng::Scene::create();
-        screen_->addChild(eng::LayerColor::create(kBackdrop, kWidth, kHeight));
-        app->runScene(screen_.get());
-        app->tick();
-    }
-    void TearDown() override {
-        screen_ = nullptr;
-        ShellSceneFixture::TearDown();
+        BackdropRenderFixture::SetUp();
+        ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/shop.plist"));
     }
 
-    eng::Image shoot(const std::string& name) {
-        eng::Image image = OffscreenGL::renderScreen(*gl_, *app->runningScene(), kWidth, kHeight);
-        OffscreenGL::keepShot(image, "economy-" + name);
-        return image;
-    }
-    static eng::Color4B at(const eng::Image& frame, eng::Vec2 point) {
-        return OffscreenGL::pixelAt(frame, int(point.x), int(point.y));
-    }
     static eng::Vec2 worldOf(const eng::Node* node, eng::Vec2 local) { return node->convertToWorldSpace(local); }
-    static eng::Vec2 worldCentre(const eng::Node* node) {
-        eng::Size size = node->getContentSize();
-        return node->convertToWorldSpace({size.width * 0.5f, size.height * 0.5f});
-    }
     static bool isWhitish(eng::Color4B c) { return c.r > 235 && c.g > 235 && c.b > 235; }
-
-    eng::Application* gl_ = nullptr;
-    eng::RefPtr<eng::Scene> screen_;
 };
 
 const eng::Color4B kGreen{0x4C, 0xD0, 0x6A, 0xFF};
