@@ -232,7 +232,8 @@ bool BasicShape::appendOpaqueCells(const eng::AffineTransform& parentToWorld, st
     if (!isVisible())
         return true;
     // The cell sprites are the cells layer's children, in the order they were added.
-    if (selectionLayer_->isVisible() || getChildrenCount() != 2 || cellsLayer_->getChildrenCount() != cellCount_)
+    if (selectionLayer_->isVisible() || getChildrenCount() != 2 ||
+        cellsLayer_->getChildrenCount() != cellCount_)
         return false;
     if (!cellsLayer_->isVisible() || cellCount_ == 0)
         return true;
@@ -246,7 +247,8 @@ bool BasicShape::appendOpaqueCells(const eng::AffineTransform& parentToWorld, st
         const eng::SpriteFrame* frame = sprite->getSpriteFrame();
         if (!sprite->isVisible() || !frame || !frame->isOpaque() || sprite->getDisplayedOpacity() != 255 ||
             sprite->getProgram() != plain || sprite->getChildrenCount() != 0 || frame->texture() != texture ||
-            !(sprite->getBlendFunc() == eng::BlendFunc::alphaPremultiplied()) || !(sprite->getProgramParam() == param))
+            !(sprite->getBlendFunc() == eng::BlendFunc::alphaPremultiplied()) ||
+            !(sprite->getProgramParam() == param))
             return false;
     }
     const eng::DrawState mine{texture->backendHandle(), const_cast<eng::ShaderProgram*>(plain), param,

@@ -157,8 +157,8 @@ private:
     eng::RefPtr<eng::Node> selectionLayer_;
     std::vector<IVec2> offsets_;
     std::vector<eng::Sprite*> cellSprites_; // children of cellsLayer_
-    size_t cellCount_ = 0;                 // of them not null
-    size_t firstCell_ = 0;                 // the first not null
+    size_t cellCount_ = 0;                  // of them not null
+    size_t firstCell_ = 0;                  // the first not null
     eng::RefPtr<eng::Node> destHint_;
     bool inDrawer_ = false;
     bool selected_ = false;

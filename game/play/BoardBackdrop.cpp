@@ -108,7 +108,8 @@ std::vector<eng::Rect> BoardBackdrop::computeRects(const eng::AffineTransform& t
 
 float BoardBackdrop::cellsBottom(const eng::AffineTransform& t) const {
     const eng::Rect bounds = outline_->getLevel()->getBounds().toGL();
-    const float y0 = t.apply({bounds.minX(), bounds.minY()}).y, y1 = t.apply({bounds.minX(), bounds.maxY()}).y;
+    const float y0 = t.apply({bounds.minX(), bounds.minY()}).y,
+                y1 = t.apply({bounds.minX(), bounds.maxY()}).y;
     return std::min(y0, y1);
 }
 
@@ -131,7 +132,8 @@ void BoardBackdrop::draw(eng::Renderer& renderer, const eng::AffineTransform& no
     if (!built_ || hole != builtWithHole_ || (hole && !(toParent == builtFor_))) {
         clear();
         const eng::Color4F color(color_);
-        for (const eng::Rect& r : computeRects(hole ? toParent : eng::AffineTransform{0.f, 0.f, 0.f, 0.f, 0.f, 0.f}))
+        for (const eng::Rect& r :
+             computeRects(hole ? toParent : eng::AffineTransform{0.f, 0.f, 0.f, 0.f, 0.f, 0.f}))
             drawSolidRect(r.origin, {r.maxX(), r.maxY()}, color);
         built_ = true;
         builtWithHole_ = hole;

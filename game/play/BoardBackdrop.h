@@ -16,7 +16,8 @@ namespace game {
 class BoardBackdrop : public eng::DrawNode {
 public:
     // `outline` is a node of the same parent's subtree; `trayHeight` the opaque panel at the bottom.
-    static BoardBackdrop* create(eng::Color4B color, eng::Size screen, float trayHeight, LevelOutline* outline);
+    static BoardBackdrop* create(eng::Color4B color, eng::Size screen, float trayHeight,
+                                 LevelOutline* outline);
 
     void draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToWorld, uint32_t flags) override;
     // Tells the outline whether its cells lie over this backdrop's colour (drawing does it; a scene that

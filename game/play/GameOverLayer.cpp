@@ -1,9 +1,9 @@
 #include "game/play/GameOverLayer.h"
 
+#include "game/base/BuildConfig.h"
 #include "game/base/Settings.h"
 #include "game/base/Sounds.h"
 #include "game/base/StringTable.h"
-#include "game/base/BuildConfig.h"
 #include "game/bridge/Nimbo.h"
 #include "game/editor/EditorEntry.h"
 #include "game/library/LevelData.h"
@@ -241,7 +241,8 @@ void GameOverLayer::visit(eng::Renderer& renderer, const eng::AffineTransform& p
 }
 
 bool GameOverLayer::coversScreen() const {
-    if (clip_ || !background_ || background_->getParent() != this || !isVisible() || !background_->isVisible())
+    if (clip_ || !background_ || background_->getParent() != this || !isVisible() ||
+        !background_->isVisible())
         return false;
     const auto* colour = static_cast<const eng::LayerColor*>(background_.get());
     return getDisplayedOpacity() == 255 && colour->getDisplayedOpacity() == 255 &&
@@ -547,7 +548,8 @@ void GameOverLayer::createDraftMenu() {
         button->setIcon(agreed_ ? "common/checkbox_on.png" : "common/checkbox_off.png");
         button->doLayout();
     });
-    link->setCallBack([](KPQButton*) { nimbo::openLink(nimbo::BuildConfig::shared().webSiteUrl + "terms-use.html"); });
+    link->setCallBack(
+        [](KPQButton*) { nimbo::openLink(nimbo::BuildConfig::shared().webSiteUrl + "terms-use.html"); });
     draftMenu_->addChild(box);
     draftMenu_->addChild(agree);
     draftMenu_->addChild(link);

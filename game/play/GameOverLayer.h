@@ -88,7 +88,8 @@ public:
     // Off, the growing mask keeps clipping the colour once grown (a comparison drawing).
     void setDropsGrownMask(bool drop) { dropsGrownMask_ = drop; }
 
-    void visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld, uint32_t parentFlags) override;
+    void visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld,
+               uint32_t parentFlags) override;
     void onEnter() override;
     void onExit() override;
 

@@ -34,8 +34,8 @@
 #include "game/ui/WaitingDialog.h"
 
 #include "engine/nodes/LayerColor.h"
-#include "engine/render/Renderer.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/CompositeActions.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
@@ -213,7 +213,8 @@ void GameScene::setPlainDrawing(bool plain) {
     static_cast<PiecesLayer*>(piecesLayer_.get())->setDrawsRuns(!plain);
 }
 
-void GameScene::visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld, uint32_t parentFlags) {
+void GameScene::visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld,
+                      uint32_t parentFlags) {
     if (!isVisible())
         return;
     updateCoveredCells();
@@ -235,13 +236,15 @@ void GameScene::visit(eng::Renderer& renderer, const eng::AffineTransform& paren
     hiddenUnderResults_.clear();
 }
 
-bool GameScene::resultsCoverFrame(const eng::Renderer& renderer, const eng::AffineTransform& parentToWorld) const {
+bool GameScene::resultsCoverFrame(const eng::Renderer& renderer,
+                                  const eng::AffineTransform& parentToWorld) const {
     const eng::Rect* shown = renderer.visibleWorld();
     if (!shown || !gameOverLayer_ || gameOverLayer_->getParent() != this || !gameOverLayer_->coversScreen())
         return false;
     // The part of the world the frame shows, in the layer's space, lies inside its colour (the screen's
     // rectangle at its origin). Moved or scaled, as by a transition, the scene's edges may show.
-    const eng::AffineTransform t = parentToWorld * getNodeToParentTransform() * gameOverLayer_->getNodeToParentTransform();
+    const eng::AffineTransform t =
+        parentToWorld * getNodeToParentTransform() * gameOverLayer_->getNodeToParentTransform();
     if (t.b != 0.f || t.c != 0.f || !(t.a > 0.f) || !(t.d > 0.f))
         return false;
     const eng::Size size = gameOverLayer_->getCoveredSize();

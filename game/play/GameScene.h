@@ -1,8 +1,8 @@
 #pragma once
 
 #include "game/play/BasicGame.h"
-#include "game/play/Shape.h"
 #include "game/play/PlayProgress.h"
+#include "game/play/Shape.h"
 
 #include "engine/base/RefPtr.h"
 
@@ -118,7 +118,8 @@ public:
     // its nodes would one by one, everything included: a comparison drawing.
     void setPlainDrawing(bool plain);
 
-    void visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld, uint32_t parentFlags) override;
+    void visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld,
+               uint32_t parentFlags) override;
     void update(float dt) override;
     void onEnter() override;
     void onEnterTransitionDidFinish() override;

@@ -14,7 +14,8 @@ PiecesLayer* PiecesLayer::create() {
     return layer;
 }
 
-void PiecesLayer::visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld, uint32_t parentFlags) {
+void PiecesLayer::visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld,
+                        uint32_t parentFlags) {
     if (!drawsRuns_) {
         Node::visit(renderer, parentToWorld, parentFlags);
         return;

@@ -17,7 +17,8 @@ public:
     static PiecesLayer* create();
 
     // Visits the children with this node's parent's flags: the layer itself is never moved in its board.
-    void visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld, uint32_t parentFlags) override;
+    void visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld,
+               uint32_t parentFlags) override;
 
     // Off, each child is visited as a plain node would visit it (a comparison drawing).
     void setDrawsRuns(bool runs) { drawsRuns_ = runs; }

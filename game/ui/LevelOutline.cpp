@@ -152,7 +152,9 @@ void LevelOutline::drawLevel(float gridWidth) {
             gridLines_.clear();
             gridLinesWidth_ = gridWidth;
             const float w = gridWidth / 2;
-            auto add = [&](float x0, float y0, float x1, float y1) { gridLines_.push_back({{x0, y0}, {x1, y1}}); };
+            auto add = [&](float x0, float y0, float x1, float y1) {
+                gridLines_.push_back({{x0, y0}, {x1, y1}});
+            };
             level_->visit([&](IVec2 cell) {
                 const eng::Vec2 c = centre(cell);
                 add(c.x - h - w, c.y - h - w, c.x - h + w, c.y + h + w);

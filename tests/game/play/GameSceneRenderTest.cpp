@@ -8,8 +8,8 @@
 #include "engine/testing/HeadlessApp.h"
 #include "game/library/LevelData.h"
 #include "game/model/Palette.h"
-#include "game/play/Shape.h"
 #include "game/play/GameOverLayer.h"
+#include "game/play/Shape.h"
 #include "game/play/ShapeDrawer.h"
 #include "game/ui/LevelOutline.h"
 #include "tests/support/OffscreenGL.h"
@@ -177,7 +177,8 @@ TEST(GameSceneRender, BoardLeftOutUnderRestingPiecesShowsTheSamePixels) {
         // Counted in screens of 750 x 1334 pixels: a 42-pixel cell is 0.0018 of one (the frame shows most
         // of the board's cells, not all).
         const double cell = kGridWidth * kGridWidth / (750.0 * 1334.0);
-        EXPECT_LT(board.screensCovered, plainBoard.screensCovered - cell * double(coveredCells) * 0.75) << what;
+        EXPECT_LT(board.screensCovered, plainBoard.screensCovered - cell * double(coveredCells) * 0.75)
+            << what;
         // While a piece is held, its landing hint blends just before the placed pieces (24 cells), which
         // the plain drawing then blends too.
         if (held) {
