@@ -9,7 +9,6 @@
 #include "game/ui/Fonts.h"
 #include "game/ui/HoledBackdrop.h"
 #include "game/ui/KPQButton.h"
-#include "game/ui/PanelSprite.h"
 
 #include "engine/nodes/Label.h"
 #include "engine/nodes/ParticleSystem.h"
@@ -53,8 +52,7 @@ bool MonthView::initWithPack(DailyPack* pack) {
     pack_ = pack;
     setContentSize(SIZE);
     setAnchorPoint({0.5f, 0.5f});
-    // The card's centre is wholly white: it draws without blending.
-    if (auto* panel = PanelSprite::createWithSpriteFrameName("daily/page_bg.png", eng::Rect(40, 40, 20, 20))) {
+    if (auto* panel = eng::Scale9Sprite::createWithSpriteFrameName("daily/page_bg.png", eng::Rect(40, 40, 20, 20))) {
         panel->setContentSize({kWidth - 40.f, kHeight});
         panel->setAnchorPoint({0.5f, 0.5f});
         panel->setPosition(kWidth / 2, kHeight / 2);

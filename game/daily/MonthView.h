@@ -11,13 +11,13 @@
 
 namespace eng {
 class Label;
+class Scale9Sprite;
 class Sprite;
 } // namespace eng
 
 namespace game {
 
 class DailyPack;
-class PanelSprite;
 class DayView;
 class KPQButton;
 class LevelData;
@@ -82,7 +82,7 @@ private:
     void showNewFinished();
 
     eng::RefPtr<DailyPack> pack_;
-    PanelSprite* panel_ = nullptr;
+    eng::Scale9Sprite* panel_ = nullptr;
     bool built_ = false;
     bool activated_ = false;
     bool building_ = false;
