@@ -128,6 +128,10 @@ std::optional<DesktopOptions> DesktopOptions::parse(const std::vector<std::strin
         error = "--record and --replay do not go together";
         return std::nullopt;
     }
+    if (options.drawBreakdown >= 0 && options.headless) {
+        error = "--draw-breakdown draws in a window (SDL_VIDEODRIVER=offscreen without a display)";
+        return std::nullopt;
+    }
     if (options.timedemo && (options.replay.empty() || options.headless)) {
         error = "--timedemo goes with --replay FILE in a window (SDL_VIDEODRIVER=offscreen without a display)";
         return std::nullopt;
