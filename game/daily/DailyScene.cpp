@@ -84,6 +84,8 @@ bool DailyScene::initWithPage(size_t page) {
     backdrop_ = HoledBackdrop::create(eng::Color4B::fromArgb(kBackgroundColor), screen);
     backdrop_->setCoversScreen(true);
     backdrop_->setHoleFinder([this](std::vector<eng::Rect>& holes) {
+        if (play_)
+            HoledBackdrop::addOpaqueSlices(play_->getBackground(), holes);
         if (!pages_ || !pages_->isVisible())
             return;
         const eng::AffineTransform toWorld = pages_->getNodeToWorldTransform();

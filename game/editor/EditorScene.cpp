@@ -192,6 +192,8 @@ bool EditorScene::init(LevelDataSource* source, LevelData* level, const EditorCa
                                    static_cast<EditorTools*>(scissorTools_.get())})
             if (tools)
                 tools->addPanelRect(holes);
+        if (nextButton_)
+            HoledBackdrop::addOpaqueSlices(nextButton_->getBackground(), holes);
         if (blocksNode_)
             for (const auto& child : blocksNode_->getChildren())
                 HoledBackdrop::addOpaqueSprite(dynamic_cast<const eng::Sprite*>(child.get()), holes);

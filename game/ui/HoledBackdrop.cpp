@@ -1,5 +1,6 @@
 #include "game/ui/HoledBackdrop.h"
 
+#include "engine/nodes/Scale9Sprite.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrame.h"
@@ -110,6 +111,35 @@ void HoledBackdrop::addOpaqueSprite(const eng::Sprite* sprite, std::vector<eng::
         return;
     const eng::Size size = sprite->getContentSize();
     addShowingRect(sprite, {0.f, 0.f, size.width, size.height}, holes);
+}
+
+void HoledBackdrop::addOpaqueSlices(const eng::Scale9Sprite* panel, std::vector<eng::Rect>& holes) {
+    const eng::SpriteFrame* frame = panel ? panel->getSpriteFrame() : nullptr;
+    if (!frame || frame->isRotated() || frame->opaqueRegion().size.width <= 0.f || panel->isFlippedX() ||
+        panel->isFlippedY())
+        return;
+    // The nine-slice's own cuts: columns and rows in frame pixels, then in points.
+    const eng::Size source = frame->rect().size, size = panel->getContentSize();
+    if (size.isEmpty() || source.isEmpty())
+        return;
+    eng::Rect centre = panel->getCapInsets();
+    if (centre.size.isEmpty() && centre.origin == eng::Vec2())
+        centre = eng::Rect(source.width / 3.f, source.height / 3.f, source.width / 3.f, source.height / 3.f);
+    const float sx[4] = {0.f, centre.minX(), centre.maxX(), source.width};
+    const float sy[4] = {0.f, centre.minY(), centre.maxY(), source.height};
+    const float left = sx[1], right = source.width - sx[2], top = sy[1], bottom = source.height - sy[2];
+    const float kx = left + right > size.width ? size.width / (left + right) : 1.f;
+    const float ky = top + bottom > size.height ? size.height / (top + bottom) : 1.f;
+    const float dx[4] = {0.f, left * kx, size.width - right * kx, size.width};
+    const float dy[4] = {0.f, top * ky, size.height - bottom * ky, size.height}; // from the top
+    const eng::Rect& stored = frame->rect();
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            if (sx[col + 1] > sx[col] && sy[row + 1] > sy[row] && dx[col + 1] > dx[col] && dy[row + 1] > dy[row] &&
+                frame->isOpaqueIn({stored.minX() + sx[col], stored.minY() + sy[row], sx[col + 1] - sx[col],
+                                   sy[row + 1] - sy[row]}))
+                addShowingRect(panel, {dx[col], size.height - dy[row + 1], dx[col + 1] - dx[col], dy[row + 1] - dy[row]},
+                               holes);
 }
 
 void HoledBackdrop::draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToWorld, uint32_t flags) {

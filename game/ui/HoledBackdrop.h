@@ -8,6 +8,7 @@
 
 namespace eng {
 class Node;
+class Scale9Sprite;
 class Sprite;
 } // namespace eng
 
@@ -42,6 +43,10 @@ public:
     static void addShowingRect(const eng::Node* node, const eng::Rect& local, std::vector<eng::Rect>& holes);
     // The same for a sprite whose frame is wholly opaque and untrimmed (it then draws every pixel of its box).
     static void addOpaqueSprite(const eng::Sprite* sprite, std::vector<eng::Rect>& holes);
+
+    // The same for each slice of a nine-slice that lies inside its frame's opaque region (the slices it
+    // draws without blending).
+    static void addOpaqueSlices(const eng::Scale9Sprite* panel, std::vector<eng::Rect>& holes);
 
     const std::vector<eng::Rect>& holes() const { return holes_; }
 
