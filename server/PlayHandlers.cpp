@@ -8,6 +8,7 @@
 #include "server/TextRules.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace server {
 namespace {
@@ -75,9 +76,11 @@ ApiResponse report(RequestContext& ctx) {
     ctx.db.query("INSERT INTO reports(level_id, user_id, created_at) VALUES(?, ?, ?) ON CONFLICT DO NOTHING",
                  {ref.contentId, ctx.userId, ctx.now});
     int64_t reporters = ctx.db.queryInt("SELECT COUNT(*) FROM reports WHERE level_id = ?", {ref.contentId});
-    if (reporters >= PlayHandlers::kReportsForReview)
+    if (reporters >= PlayHandlers::kReportsForReview) {
         ctx.db.query("UPDATE levels SET status = ? WHERE id = ? AND status = ?",
                      {int64_t(LevelStore::kUnderReview), ref.contentId, int64_t(LevelStore::kVisible)});
+        ctx.changesPublicRecords();
+    }
     return jsonReply(json::object());
 }
 
@@ -153,8 +156,20 @@ ApiResponse finished(RequestContext& ctx) {
     return jsonReply(average(ctx, ref.id));
 }
 
+// Kept for a while like the public lists: a finish shows in it within RecordCache::kLifetimeMs (the
+// finishing player gets the new average in the finish's own reply).
 ApiResponse averageTime(RequestContext& ctx) {
-    return jsonReply(average(ctx, requireLevel(ctx).id));
+    const std::string key = "avgTime/" + std::to_string(ctx.idParam("id"));
+    if (RecordCache::EntryPtr kept = ctx.keptEntry(key)) {
+        ApiResponse response;
+        response.body = kept->text;
+        return response;
+    }
+    ApiResponse response = jsonReply(average(ctx, requireLevel(ctx).id));
+    auto built = std::make_shared<RecordCache::Entry>();
+    built->text = response.body;
+    ctx.keep(key, built);
+    return response;
 }
 
 ApiResponse uploadFinishTimes(RequestContext& ctx) {

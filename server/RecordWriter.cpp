@@ -161,8 +161,8 @@ json RecordWriter::level(const DbRow& row, bool withData, int64_t shownId) {
     return record;
 }
 
-void RecordWriter::appendLevel(std::string& out, const DbRow& row, bool withData, int64_t shownId) {
-    // The members of level(), in the same (sorted) order.
+void RecordWriter::appendLevelHead(std::string& out, const DbRow& row, bool withData, int64_t shownId) {
+    // The members of level(), in the same (sorted) order, up to the value of "liked".
     out += '{';
     appendMember(out, "comments", row.getInt(7));
     if (withData) {
@@ -173,7 +173,12 @@ void RecordWriter::appendLevel(std::string& out, const DbRow& row, bool withData
         out += ',';
     }
     appendMember(out, "id", shownId ? shownId : row.getInt(0));
-    out += row.getInt(8) > 0 ? "\"liked\":true," : "\"liked\":false,";
+    out += "\"liked\":";
+}
+
+void RecordWriter::appendLevelTail(std::string& out, const DbRow& row) {
+    // The members after "liked"; the text starts with the comma after its value.
+    out += ',';
     appendMember(out, "likes", row.getInt(6));
     appendMember(out, "name", row.getText(1));
     appendMember(out, "shareCode", row.getText(2));
@@ -185,6 +190,38 @@ void RecordWriter::appendLevel(std::string& out, const DbRow& row, bool withData
         out += ',';
     }
     out.back() = '}';
+}
+
+void RecordWriter::appendLevel(std::string& out, const DbRow& row, bool withData, int64_t shownId) {
+    appendLevelHead(out, row, withData, shownId);
+    out += row.getInt(8) > 0 ? "true" : "false";
+    appendLevelTail(out, row);
+}
+
+RecordCache::Record RecordWriter::levelParts(const DbRow& row, bool withData, int64_t shownId) {
+    RecordCache::Record record;
+    record.likeKey = row.getInt(0);
+    appendLevelHead(record.head, row, withData, shownId);
+    appendLevelTail(record.tail, row);
+    return record;
+}
+
+std::unordered_set<int64_t> RecordWriter::likedAmong(const std::vector<int64_t>& levelIds) {
+    std::unordered_set<int64_t> liked;
+    if (viewerId_ == 0)
+        return liked;
+    constexpr size_t kBatch = 100;
+    for (size_t start = 0; start < levelIds.size(); start += kBatch) {
+        size_t end = std::min(levelIds.size(), start + kBatch);
+        DbParams params;
+        params.reserve(end - start + 1);
+        params.emplace_back(viewerId_);
+        params.insert(params.end(), levelIds.begin() + long(start), levelIds.begin() + long(end));
+        for (const DbRow& row :
+             db_.query("SELECT level_id FROM likes WHERE user_id = ? AND level_id " + inList(end - start), params))
+            liked.insert(row.getInt(0));
+    }
+    return liked;
 }
 
 std::string RecordWriter::levelText(const DbRow& row, int64_t shownId) {
