@@ -1,5 +1,7 @@
 #include "server/RecordWriter.h"
 
+#include "server/JsonText.h"
+
 #include <algorithm>
 
 namespace server {
@@ -28,26 +30,12 @@ json userRecord(const DbRow& row) {
             {"like_count", row.getInt(8)}};
 }
 
-// A JSON string as nlohmann::json writes it; plain ASCII text (the usual case) is copied as it is.
-void appendString(std::string& out, const std::string& text) {
-    bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-        auto b = static_cast<unsigned char>(c);
-        return b >= 0x20 && b < 0x7f && c != '"' && c != '\\';
-    });
-    if (plain) {
-        out += '"';
-        out += text;
-        out += '"';
-    } else {
-        out += json(text).dump(-1, ' ', false, json::error_handler_t::replace);
-    }
-}
 
 void appendMember(std::string& out, const char* key, const std::string& text) {
     out += '"';
     out += key;
     out += "\":";
-    appendString(out, text);
+    appendJsonString(out, text);
     out += ',';
 }
 
@@ -208,18 +196,17 @@ RecordCache::Record RecordWriter::levelParts(const DbRow& row, bool withData, in
 
 std::unordered_set<int64_t> RecordWriter::likedAmong(const std::vector<int64_t>& levelIds) {
     std::unordered_set<int64_t> liked;
-    if (viewerId_ == 0)
+    if (viewerId_ == 0 || levelIds.empty())
         return liked;
-    constexpr size_t kBatch = 100;
-    for (size_t start = 0; start < levelIds.size(); start += kBatch) {
-        size_t end = std::min(levelIds.size(), start + kBatch);
-        DbParams params;
-        params.reserve(end - start + 1);
-        params.emplace_back(viewerId_);
-        params.insert(params.end(), levelIds.begin() + long(start), levelIds.begin() + long(end));
-        for (const DbRow& row :
-             db_.query("SELECT level_id FROM likes WHERE user_id = ? AND level_id " + inList(end - start), params))
-            liked.insert(row.getInt(0));
+    // One range of the viewer's likes by level (an index of its own) holds all of them: the lists hold
+    // levels of a narrow id range (the newest ones), and one level is a range of one.
+    auto [low, high] = std::minmax_element(levelIds.begin(), levelIds.end());
+    std::unordered_set<int64_t> wanted(levelIds.begin(), levelIds.end());
+    for (const DbRow& row : db_.query("SELECT level_id FROM likes WHERE user_id = ? AND level_id BETWEEN ? AND ?",
+                                      {viewerId_, *low, *high})) {
+        int64_t id = row.getInt(0);
+        if (wanted.count(id))
+            liked.insert(id);
     }
     return liked;
 }

@@ -37,7 +37,7 @@ public:
     std::string levelsText(const DbRows& rows);
     // levelText() (withData) or a list's record, split around the viewer's "liked" value, for keeping.
     RecordCache::Record levelParts(const DbRow& row, bool withData, int64_t shownId = 0);
-    // The levels among `levelIds` the viewer likes, in one query per hundred (none for no viewer).
+    // The levels among `levelIds` the viewer likes, in one query (none for no viewer).
     std::unordered_set<int64_t> likedAmong(const std::vector<int64_t>& levelIds);
     // A user record's text, or empty when there is no such user.
     const std::string& userText(int64_t userId);
