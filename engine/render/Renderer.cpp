@@ -3,6 +3,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/render/NullRenderBackend.h"
+#include "engine/render/Occlusion.h"
 #include "engine/render/ShaderProgram.h"
 
 #include <cassert>
@@ -229,6 +230,13 @@ void Renderer::endFrame() {
     addCommand(RenderCommand::Type::kPopTarget);
     targetWorlds_.clear();
     skipClearUnderBackdrop();
+    if (opaqueUnblended_ && occlusion_ && screen_.viewportWidth > 0) {
+        // A pixel of margin: a cut quad still reaches one pixel under the quad that hides the rest.
+        const float pixel = screen_.world.size.width / float(screen_.viewportWidth);
+        lastOcclusion_ = hideOccludedQuads(list_, pixel);
+    } else {
+        lastOcclusion_ = {};
+    }
     FrameStats stats;
     execute(stats);
     inFrame_ = false;
@@ -266,7 +274,7 @@ void Renderer::flush() {
 void Renderer::execute(FrameStats& stats) {
     int keptTriangles = 0;
     for (const RenderCommand& command : list_.commands)
-        if (command.type == RenderCommand::Type::kDraw) {
+        if (command.type == RenderCommand::Type::kDraw && command.indexCount > 0) {
             ++stats.drawCalls;
             if (command.vertexBuffer)
                 keptTriangles += int(command.vertexCount / 3);

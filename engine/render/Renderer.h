@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/render/FrameStats.h"
+#include "engine/render/Occlusion.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderCommand.h"
 
@@ -118,6 +119,11 @@ public:
         if (targetDepth_ == 0)
             surfaceCovered_ = true;
     }
+    // On (the default) while opaque draws go unblended: before a frame runs, quads of the screen hidden
+    // under a later large opaque quad are left out or cut back (hideOccludedQuads).
+    void setOcclusionEnabled(bool enabled) { occlusion_ = enabled; }
+    // What the last frame's occlusion pass left out and cut.
+    const OcclusionResult& lastOcclusion() const { return lastOcclusion_; }
     const FrameStats& lastFrameStats() const { return lastStats_; }
 
     RenderBackend& backend() { return *backend_; }
@@ -145,6 +151,8 @@ private:
     Color4F clearColor_{0.f, 0.f, 0.f, 1.f};
     bool countPixels_ = false;
     bool opaqueUnblended_ = true;
+    bool occlusion_ = true;
+    OcclusionResult lastOcclusion_;
     bool surfaceCovered_ = false;
     std::vector<Rect> targetWorlds_;
     bool inFrame_ = false;
