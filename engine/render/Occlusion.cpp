@@ -18,12 +18,14 @@ struct Box {
 // whose corners a and d are opposite. False for anything else (a triangle fan, a turned quad).
 bool quadAt(const CommandList& list, const RenderCommand& draw, uint32_t q, const uint16_t*& index, Box& box) {
     index = list.indices.data() + draw.indexStart + q * 6;
+    const Vertex* v = list.vertices.data() + draw.vertexStart;
+    const Vertex &a = v[index[0]], &d = v[index[5]];
+    // Small ones first, the commonest: from the opposite corners, before the rest is checked.
+    if (std::abs((d.x - a.x) * (d.y - a.y)) < kOcclusionMinArea)
+        return false;
     if (index[3] != index[2] || index[4] != index[1] || index[0] == index[1])
         return false;
-    const Vertex* v = list.vertices.data() + draw.vertexStart;
-    const Vertex &a = v[index[0]], &b = v[index[1]], &c = v[index[2]], &d = v[index[5]];
-    if (a.x == d.x || a.y == d.y)
-        return false;
+    const Vertex &b = v[index[1]], &c = v[index[2]];
     // b shares a's x or a's y (not both), c the other; d the rest.
     const bool bSharesX = b.x == a.x && b.y == d.y && c.x == d.x && c.y == a.y;
     const bool bSharesY = b.y == a.y && b.x == d.x && c.y == d.y && c.x == a.x;
@@ -111,8 +113,8 @@ void walk(CommandList& list, size_t end, Visit visit) {
                 scissors.pop_back();
             break;
         case RenderCommand::Type::kDraw: {
-            const bool onScreen = depth == 1 && !mask && command.vertexBuffer == 0 && command.program &&
-                                  command.program->hasDefaultVertexShader();
+            const bool onScreen = command.hasLargeQuad && depth == 1 && !mask && command.vertexBuffer == 0 &&
+                                  command.program && command.program->hasDefaultVertexShader();
             if (onScreen)
                 visit(i, command, clips == 0, scissors.empty() ? nullptr : &scissors.back());
             break;

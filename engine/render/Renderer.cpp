@@ -420,6 +420,13 @@ void Renderer::addQuads(const DrawState& requested, const Vertex* vertices, int 
     if (quadCount <= 0)
         return;
     const bool large = requested.opaque && quadsArea(vertices, quadCount) >= kJoinArea;
+    // Whether a quad is large enough for the occlusion pass to look at (from two opposite corners: exact
+    // for an axis-aligned quad, which is all the pass takes).
+    bool anyLarge = false;
+    for (int q = 0; q < quadCount && !anyLarge; ++q) {
+        const Vertex &a = vertices[q * 4], &d = vertices[q * 4 + 3];
+        anyLarge = std::abs((d.x - a.x) * (d.y - a.y)) >= kOcclusionMinArea;
+    }
     DrawState state = effectiveState(requested, uint32_t(quadCount) * 4, large);
     quadsThisFrame_ += quadCount;
     while (quadCount > 0) {
@@ -438,6 +445,7 @@ void Renderer::addQuads(const DrawState& requested, const Vertex* vertices, int 
         list_.vertices.insert(list_.vertices.end(), vertices, vertices + size_t(n) * 4);
         last->vertexCount += uint32_t(n) * 4;
         last->indexCount += uint32_t(n) * 6;
+        last->hasLargeQuad = last->hasLargeQuad || anyLarge;
         vertices += size_t(n) * 4;
         quadCount -= n;
     }

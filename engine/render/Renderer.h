@@ -78,6 +78,9 @@ public:
     Vertex* addQuad(const DrawState& state);
     // Appends quads given as four vertices each (lower left, lower right, upper left, upper right).
     void addQuads(const DrawState& state, const Vertex* vertices, int quadCount);
+    // Says that the quad just added by addQuad covers at least kOcclusionMinArea square points, so the
+    // occlusion pass looks at its draw (addQuads finds out by itself).
+    void markLastQuadLarge() { list_.commands.back().hasLargeQuad = true; }
 
     // Stencil clipping. Between beginClip and endClipStencil the stencil shape is drawn (into the stencil
     // only); between endClipStencil and endClip the clipped content. Clips nest.
