@@ -73,9 +73,10 @@ TEST_F(ScreensOcclusionRender, ScreensDrawTheSamePixelsWithThePass) {
     const struct {
         const char* name;
         // Large opaque panels over earlier drawing: the pass must find something. (The gallery's cards
-        // show only the two levels given here, too few to say.)
+        // show only the two levels given here, too few to say; the calendar's backdrop leaves out its
+        // month cards itself.)
         bool hides;
-    } screens[] = {{"home", false},   {"gallery", false}, {"daily", true},    {"editor", true},
+    } screens[] = {{"home", false},   {"gallery", false}, {"daily", false},   {"editor", true},
                    {"shop", false},   {"checkin", false}, {"draft:2", false}};
     for (const auto& screen : screens) {
         std::string error;
