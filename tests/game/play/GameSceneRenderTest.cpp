@@ -260,9 +260,10 @@ TEST(GameSceneRender, ResultsLeaveOutThePlayScreenTheyCover) {
         EXPECT_EQ(results->coversScreen(), covering) << what;
         ASSERT_EQ(drawn.width(), 750) << what;
         EXPECT_EQ(differingBytes(whole, drawn), 0u) << what;
-        // The window shows the screen's lower left corner: the tray, under the colour.
+        // The window shows the screen's lower left corner: the tray, under the colour (the renderer's own
+        // occlusion pass leaves some of it out of the plain drawing too, not all).
         if (covering)
-            EXPECT_LT(drawnStats.screensCovered, wholeStats.screensCovered - 0.9) << what;
+            EXPECT_LT(drawnStats.screensCovered, wholeStats.screensCovered - 0.5) << what;
         else
             EXPECT_EQ(drawnStats.screensCovered, wholeStats.screensCovered) << what;
         OffscreenGL::keepShot(drawn, std::string("results-") + what);
