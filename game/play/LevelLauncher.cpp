@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kBuiltinPrefix = "builtin:";
 constexpr const char* kCellSheet = "res/v2.plist";
 // The result screen's and the play screen's other frames (some shared with the galleries and the shop; the
-// bricks that fly to the pet badge are in the dog's world sheet).
+// bricks that fly to the pet badge are in the dog's world sheet), each loaded when a sprite first needs it.
 constexpr const char* kPlaySheets[] = {"res/done.plist", "res/gallery.plist", "res/shop.plist", "res/pet2.plist"};
 
 // The packaged list stays loaded while its levels are played: each level's `source` points at it.
@@ -111,7 +111,7 @@ eng::Scene* LevelLauncher::createScene(LevelData* level) {
     if (!eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kCellSheet))
         eng::logWarning("WARNING: cannot load %s", kCellSheet);
     for (const char* sheet : kPlaySheets)
-        if (!eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet))
+        if (!eng::SpriteFrameCache::getInstance().addSpriteFramesOnDemand(sheet))
             eng::logWarning("WARNING: cannot load %s", sheet);
     // With no screen to go back to, leaving the puzzle ends the game.
     SceneStack::setHomeFactory([]() -> eng::Scene* {
