@@ -6,6 +6,8 @@
 
 #include "bench/ScreenRecording.h"
 
+#include "bench/DrawBreakdown.h"
+
 #include "engine/base/BackgroundWork.h"
 #include "engine/base/Clock.h"
 #include "engine/platform/FileUtils.h"
@@ -276,7 +278,7 @@ std::string screenRecordingNames() {
     return names;
 }
 
-int makeScreenRecording(const std::string& name, const std::string& path) {
+int makeScreenRecording(const std::string& name, const std::string& path, bool breakdown) {
     const Script* script = nullptr;
     for (const Script& candidate : scripts())
         if (name == candidate.name)
@@ -338,5 +340,7 @@ int makeScreenRecording(const std::string& name, const std::string& path) {
         return done(1);
     }
     std::printf("%s: %s (%s), %d frames\n", path.c_str(), name.c_str(), script->about, recorder.frame());
+    if (breakdown)
+        printDrawBreakdown(eng::Director::getInstance()->getRunningScene(), app.renderer(), stdout);
     return done(0);
 }

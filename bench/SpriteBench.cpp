@@ -375,6 +375,8 @@ int main(int argc, char** argv) {
         return makeSolveRecording(argv[2], argv[3]);
     if (argc == 4 && std::string(argv[1]) == "--make-screen-recording")
         return makeScreenRecording(argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "--draw-breakdown")
+        return makeScreenRecording(argv[2], argv[3], true);
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("sprite benchmark: %d x %d window, %d x %d sprites from one atlas, LP_NUM_THREADS=%s\n",
                 kWidth, kHeight, kSprite, kSprite, threads ? threads : "(all)");

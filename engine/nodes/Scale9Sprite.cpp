@@ -69,8 +69,14 @@ void Scale9Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld, 
     float dyFromTop[4] = {0.f, top * ky, size.height - bottom * ky, size.height};
 
     Color4B color = premultiplied(Color4F(getDisplayedColor(), getDisplayedOpacity() / 255.f));
+    // Slices inside the frame's opaque region draw without blending at full opacity. Slices never overlap,
+    // so the opaque ones go first, in a run of their own, and the see-through ones after them.
+    const bool mayBeOpaque = getDisplayedOpacity() == 255 && frame_->opaqueRegion().size.width > 0.f &&
+                             !frame_->isRotated();
+    const Rect& stored = frame_->rect();
     Vertex quads[9 * 4];
-    int count = 0;
+    bool opaque[9] = {};
+    int count = 0, opaqueCount = 0;
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             if (sx[col + 1] <= sx[col] || sy[row + 1] <= sy[row] || dx[col + 1] <= dx[col] ||
@@ -93,12 +99,30 @@ void Scale9Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld, 
                 v.x = p.x, v.y = p.y, v.color = color;
                 frame_->textureCoordinateAt(px[k], py[k], v.u, v.v);
             }
+            opaque[count] = mayBeOpaque &&
+                            frame_->isOpaqueIn(Rect(stored.minX() + sx[col], stored.minY() + sy[row],
+                                                    sx[col + 1] - sx[col], sy[row + 1] - sy[row]));
+            opaqueCount += opaque[count] ? 1 : 0;
             ++count;
         }
     }
-    renderer.addQuads(
-        {frame_->texture()->backendHandle(), ShaderProgram::builtin(ShaderProgram::kTextured), {}, blend_},
-        quads, count);
+    DrawState state{frame_->texture()->backendHandle(), ShaderProgram::builtin(ShaderProgram::kTextured), {},
+                    blend_};
+    if (opaqueCount == 0 || opaqueCount == count) {
+        state.opaque = opaqueCount > 0;
+        renderer.addQuads(state, quads, count);
+        return;
+    }
+    Vertex ordered[9 * 4];
+    int at = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < count; ++i)
+            if (opaque[i] == (pass == 0))
+                std::copy(quads + i * 4, quads + i * 4 + 4, ordered + 4 * at++);
+    state.opaque = true;
+    renderer.addQuads(state, ordered, opaqueCount);
+    state.opaque = false;
+    renderer.addQuads(state, ordered + 4 * opaqueCount, count - opaqueCount);
 }
 
 } // namespace eng

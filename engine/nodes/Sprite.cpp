@@ -82,7 +82,12 @@ void Sprite::setTexture(const std::string& filename) {
 void Sprite::setTextureRect(const Rect& rect, bool rotated) {
     if (!getTexture())
         return;
-    setSpriteFrame(SpriteFrame::create(getTexture(), rect, rotated));
+    RefPtr<SpriteFrame> previous = frame_;
+    SpriteFrame* frame = SpriteFrame::create(getTexture(), rect, rotated);
+    // A crop keeps what it holds of the picture's opaque region: inside it, it stays opaque.
+    if (frame && !rotated && previous && previous->opaqueRegion().size.width > 0.f)
+        frame->setOpaqueRegion(previous->opaqueRegion().intersection(rect));
+    setSpriteFrame(frame);
 }
 
 const Rect& Sprite::getTextureRect() const {

@@ -18,6 +18,21 @@ Renderer* currentRenderer = nullptr;
 constexpr uint32_t kMaxBatchVertices = 65535; // 16-bit indices
 // An opaque draw of at most this many vertices joins the blended batch right before it.
 constexpr uint32_t kJoinVertices = 64;
+// ... unless its quads cover at least this many square points: then it is cheaper drawn unblended.
+constexpr float kJoinArea = 4096.f;
+
+// The area the quads' boxes cover, in square points.
+float quadsArea(const Vertex* vertices, int quadCount) {
+    float area = 0.f;
+    for (int q = 0; q < quadCount; ++q, vertices += 4) {
+        const float minX = std::min({vertices[0].x, vertices[1].x, vertices[2].x, vertices[3].x});
+        const float maxX = std::max({vertices[0].x, vertices[1].x, vertices[2].x, vertices[3].x});
+        const float minY = std::min({vertices[0].y, vertices[1].y, vertices[2].y, vertices[3].y});
+        const float maxY = std::max({vertices[0].y, vertices[1].y, vertices[2].y, vertices[3].y});
+        area += (maxX - minX) * (maxY - minY);
+    }
+    return area;
+}
 
 // The area of triangle (a, b, c) inside `clip`, clipping the polygon edge by edge.
 double clippedTriangleArea(Vec2 a, Vec2 b, Vec2 c, const Rect& clip) {
@@ -276,7 +291,7 @@ void Renderer::addCommand(RenderCommand::Type type) {
     list_.commands.back().type = type;
 }
 
-DrawState Renderer::effectiveState(const DrawState& requested, uint32_t vertexCount) const {
+DrawState Renderer::effectiveState(const DrawState& requested, uint32_t vertexCount, bool large) const {
     // Inside an alpha-threshold clip, textured draws discard the pixels under the threshold.
     DrawState state = requested;
     if (opaqueUnblended_ && state.opaque && state.blend == BlendFunc::alphaPremultiplied()) {
@@ -285,7 +300,7 @@ DrawState Renderer::effectiveState(const DrawState& requested, uint32_t vertexCo
                                        last->texture == state.texture && last->program == state.program &&
                                        last->param == state.param && last->blend == state.blend;
         // Joining saves a draw call; a run as large as a few quads is cheaper drawn without blending.
-        if (!joinsBlendedBatch || vertexCount > kJoinVertices)
+        if (!joinsBlendedBatch || vertexCount > kJoinVertices || large)
             state.blend = BlendFunc::disabled();
     }
     if (stencilThreshold_ < 1.f && state.program && state.program->usesTexture()) {
@@ -396,7 +411,8 @@ Vertex* Renderer::addQuad(const DrawState& requested) {
 void Renderer::addQuads(const DrawState& requested, const Vertex* vertices, int quadCount) {
     if (quadCount <= 0)
         return;
-    DrawState state = effectiveState(requested, uint32_t(quadCount) * 4);
+    const bool large = requested.opaque && quadsArea(vertices, quadCount) >= kJoinArea;
+    DrawState state = effectiveState(requested, uint32_t(quadCount) * 4, large);
     quadsThisFrame_ += quadCount;
     while (quadCount > 0) {
         RenderCommand* last = batchFor(state, 4);

@@ -22,7 +22,7 @@ struct DrawState {
     BlendFunc blend;
     // Every pixel drawn is wholly opaque (alpha 1), so "over" blending gives the source itself: the
     // renderer draws it without blending, unless that would split the blended batch before it for a few
-    // quads (it then joins that batch, with the same pixels).
+    // small quads (it then joins that batch, with the same pixels).
     bool opaque = false;
 
     bool operator==(const DrawState&) const = default;
@@ -127,8 +127,9 @@ public:
 private:
     void addCommand(RenderCommand::Type type);
     // The state a draw really uses (the alpha-test program inside an alpha-threshold clip).
-    // An opaque draw of `vertexCount` vertices goes without blending unless it joins the blended batch before it.
-    DrawState effectiveState(const DrawState& requested, uint32_t vertexCount) const;
+    // An opaque draw of `vertexCount` vertices goes without blending unless it joins the blended batch before
+    // it; a `large` one (covering many pixels) never joins.
+    DrawState effectiveState(const DrawState& requested, uint32_t vertexCount, bool large = false) const;
     // Drops the frame's clear when its first draw, without blending, covers the whole surface.
     void skipClearUnderBackdrop();
     // The last draw command when it shares the state and has room for vertexCount more vertices,

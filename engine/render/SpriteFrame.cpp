@@ -27,6 +27,38 @@ SpriteFrame* SpriteFrame::create(Texture* texture) {
     return frame;
 }
 
+Rect SpriteFrame::storedRect() const {
+    return rotated_ ? Rect(rect_.origin, Size(rect_.size.height, rect_.size.width)) : rect_;
+}
+
+void SpriteFrame::setOpaque(bool opaque) {
+    opaque_ = opaque;
+    opaqueRegion_ = opaque ? storedRect() : Rect();
+}
+
+void SpriteFrame::setOpaqueRect(const Rect& inPicture) {
+    if (rotated_ || inPicture.size.width <= 0.f || inPicture.size.height <= 0.f)
+        return;
+    const Rect r(rect_.minX() + inPicture.minX(), rect_.minY() + inPicture.minY(), inPicture.size.width,
+                 inPicture.size.height);
+    const float x0 = r.minX() <= rect_.minX() ? rect_.minX() : r.minX() + 1.f;
+    const float y0 = r.minY() <= rect_.minY() ? rect_.minY() : r.minY() + 1.f;
+    const float x1 = r.maxX() >= rect_.maxX() ? rect_.maxX() : r.maxX() - 1.f;
+    const float y1 = r.maxY() >= rect_.maxY() ? rect_.maxY() : r.maxY() - 1.f;
+    setOpaqueRegion(x1 > x0 && y1 > y0 ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect());
+}
+
+void SpriteFrame::setOpaqueRegion(const Rect& inTexture) {
+    opaqueRegion_ = inTexture.size.width > 0.f && inTexture.size.height > 0.f ? inTexture : Rect();
+    opaque_ = isOpaqueIn(storedRect());
+}
+
+bool SpriteFrame::isOpaqueIn(const Rect& inTexture) const {
+    return opaqueRegion_.size.width > 0.f && inTexture.minX() >= opaqueRegion_.minX() &&
+           inTexture.maxX() <= opaqueRegion_.maxX() && inTexture.minY() >= opaqueRegion_.minY() &&
+           inTexture.maxY() <= opaqueRegion_.maxY();
+}
+
 Rect SpriteFrame::trimmedRectInBox() const {
     float x = (originalSize_.width - rect_.size.width) * 0.5f + offset_.x;
     float y = (originalSize_.height - rect_.size.height) * 0.5f + offset_.y;

@@ -29,7 +29,23 @@ public:
     // texture's pixels were checked when it was made), so a sprite
     // showing it at full opacity needs no blending.
     bool isOpaque() const { return opaque_; }
-    void setOpaque(bool opaque) { opaque_ = opaque; }
+    // Marks the whole picture opaque (its opaque region becomes its stored rectangle) or not (no region).
+    void setOpaque(bool opaque);
+
+    // Where in the texture (pixels, origin top left, as `rect`) any sample, nearest or linear, reads only
+    // wholly opaque pixels; zero size when nowhere. A quad whose texture coordinates stay inside it draws
+    // only opaque pixels.
+    const Rect& opaqueRegion() const { return opaqueRegion_; }
+    // The picture's rectangle of wholly opaque pixels, in picture pixels from its top left (the sheet's
+    // `opaqueRect`). The region is that rectangle drawn in by one pixel on each side inside the stored
+    // rectangle, where linear filtering would mix in a neighbour, and kept to the edge on a side of the
+    // stored rectangle, whose edge pixels the sheet repeats outwards. Unrotated frames only.
+    void setOpaqueRect(const Rect& inPicture);
+    // Sets the region directly (a frame cropped from another keeps the part of the other's region it
+    // holds); the frame is opaque when the region holds its whole stored rectangle.
+    void setOpaqueRegion(const Rect& inTexture);
+    // Whether a quad reading texture rectangle `inTexture` (pixels, as `rect`) draws only opaque pixels.
+    bool isOpaqueIn(const Rect& inTexture) const;
 
     // Where the trimmed picture sits inside the untrimmed box (points, origin lower left).
     Rect trimmedRectInBox() const;
@@ -42,12 +58,15 @@ private:
     SpriteFrame() = default;
 
     void cacheCoordinates();
+    // The texture pixels the picture is stored in (its rectangle, turned when rotated).
+    Rect storedRect() const;
 
     RefPtr<Texture> texture_;
     float u_[4] = {}, v_[4] = {}; // the corners' coordinates, computed once: frames never change
     Rect rect_;
     bool rotated_ = false;
     bool opaque_ = false;
+    Rect opaqueRegion_;
     Vec2 offset_;
     Size originalSize_;
 };

@@ -82,6 +82,10 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const PlistValue& root, Tex
         SpriteFrame* frame = SpriteFrame::create(texture, Rect(x, y, w, h), rotated, {ox, oy},
                                                  Size(std::abs(sw), std::abs(sh)));
         frame->setOpaque(entry["opaque"].asBool());
+        float rx = 0, ry = 0, rw = 0, rh = 0;
+        if (!frame->isOpaque() && entry.has("opaqueRect") &&
+            parsePlistRect(entry["opaqueRect"].asString(), rx, ry, rw, rh))
+            frame->setOpaqueRect(Rect(rx, ry, rw, rh));
         frames_[name] = frame;
         names.insert(name);
     }

@@ -8,6 +8,7 @@
 #include "game/library/BigLevel.h"
 #include "game/library/BuiltinDataSource.h"
 #include "game/library/LevelManager.h"
+#include "game/ui/CardFace.h"
 #include "game/ui/ConfirmDialog.h"
 #include "game/ui/Fonts.h"
 #include "game/ui/KPQButton.h"
@@ -65,9 +66,15 @@ bool BigLevelCell::initCell() {
     setAnchorPoint({0.5f, 0.5f});
 
     card_ = KPQButton::create();
-    card_->setBackground("gallery/bg_big.png", eng::Rect(36, 36, 24, 24));
     card_->setContentSize({kCardWidth, kCardHeight});
     card_->doLayout();
+    // The card's face: opaque inside its see-through edge (but for the corners), so a gallery's
+    // backdrop leaves it out and draws its middle in its own unblended run.
+    if (CardFace* face = CardFace::create("gallery/bg_big.png", eng::Rect(36, 36, 24, 24), eng::Rect(2, 2, 92, 88))) {
+        face->setContentSize({kCardWidth, kCardHeight});
+        face->setPosition(kCardWidth / 2, kCardHeight / 2);
+        card_->addChild(face, -1);
+    }
     card_->setPosition(width / 2, kHeight / 2);
     card_->setCallBack([this](KPQButton*) { onClick(); });
     addChild(card_.get());

@@ -9,6 +9,7 @@
 #include "game/ui/Align.h"
 #include "game/ui/CoinHudButton.h"
 #include "game/ui/KPQButton.h"
+#include "game/ui/PanelBackdrop.h"
 #include "game/ui/SceneStack.h"
 #include "game/ui/Screen.h"
 
@@ -93,7 +94,6 @@ bool BuiltinGallery::initWithState(BuiltinGalleryState* state) {
     if (!Scene::init())
         return false;
     const eng::Size screen = getScreenSize();
-    addChild(eng::LayerColor::create(eng::Color4B::fromArgb(kBackgroundColor), screen.width, screen.height), -10);
     source_ = LevelManager::getInstance().getKPQLevels();
 
     view_ = BuiltinGalleryView::create(screen, source_);
@@ -102,6 +102,9 @@ bool BuiltinGallery::initWithState(BuiltinGalleryState* state) {
     view_->setAnchorPoint({0.f, 0.f});
     view_->setPosition(0, 0);
     addChild(view_);
+    // Drawn around the cards' faces, which it finds in the list every frame.
+    backdrop_ = PanelBackdrop::create(eng::Color4B::fromArgb(kBackgroundColor), screen, view_);
+    addChild(backdrop_, -10);
 
     back_ = KPQButton::create("gallery/btn_back.png");
     back_->setContentSize({100, 100});

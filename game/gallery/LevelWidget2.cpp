@@ -6,6 +6,7 @@
 #include "game/economy/AdManager.h"
 #include "game/library/BuiltinDataSource.h"
 #include "game/library/LevelData.h"
+#include "game/ui/CardFace.h"
 #include "game/ui/LevelOpener.h"
 #include "game/ui/LevelThumb2.h"
 #include "game/ui/Toast.h"
@@ -24,8 +25,10 @@ namespace game {
 
 namespace {
 
-// The card backgrounds are nine-slice frames with rounded corners.
+// The card backgrounds are nine-slice frames with rounded corners, wholly opaque inside their
+// see-through edge (2 pixels at the sides and top, the shadow's 6 at the bottom) but for the corners.
 const eng::Rect kBackgroundInsets{36, 36, 24, 24};
+const eng::Rect kBackgroundOpaque{2, 2, 92, 88};
 const eng::Rect kPlateInsets{18, 18, 200, 3};
 constexpr float kOrdinalSize = 88.f;
 constexpr float kSuffixSize = 45.f;
@@ -102,7 +105,7 @@ void LevelWidget2::setLevel(LevelData* level) {
     char frame[32];
     std::snprintf(frame, sizeof frame, "gallery/bg_%d.png", finished ? (index % 4) + 1 : 0);
     backgroundName_ = frame;
-    if (auto* background = eng::Scale9Sprite::createWithSpriteFrameName(frame, kBackgroundInsets)) {
+    if (auto* background = CardFace::create(frame, kBackgroundInsets, kBackgroundOpaque)) {
         background->setContentSize(box);
         background->setAnchorPoint({0.5f, 0.5f});
         background->setPosition(centre);

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -43,6 +45,30 @@ std::set<std::string> availableNames(const fs::path& resRoot) {
             names.insert((*it)[1]);
     }
     return names;
+}
+
+// Frame names are global (one sprite-frame cache holds every atlas), so a name defined in two atlases
+// draws whichever was loaded last. Each such name, with both atlases.
+std::vector<std::string> framesInTwoAtlases(const fs::path& resRoot) {
+    static const std::regex frame(R"(<key>([^<]+)</key>\s*<dict>\s*<key>frame</key>)");
+    std::map<std::string, std::string> atlasOf;
+    std::vector<std::string> problems;
+    std::vector<fs::path> plists;
+    for (const auto& entry : fs::recursive_directory_iterator(resRoot))
+        if (entry.is_regular_file() && entry.path().extension() == ".plist")
+            plists.push_back(entry.path());
+    std::sort(plists.begin(), plists.end());
+    for (const fs::path& plist : plists) {
+        const std::string atlas = fs::relative(plist, resRoot).generic_string();
+        std::string text = readFile(plist);
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), frame); it != std::sregex_iterator();
+             ++it) {
+            auto [place, added] = atlasOf.emplace((*it)[1], atlas);
+            if (!added && place->second != atlas)
+                problems.push_back("frame " + place->first + " in " + place->second + " and " + atlas);
+        }
+    }
+    return problems;
 }
 
 struct Use {
@@ -181,6 +207,11 @@ TEST(ResourceNames, EveryNameTheCodeUsesExists) {
     const fs::path source = TESSALY_SOURCE_DIR;
     auto problems = missingResources({source / "engine", source / "game", source / "host"}, source,
                                      source / "assets/resource_names.json", TESSALY_RES_DIR);
+    EXPECT_TRUE(problems.empty()) << joined(problems);
+}
+
+TEST(ResourceNames, NoFrameNameIsInTwoAtlases) {
+    auto problems = framesInTwoAtlases(TESSALY_RES_DIR);
     EXPECT_TRUE(problems.empty()) << joined(problems);
 }
 

@@ -61,6 +61,40 @@ std::array<int, 4> opaqueBounds(const Image& image) {
     return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
+} // namespace
+
+std::array<int, 4> AtlasWriter::largestOpaqueRect(const Image& image) {
+    // Row by row, each column's run of opaque pixels ending at this row is a bar of a histogram; the
+    // largest rectangle under the histogram, found with a stack of rising bars, is the largest ending
+    // here. The first of equal areas is kept (top to bottom, left to right), so the answer is stable.
+    const int w = image.width(), h = image.height();
+    std::vector<int> height(size_t(w) + 1, 0); // a zero bar at the end empties the stack
+    std::vector<int> stack;
+    std::array<int, 4> best{0, 0, 0, 0};
+    long long bestArea = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            height[size_t(x)] = image.pixel(x, y)[3] == 255 ? height[size_t(x)] + 1 : 0;
+        stack.clear();
+        for (int x = 0; x <= w; ++x) {
+            while (!stack.empty() && height[size_t(stack.back())] >= height[size_t(x)]) {
+                const int barHeight = height[size_t(stack.back())];
+                stack.pop_back();
+                const int left = stack.empty() ? 0 : stack.back() + 1;
+                const long long area = (long long)barHeight * (x - left);
+                if (area > bestArea) {
+                    bestArea = area;
+                    best = {left, y - barHeight + 1, x - left, barHeight};
+                }
+            }
+            stack.push_back(x);
+        }
+    }
+    return best;
+}
+
+namespace {
+
 Image cropped(const Image& image, const std::array<int, 4>& r) {
     Image out(r[2], r[3]);
     out.blit(image, -r[0], -r[1]);
@@ -124,13 +158,14 @@ bool AtlasWriter::compose(const std::vector<NamedImage>& frames, const std::stri
             << "            <key>sourceColorRect</key>\n            <string>{{" << b[0] << "," << b[1] << "},{" << w
             << "," << h << "}}</string>\n"
             << "            <key>sourceSize</key>\n            <string>{" << sw << "," << sh << "}</string>\n";
-        // A frame without a single see-through pixel is drawn without blending.
-        bool opaque = true;
-        for (int y = 0; y < h && opaque; ++y)
-            for (int x = 0; x < w && opaque; ++x)
-                opaque = kept.pixel(x, y)[3] == 255;
-        if (opaque)
+        // A frame without a single see-through pixel is drawn without blending; of another, its largest
+        // rectangle of wholly opaque pixels (in the stored frame, from its top left) can be.
+        const auto inside = largestOpaqueRect(kept);
+        if (inside[2] == w && inside[3] == h)
             out << "            <key>opaque</key>\n            <true/>\n";
+        else if (inside[2] >= kMinOpaqueSide && inside[3] >= kMinOpaqueSide)
+            out << "            <key>opaqueRect</key>\n            <string>{{" << inside[0] << "," << inside[1]
+                << "},{" << inside[2] << "," << inside[3] << "}}</string>\n";
         out << "        </dict>\n";
     }
     out << "    </dict>\n    <key>metadata</key>\n    <dict>\n"

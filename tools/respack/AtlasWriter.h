@@ -2,6 +2,7 @@
 
 #include "tools/respack/Image.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,18 @@ struct NamedImage {
 class AtlasWriter {
 public:
     static constexpr int kPadding = 2;
+    // A frame with see-through pixels names its largest wholly opaque rectangle (`opaqueRect`) when both
+    // its sides are at least this long.
+    static constexpr int kMinOpaqueSide = 4;
 
     static bool write(const std::vector<NamedImage>& frames, const std::string& base, int maxWidth,
                       std::string& error);
     // The atlas image and plist text, without touching the disk.
     static bool compose(const std::vector<NamedImage>& frames, const std::string& textureFileName,
                         int maxWidth, Image& atlas, std::string& plist, std::string& error);
+    // The largest axis-aligned rectangle of pixels with alpha 255 (x, y, w, h from the top left; the
+    // first of equal areas, scanning rows top down); zero size when no pixel is opaque.
+    static std::array<int, 4> largestOpaqueRect(const Image& image);
 };
 
 } // namespace respack

@@ -1,6 +1,7 @@
 // Opaque draws without blending: the same pixels as blending everything, fewer of them blended, and no
 // clear under a backdrop that covers the screen.
 #include "engine/nodes/LayerColor.h"
+#include "engine/nodes/Scale9Sprite.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
@@ -130,4 +131,82 @@ TEST(OpaqueDrawsGL, TexturesFromImagesKnowTheirOpacity) {
     std::vector<uint8_t> almost(4 * 4 * 4, 255);
     almost[4 * 7 + 3] = 254;
     EXPECT_FALSE(Texture::create(Image(4, 4, std::move(almost)))->isOpaque());
+}
+
+namespace {
+
+// A 12 x 12 picture: a see-through three-pixel border (alpha 96, premultiplied) round a 6 x 6 opaque
+// centre, every pixel a different colour so that a stretched slice shows its filtering.
+Texture* panelPicture() {
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const bool inside = x >= 3 && x < 9 && y >= 3 && y < 9;
+            const uint8_t a = inside ? 255 : 96;
+            rgba.insert(rgba.end(), {uint8_t(a * (x * 21) / 255), uint8_t(a * (y * 21) / 255),
+                                     uint8_t(a * ((x + y) * 10) / 255), a});
+        }
+    return Texture::create(Image(12, 12, std::move(rgba)), PixelFormat::kRGBA8888, TextureFilter::kLinear);
+}
+
+} // namespace
+
+// A nine-slice whose centre lies inside its frame's opaque rectangle draws that centre without blending,
+// and a sprite cropped inside it stays opaque: the same bytes as blending everything, linear filtering and
+// stretching included. Slices reaching the rectangle's edge (where filtering mixes in the see-through
+// border) still blend, as do crops reaching outside it.
+TEST(OpaqueDrawsGL, NineSliceCentresAndCropsInsideTheOpaqueRectangleDrawUnblended) {
+    Application* app = OffscreenGL::open(kSize, kSize);
+    ASSERT_TRUE(app);
+    Renderer& renderer = app->renderer();
+    renderer.setPixelCountingEnabled(true);
+    Texture* texture = panelPicture();
+    SpriteFrame* frame = SpriteFrame::create(texture);
+    ASSERT_FALSE(frame->isOpaque());
+    frame->setOpaqueRect(Rect(3, 3, 6, 6));
+
+    RefPtr<Node> root(Node::create());
+    root->addChild(LayerColor::create(Color4B(40, 60, 90, 255), kSize, kSize));
+    auto panel = [&](const Rect& caps, Rect at) {
+        Scale9Sprite* s = Scale9Sprite::createWithSpriteFrame(frame, caps);
+        s->setAnchorPoint({0.f, 0.f});
+        s->setPreferredSize(at.size);
+        s->setPosition(at.origin.x, at.origin.y);
+        root->addChild(s);
+        return s;
+    };
+    auto crop = [&](const Rect& rect, Vec2 at) {
+        Sprite* s = Sprite::createWithSpriteFrame(frame);
+        s->setTextureRect(rect);
+        s->setAnchorPoint({0.f, 0.f});
+        s->setScale(7.5f);
+        s->setPosition(at.x, at.y);
+        root->addChild(s);
+        return s;
+    };
+    Sprite* inside = crop(Rect(4, 4, 4, 4), {120, 100});  // 30 x 30, opaque
+    Sprite* outside = crop(Rect(2, 4, 4, 4), {155, 100}); // reaches the border: blends
+    EXPECT_TRUE(inside->getSpriteFrame()->isOpaque());
+    EXPECT_FALSE(outside->getSpriteFrame()->isOpaque());
+
+    // After the crops, whose blended batch the first panel's centre is too large to join.
+    panel(Rect(4, 4, 4, 4), Rect(10, 10, 100, 80));            // centre inside: opaque
+    panel(Rect(3, 3, 6, 6), Rect(10.5f, 100.25f, 90, 70));      // centre at the rectangle's edge: blends
+    panel(Rect(4, 4, 4, 4), Rect(120, 10, 70, 60))->setOpacity(200); // faded: blends
+    auto draw = [&](bool unblended) {
+        renderer.setOpaqueDrawsUnblended(unblended);
+        Frame f{OffscreenGL::render(*app, *root), renderer.lastFrameStats()};
+        return f;
+    };
+    const Frame blended = draw(false);
+    const Frame opaque = draw(true);
+    renderer.setOpaqueDrawsUnblended(true);
+    renderer.setPixelCountingEnabled(false);
+    ASSERT_EQ(blended.image.width(), kSize);
+    EXPECT_TRUE(blended.image.pixels() == opaque.image.pixels()) << "the frames differ";
+    const double screen = double(kSize) * kSize;
+    EXPECT_NEAR(blended.stats.screensCovered, opaque.stats.screensCovered, 1e-9);
+    // Less the backdrop, the first panel's centre (92 x 72 points) and the inner crop (30 x 30).
+    EXPECT_NEAR(blended.stats.screensBlended - opaque.stats.screensBlended, (screen + 92.0 * 72 + 900) / screen,
+                1e-6);
 }

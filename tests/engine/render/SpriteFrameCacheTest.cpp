@@ -32,6 +32,22 @@ const char* const kSheet = R"(<?xml version="1.0" encoding="UTF-8"?>
       <key>sourceColorRect</key><string>{{1,3},{40,10}}</string>
       <key>sourceSize</key><string>{40,16}</string>
     </dict>
+    <key>panel.png</key><dict>
+      <key>frame</key><string>{{0,42},{20,20}}</string>
+      <key>offset</key><string>{0,0}</string>
+      <key>rotated</key><false/>
+      <key>sourceColorRect</key><string>{{0,0},{20,20}}</string>
+      <key>sourceSize</key><string>{20,20}</string>
+      <key>opaqueRect</key><string>{{0,5},{20,10}}</string>
+    </dict>
+    <key>tile.png</key><dict>
+      <key>frame</key><string>{{20,42},{8,8}}</string>
+      <key>offset</key><string>{0,0}</string>
+      <key>rotated</key><false/>
+      <key>sourceColorRect</key><string>{{0,0},{8,8}}</string>
+      <key>sourceSize</key><string>{8,8}</string>
+      <key>opaque</key><true/>
+    </dict>
   </dict>
   <key>metadata</key><dict>
     <key>format</key><integer>2</integer>
@@ -90,6 +106,37 @@ TEST_F(SheetFixture, FramesCarryRectangleOffsetRotationAndSourceSize) {
     EXPECT_FLOAT_EQ(v[2], 0.f);
     EXPECT_FLOAT_EQ(u[1], 42.f / 64.f);
     EXPECT_FLOAT_EQ(v[1], 40.f / 64.f);
+}
+
+// A frame's opaque rectangle becomes the region of the texture where sampling reads only opaque pixels:
+// one pixel in from each side inside the frame, where linear filtering reaches a see-through neighbour,
+// and to the side on the frame's edges, which the sheet repeats outwards. Frames without it have none.
+TEST_F(SheetFixture, OpaqueRectanglesBecomeSafeRegionsOfTheTexture) {
+    auto& cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("res/v2.plist"));
+    SpriteFrame* panel = cache.getSpriteFrameByName("panel.png");
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->isOpaque());
+    EXPECT_EQ(panel->opaqueRegion(), Rect(0, 48, 20, 8));
+    EXPECT_TRUE(panel->isOpaqueIn(Rect(0, 48, 20, 8)));
+    EXPECT_TRUE(panel->isOpaqueIn(Rect(5, 50, 10, 2)));
+    EXPECT_FALSE(panel->isOpaqueIn(Rect(5, 47, 10, 2))) << "linear filtering reaches the row above";
+    EXPECT_FALSE(panel->isOpaqueIn(Rect(5, 55, 10, 2)));
+    SpriteFrame* tile = cache.getSpriteFrameByName("tile.png");
+    ASSERT_TRUE(tile);
+    EXPECT_TRUE(tile->isOpaque());
+    EXPECT_EQ(tile->opaqueRegion(), Rect(20, 42, 8, 8));
+    SpriteFrame* cell = cache.getSpriteFrameByName("color/c_1.png");
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->opaqueRegion(), Rect());
+    EXPECT_FALSE(cell->isOpaqueIn(Rect(1, 1, 2, 2)));
+    // A frame whose opaque rectangle is all of it but one row is opaque nowhere near that row.
+    SpriteFrame* made = SpriteFrame::create(tile->texture(), Rect(0, 0, 10, 10));
+    made->setOpaqueRect(Rect(0, 0, 10, 9));
+    EXPECT_FALSE(made->isOpaque());
+    EXPECT_EQ(made->opaqueRegion(), Rect(0, 0, 10, 8));
+    made->setOpaqueRect(Rect(0, 0, 10, 10));
+    EXPECT_TRUE(made->isOpaque());
 }
 
 TEST_F(SheetFixture, MissingFramesWarnOnceAndRemovalForgets) {

@@ -4,6 +4,9 @@
 #include "game/gallery/BuiltinGallery.h"
 
 #include "game/gallery/BuiltinGalleryView.h"
+#include "game/gallery/BuiltinLevelRow.h"
+#include "game/gallery/LevelWidget2.h"
+#include "game/ui/PanelBackdrop.h"
 #include "game/library/BuiltinDataSource.h"
 #include "game/library/LevelManager.h"
 #include "game/library/StateManager.h"
@@ -134,6 +137,119 @@ TEST_F(BuiltinGalleryRender, CardsAtTheDefaultAndANarrowScreen) {
         EXPECT_TRUE(
             testsupport::nearColor(OffscreenGL::pixelAt(frame, int(width / 2) - 175 - 140, cardY - 362),
                                    eng::Color4B::fromArgb(0xFFF7F9FD), 12));
+    }
+}
+
+// The screen in 256-pixel tiles, each drawn after a magenta frame so that a clear skipped over a hole
+// shows; `leavesOut` false draws the backdrop whole and every draw blended over a cleared frame (the
+// drawing before the backdrop left the cards out). Adds the clears of the tiles inside the screen and
+// the covered screens of all.
+eng::Image drawTiles(eng::Application& gl, eng::Node& root, int width, int height, bool leavesOut, PanelBackdrop& backdrop,
+                     int& clears, double& covered) {
+    constexpr int kTile = 256;
+    std::vector<uint8_t> screen(size_t(width) * size_t(height) * 4, 0);
+    eng::Renderer& renderer = gl.renderer();
+    renderer.setPixelCountingEnabled(true);
+    renderer.setOpaqueDrawsUnblended(leavesOut);
+    backdrop.setLeavesOutFaces(leavesOut);
+    for (int tileY = 0; tileY < height; tileY += kTile)
+        for (int tileX = 0; tileX < width; tileX += kTile) {
+            renderer.setClearColor({1.f, 0.f, 1.f, 1.f});
+            renderer.beginFrame();
+            renderer.endFrame();
+            renderer.setClearColor({0.f, 0.f, 0.f, 1.f});
+            renderer.beginFrame();
+            root.visit(renderer, eng::AffineTransform::translation(float(-tileX), float(-tileY)),
+                       eng::Node::kFlagTransformDirty);
+            renderer.endFrame();
+            if (tileX + kTile <= width && tileY + kTile <= height) // a tile reaching off the screen clears
+                clears += renderer.lastFrameStats().clears;
+            covered += renderer.lastFrameStats().screensCovered;
+            std::vector<uint8_t> tile;
+            if (!renderer.backend().readPixels(0, 0, 0, kTile, kTile, tile) || tile.size() < size_t(kTile) * kTile * 4) {
+                ADD_FAILURE() << "the tile at (" << tileX << ", " << tileY << ") could not be read back";
+                return eng::Image();
+            }
+            const size_t columns = size_t(std::min(kTile, width - tileX));
+            for (int row = 0; row < kTile; ++row) {
+                const int fromBottom = tileY + kTile - 1 - row;
+                if (fromBottom < height)
+                    std::copy_n(&tile[size_t(row) * kTile * 4], columns * 4,
+                                &screen[(size_t(height - 1 - fromBottom) * size_t(width) + size_t(tileX)) * 4]);
+            }
+        }
+    renderer.setOpaqueDrawsUnblended(true);
+    renderer.setPixelCountingEnabled(false);
+    backdrop.setLeavesOutFaces(true);
+    return eng::Image(width, height, std::move(screen));
+}
+
+TEST_F(BuiltinGalleryRender, TheBackdropLeftOutUnderTheCardsGivesTheSamePixels) {
+    constexpr int kWidth = 750, kHeight = 1334;
+    eng::HeadlessApp app({float(kWidth), float(kHeight)});
+    eng::Application* gl = OffscreenGL::open(256, 256);
+    ASSERT_TRUE(gl);
+    for (const char* sheet : {"res/v2.plist", "res/gallery.plist"})
+        ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet));
+    BuiltinDataSource* builtin = LevelManager::getInstance().getKPQLevels();
+    for (int i = 0; i < 8; ++i) // thumbnails and coloured cards beside white ones and locks
+        StateManager::getInstance().setFinished(builtin->getLevels()[size_t(i)].get(), 20.f + i, false);
+    builtin->clearLastFinish();
+    eng::RefPtr<BuiltinGallery> gallery(BuiltinGallery::create());
+    ASSERT_TRUE(gallery && gallery->getBackdrop());
+    app.runScene(gallery.get());
+    app.advance(0.5);
+    eng::AsyncTaskPool::getInstance().waitUntilIdle();
+    app.advance(0.2);
+    BuiltinGalleryView* view = gallery->getView();
+    LevelWidget2* pressed = nullptr;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"the list's top", [&] { view->jumpToItem(0, 0); }},
+        {"a fractional offset, cards cut by the screen's edges",
+         [&] {
+             view->jumpToItem(1, 0);
+             const eng::Vec2 at = view->getInnerContainerPosition();
+             view->jumpToInnerContainerPosition({at.x, at.y + 137.37f});
+         }},
+        {"a card pressed smaller, off the pixel grid",
+         [&] {
+             auto* row = dynamic_cast<BuiltinLevelRow*>(view->getCellAt(1, 1));
+             ASSERT_TRUE(row);
+             pressed = row->getCard(0);
+             pressed->setScale(0.937f);
+         }},
+        {"a card fading",
+         [&] {
+             pressed->setScale(1.f);
+             pressed->setCascadeOpacityEnabled(true);
+             pressed->setOpacity(140);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        app.advance(0.05);
+        int clearsBefore = 0, clearsAfter = 0;
+        double coveredBefore = 0.0, coveredAfter = 0.0;
+        const eng::Image before =
+            drawTiles(*gl, *gallery, kWidth, kHeight, false, *gallery->getBackdrop(), clearsBefore, coveredBefore);
+        const eng::Image after =
+            drawTiles(*gl, *gallery, kWidth, kHeight, true, *gallery->getBackdrop(), clearsAfter, coveredAfter);
+        ASSERT_GT(before.width(), 0);
+        ASSERT_EQ(before.pixels().size(), after.pixels().size());
+        size_t differing = 0;
+        for (size_t i = 0; i < before.pixels().size(); ++i)
+            differing += before.pixels()[i] != after.pixels()[i];
+        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(clearsAfter, 0); // the backdrop with the faces covers every tile inside the screen
+        EXPECT_GT(clearsBefore, 0);
+        EXPECT_LT(coveredAfter, coveredBefore - 0.5) << coveredBefore << " " << coveredAfter;
+        if (const char* dir = std::getenv("TESSALY_SHOT_DIR"))
+            after.save(std::string(dir) + "/gallery-left-out.png", eng::Image::Format::kPNG),
+                before.save(std::string(dir) + "/gallery-whole.png", eng::Image::Format::kPNG);
     }
 }
 

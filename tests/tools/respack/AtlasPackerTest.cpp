@@ -9,6 +9,7 @@
 
 #include "tests/support/TempDir.h"
 
+#include <array>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -128,6 +129,56 @@ TEST(AtlasWriter, TrimsSeeThroughMarginsAndSaysWhereTheRestLies) {
     EXPECT_NE(entry("empty.png").find("<string>{{0,0},{4,6}}</string>"), std::string::npos);
     EXPECT_NE(entry("whole.png").find("<string>{{0,0},{10,8}}</string>"), std::string::npos);
     EXPECT_NE(entry("whole.png").find("<string>{0,0}</string>"), std::string::npos) << "no offset";
+}
+
+// The largest rectangle of wholly opaque pixels, found exactly and the same way every time; the plist
+// names it for a frame with see-through pixels, says `opaque` for a frame without, and names none when it
+// is too thin to matter.
+TEST(AtlasWriter, FindsEachFramesLargestOpaqueRectangle) {
+    // '#' opaque, '.' transparent, '+' nearly opaque (254).
+    auto picture = [](std::vector<std::string> rows) {
+        Image image(int(rows[0].size()), int(rows.size()));
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.pixel(x, y)[3] = rows[size_t(y)][size_t(x)] == '#' ? 255 : rows[size_t(y)][size_t(x)] == '+' ? 254 : 0;
+        return image;
+    };
+    struct Case {
+        std::vector<std::string> rows;
+        std::array<int, 4> expected;
+    };
+    const Case cases[] = {
+        {{"....", "...."}, {0, 0, 0, 0}},
+        {{"###", "###"}, {0, 0, 3, 2}},
+        {{"#...", ".###", ".###", "...."}, {1, 1, 3, 2}},
+        // A tall thin run loses to a wider, shorter one of larger area.
+        {{"#.....", "#.....", "#.....", "#.....", "######"}, {0, 4, 6, 1}},
+        // A hole splits the area: the larger side wins.
+        {{"######", "##+###", "######"}, {3, 0, 3, 3}},
+        // Equal areas: the first, top down.
+        {{"##..", "....", "..##"}, {0, 0, 2, 1}},
+        {{".####.", ".####.", "######", ".####."}, {1, 0, 4, 4}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AtlasWriter::largestOpaqueRect(picture(c.rows)), c.expected) << c.rows[0];
+
+    Image panel = picture({"........", ".######.", ".######.", ".######.", ".######.", "........"});
+    Image thin = picture({"........", "########", "........", "........"});
+    std::vector<NamedImage> frames{{"panel.png", panel}, {"thin.png", thin}, {"full.png", solid(4, 4, 9, 9, 9)}};
+    Image atlas;
+    std::string plist, error;
+    ASSERT_TRUE(AtlasWriter::compose(frames, "t.png", 256, atlas, plist, error)) << error;
+    auto entry = [&plist](const std::string& name) {
+        const size_t at = plist.find("<key>" + name + "</key>");
+        return at == std::string::npos ? std::string() : plist.substr(at, plist.find("</dict>", at) - at);
+    };
+    EXPECT_NE(entry("panel.png").find("<key>opaqueRect</key>\n            <string>{{1,1},{6,4}}</string>"),
+              std::string::npos)
+        << entry("panel.png");
+    EXPECT_EQ(entry("panel.png").find("<key>opaque</key>"), std::string::npos);
+    EXPECT_EQ(entry("thin.png").find("opaque"), std::string::npos) << "one row high: not named";
+    EXPECT_NE(entry("full.png").find("<key>opaque</key>\n            <true/>"), std::string::npos);
+    EXPECT_EQ(entry("full.png").find("opaqueRect"), std::string::npos);
 }
 
 TEST(SvgTemplate, FillsPlaceholders) {

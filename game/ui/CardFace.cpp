@@ -1,0 +1,144 @@
+#include "game/ui/CardFace.h"
+
+#include "engine/render/Renderer.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/Texture.h"
+
+namespace game {
+
+CardFace* CardFace::create(const std::string& frameName, const eng::Rect& capInsets, const eng::Rect& opaqueArea) {
+    eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance().getSpriteFrameByName(frameName);
+    if (!frame)
+        return nullptr;
+    auto* face = new CardFace();
+    if (!face->init()) {
+        delete face;
+        return nullptr;
+    }
+    face->frame_ = frame;
+    face->capInsets_ = capInsets;
+    face->opaqueArea_ = opaqueArea;
+    face->setAnchorPoint({0.5f, 0.5f});
+    face->setContentSize(frame->rect().size);
+    face->autorelease();
+    return face;
+}
+
+bool CardFace::slices(Slices& s) const {
+    const eng::Size source = frame_->rect().size;
+    const eng::Size size = getContentSize();
+    if (size.isEmpty() || source.isEmpty())
+        return false;
+    eng::Rect centre = capInsets_;
+    if (centre.size.isEmpty() && centre.origin == eng::Vec2())
+        centre = eng::Rect(source.width / 3.f, source.height / 3.f, source.width / 3.f, source.height / 3.f);
+    // As eng::Scale9Sprite cuts and places its slices, so that both draw the same pixels.
+    s.sx[0] = 0.f, s.sx[1] = centre.minX(), s.sx[2] = centre.maxX(), s.sx[3] = source.width;
+    s.sy[0] = 0.f, s.sy[1] = centre.minY(), s.sy[2] = centre.maxY(), s.sy[3] = source.height;
+    const float left = s.sx[1], right = source.width - s.sx[2], top = s.sy[1], bottom = source.height - s.sy[2];
+    const float kx = left + right > size.width ? size.width / (left + right) : 1.f;
+    const float ky = top + bottom > size.height ? size.height / (top + bottom) : 1.f;
+    s.dx[0] = 0.f, s.dx[1] = left * kx, s.dx[2] = size.width - right * kx, s.dx[3] = size.width;
+    s.dyFromTop[0] = 0.f, s.dyFromTop[1] = top * ky, s.dyFromTop[2] = size.height - bottom * ky;
+    s.dyFromTop[3] = size.height;
+    return true;
+}
+
+bool CardFace::sliceQuad(const Slices& s, int col, int row, const eng::AffineTransform& nodeToWorld,
+                         eng::Color4B color, eng::Vertex* quad) const {
+    if (s.sx[col + 1] <= s.sx[col] || s.sy[row + 1] <= s.sy[row] || s.dx[col + 1] <= s.dx[col] ||
+        s.dyFromTop[row + 1] <= s.dyFromTop[row])
+        return false;
+    const float height = getContentSize().height;
+    const float x0 = s.dx[col], x1 = s.dx[col + 1];
+    const float yTop = height - s.dyFromTop[row], yBottom = height - s.dyFromTop[row + 1];
+    // Lower left, lower right, upper left, upper right.
+    const eng::Vec2 corners[4] = {{x0, yBottom}, {x1, yBottom}, {x0, yTop}, {x1, yTop}};
+    const float px[4] = {s.sx[col], s.sx[col + 1], s.sx[col], s.sx[col + 1]};
+    const float py[4] = {s.sy[row + 1], s.sy[row + 1], s.sy[row], s.sy[row]};
+    for (int k = 0; k < 4; ++k) {
+        const eng::Vec2 p = nodeToWorld.apply(corners[k]);
+        eng::Vertex& v = quad[k];
+        v.x = p.x, v.y = p.y, v.color = color;
+        frame_->textureCoordinateAt(px[k], py[k], v.u, v.v);
+    }
+    return true;
+}
+
+eng::Color4B CardFace::vertexColor() const {
+    return eng::premultiplied(eng::Color4F(getDisplayedColor(), getDisplayedOpacity() / 255.f));
+}
+
+bool CardFace::restingBody(const eng::AffineTransform& toWorld, Body& body) const {
+    if (!frame_ || !isRunning() || getDisplayedOpacity() != 255)
+        return false;
+    for (const eng::Node* node = this; node; node = node->getParent())
+        if (!node->isVisible())
+            return false;
+    if (toWorld.b != 0.f || toWorld.c != 0.f || !(toWorld.a > 0.f) || !(toWorld.d > 0.f))
+        return false;
+    Slices s;
+    if (!slices(s) || !sliceQuad(s, 1, 1, toWorld, vertexColor(), body.quad))
+        return false;
+    body.texture = frame_->texture()->backendHandle();
+    body.middle = {body.quad[0].x, body.quad[0].y, body.quad[1].x, body.quad[2].y};
+    body.across = body.along = body.middle;
+    if (opaqueArea_.size.isEmpty())
+        return true;
+    // The rim's straight bands beside the middle slice, from the frame's pixels to world points.
+    const eng::Size source = frame_->rect().size;
+    const eng::Size size = getContentSize();
+    auto place = [](float p, const float* from, const float* to, float full, float length) {
+        if (p <= from[1])
+            return to[1] * (from[1] > 0.f ? p / from[1] : 0.f);
+        if (p >= from[2])
+            return length - (length - to[2]) * (full > from[2] ? (full - p) / (full - from[2]) : 0.f);
+        return to[1] + (to[2] - to[1]) * (p - from[1]) / (from[2] - from[1]);
+    };
+    const float left = place(opaqueArea_.minX(), s.sx, s.dx, source.width, size.width) + kRimMargin;
+    const float right = place(opaqueArea_.maxX(), s.sx, s.dx, source.width, size.width) - kRimMargin;
+    const float top = size.height - place(opaqueArea_.minY(), s.sy, s.dyFromTop, source.height, size.height) -
+                      kRimMargin;
+    const float bottom = size.height - place(opaqueArea_.maxY(), s.sy, s.dyFromTop, source.height, size.height) +
+                         kRimMargin;
+    const eng::Vec2 lowLeft = toWorld.apply({left, bottom}), upRight = toWorld.apply({right, top});
+    if (lowLeft.x < body.middle.x0)
+        body.across.x0 = lowLeft.x;
+    if (upRight.x > body.middle.x1)
+        body.across.x1 = upRight.x;
+    if (lowLeft.y < body.middle.y0)
+        body.along.y0 = lowLeft.y;
+    if (upRight.y > body.middle.y1)
+        body.along.y1 = upRight.y;
+    return true;
+}
+
+void CardFace::drawBody(eng::Renderer& renderer, const Body& body) {
+    eng::DrawState state{body.texture, eng::ShaderProgram::builtin(eng::ShaderProgram::kTextured), {},
+                         eng::BlendFunc::alphaPremultiplied()};
+    state.opaque = true;
+    renderer.addQuads(state, body.quad, 1);
+    bodyDrawn_ = true;
+}
+
+void CardFace::draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToWorld, uint32_t) {
+    const bool bodyDrawn = bodyDrawn_;
+    bodyDrawn_ = false;
+    Slices s;
+    if (!frame_ || getDisplayedOpacity() == 0 || !slices(s))
+        return;
+    const eng::Color4B color = vertexColor();
+    eng::Vertex quads[9 * 4];
+    int count = 0;
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            if (!(bodyDrawn && row == 1 && col == 1) && sliceQuad(s, col, row, nodeToWorld, color, quads + count * 4))
+                ++count;
+    if (count > 0)
+        renderer.addQuads({frame_->texture()->backendHandle(), eng::ShaderProgram::builtin(eng::ShaderProgram::kTextured),
+                           {}, eng::BlendFunc::alphaPremultiplied()},
+                          quads, count);
+}
+
+} // namespace game
