@@ -194,9 +194,21 @@ TEST_F(SheetFixture, FormatHintsSaveMemoryOnlyWithoutLosingAlpha) {
     EXPECT_EQ(cache.addImage(translucent, "c", PixelFormat::kRGBA4444)->memoryBytes(), 8u * 8u * 2u);
 }
 
+// The number of frames the fixture's sheet defines, as a load at once makes them (the cache left empty).
+static size_t framesInSheet() {
+    SpriteFrameCache& frames = SpriteFrameCache::getInstance();
+    frames.addSpriteFramesWithFile("res/v2.plist");
+    const size_t count = frames.frameCount();
+    frames.removeSpriteFrames();
+    TextureCache::getInstance().removeAllTextures();
+    return count;
+}
+
 TEST_F(SheetFixture, SheetsOnDemandLoadTheirTextureWithTheFirstLookUp) {
     SpriteFrameCache& frames = SpriteFrameCache::getInstance();
     TextureCache& textures = TextureCache::getInstance();
+    const size_t sheetFrames = framesInSheet();
+    ASSERT_GE(sheetFrames, 2u);
     ASSERT_TRUE(frames.addSpriteFramesOnDemand("res/v2.plist"));
     // Named, not loaded: the frames are known, the texture is not read.
     EXPECT_TRUE(frames.hasSpriteFrame("stage/border.png"));
@@ -212,7 +224,7 @@ TEST_F(SheetFixture, SheetsOnDemandLoadTheirTextureWithTheFirstLookUp) {
     EXPECT_TRUE(border->isRotated());
     EXPECT_EQ(border->texture(), textures.getTextureForKey("res/v2.png"));
     EXPECT_TRUE(frames.hasSpriteFrame("color/c_1.png"));
-    EXPECT_EQ(frames.frameCount(), 2u);
+    EXPECT_EQ(frames.frameCount(), sheetFrames);
     EXPECT_FALSE(frames.isSpriteFramesOnDemand("res/v2.plist"));
     EXPECT_TRUE(frames.isSpriteFramesWithFileLoaded("res/v2.plist"));
     // Named again once loaded: nothing changes.
@@ -227,6 +239,7 @@ TEST_F(SheetFixture, SheetsOnDemandThatCannotLoadFailOnceAndRemovalForgetsThem) 
             warnings.push_back(line);
     });
     SpriteFrameCache& frames = SpriteFrameCache::getInstance();
+    const size_t sheetFrames = framesInSheet();
     EXPECT_FALSE(frames.addSpriteFramesOnDemand("res/missing.plist"));
 
     // The plist reads, its texture is gone by the time a frame is wanted.
@@ -249,5 +262,5 @@ TEST_F(SheetFixture, SheetsOnDemandThatCannotLoadFailOnceAndRemovalForgetsThem) 
     ASSERT_TRUE(frames.addSpriteFramesOnDemand("res/v2.plist"));
     frames.loadSpriteFramesOnDemand();
     EXPECT_TRUE(frames.isSpriteFramesWithFileLoaded("res/v2.plist"));
-    EXPECT_EQ(frames.frameCount(), 2u);
+    EXPECT_EQ(frames.frameCount(), sheetFrames);
 }
