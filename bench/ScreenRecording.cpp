@@ -15,6 +15,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/testing/HeadlessApp.h"
 #include "game/base/BuildConfig.h"
+#include "game/base/Settings.h"
 #include "game/bridge/Nimbo.h"
 #include "game/daily/DailyScene.h"
 #include "game/daily/MonthPageView.h"
@@ -209,10 +210,13 @@ const std::vector<Script>& scripts() {
              return true;
          }},
         {"editor-draw", "editor",
-         "the level editor (for a player who has chosen a name), eight strokes drawn across the canvas",
+         "the level editor (for a player who has chosen a name and has seen its first-use tips), eight "
+         "strokes drawn across the canvas",
          [](int64_t) {
              game::Account account;
              account.name = "Ann";
+             // Without, the tips cover the canvas and take the first strokes.
+             game::Settings::set(game::Settings::kEditHelp1, true);
              return game::EncryptedFile::writeObject(game::AccountManager::kFileName,
                                                      nimbo::BuildConfig::shared().accountKey,
                                                      nlohmann::json(account));

@@ -1,11 +1,12 @@
 #include "server/AccessLog.h"
 
 #include "server/Api.h"
-
-#include <nlohmann/json.hpp>
+#include "server/JsonText.h"
 
 #include <cerrno>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace server {
 
@@ -14,6 +15,8 @@ bool AccessLog::open(const std::string& path, std::string& error) {
         return true;
     if (path == "-") {
         file_ = stdout;
+        std::fflush(stdout);
+        fd_ = fileno(stdout);
         return true;
     }
     file_ = std::fopen(path.c_str(), "a");
@@ -22,6 +25,7 @@ bool AccessLog::open(const std::string& path, std::string& error) {
         return false;
     }
     ownsFile_ = true;
+    fd_ = fileno(file_);
     return true;
 }
 
@@ -34,12 +38,26 @@ void AccessLog::write(int64_t unixSeconds, const std::string& method, const std:
                       size_t bytes, const std::string& remote) {
     if (!file_)
         return;
-    nlohmann::json line = {{"time", unixSeconds}, {"method", method}, {"path", Api::loggedPath(target)},
-                           {"status", status},    {"bytes", bytes},   {"remote", remote}};
-    std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    // The members in the order a JSON object's dump gives them, written as text.
+    std::string text = "{\"bytes\":" + std::to_string(bytes) + ",\"method\":";
+    appendJsonString(text, method);
+    text += ",\"path\":";
+    appendJsonString(text, Api::loggedPath(target));
+    text += ",\"remote\":";
+    appendJsonString(text, remote);
+    text += ",\"status\":" + std::to_string(status) + ",\"time\":" + std::to_string(unixSeconds) + "}\n";
+    // One write of the whole line straight to the file (opened for appending, nothing buffered), so a
+    // line is never split and nothing waits in a buffer when the server is killed.
     std::lock_guard lock(mutex_);
-    std::fwrite(text.data(), 1, text.size(), file_);
-    std::fflush(file_);
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        done += size_t(n);
+    }
 }
 
 } // namespace server

@@ -20,6 +20,7 @@ public:
 private:
     std::mutex mutex_;
     std::FILE* file_ = nullptr;
+    int fd_ = -1; // file_'s descriptor: lines are written to it directly
     bool ownsFile_ = false;
 };
 

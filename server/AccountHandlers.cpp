@@ -58,6 +58,8 @@ ApiResponse update(RequestContext& ctx) {
         ctx.db.query("UPDATE users SET name = ? WHERE id = ?", {*name, ctx.userId});
     if (avatar)
         ctx.db.query("UPDATE users SET avatar = ? WHERE id = ?", {*avatar, ctx.userId});
+    if (name || avatar)
+        ctx.changesPublicRecords(); // the player's record in the lists as an author
     return jsonReply(ownAccount(ctx, ctx.userId, ""));
 }
 

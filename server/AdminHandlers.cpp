@@ -42,13 +42,14 @@ ApiResponse update(RequestContext& ctx) {
 }
 
 ApiResponse remove(RequestContext& ctx) {
-    LevelStore::remove(ctx.db, existingLevel(ctx));
+    LevelStore::remove(ctx, existingLevel(ctx));
     return jsonReply(json::object());
 }
 
 ApiResponse order(RequestContext& ctx) {
     int64_t id = existingLevel(ctx);
     ctx.db.query("UPDATE levels SET sort = ? WHERE id = ?", {intMember(ctx, "o"), id});
+    ctx.changesPublicRecords();
     return jsonReply(json::object());
 }
 
@@ -74,7 +75,7 @@ int64_t queuedLevel(RequestContext& ctx) {
 }
 
 ApiResponse acceptReport(RequestContext& ctx) {
-    LevelStore::remove(ctx.db, queuedLevel(ctx));
+    LevelStore::remove(ctx, queuedLevel(ctx));
     return jsonReply(json::object());
 }
 
@@ -82,6 +83,7 @@ ApiResponse acceptReport(RequestContext& ctx) {
 ApiResponse ignoreReport(RequestContext& ctx) {
     int64_t id = queuedLevel(ctx);
     ctx.db.query("UPDATE levels SET status = ? WHERE id = ?", {int64_t(LevelStore::kVisible), id});
+    ctx.changesPublicRecords();
     ctx.db.query("DELETE FROM reports WHERE level_id = ?", {id});
     return jsonReply(json::object());
 }
@@ -105,6 +107,7 @@ ApiResponse assign(RequestContext& ctx) {
     if (ctx.db.queryInt("SELECT COUNT(*) FROM users WHERE id = ? AND is_fake = 1", {user}) == 0)
         throw ApiError(409, "not_assignable", "levels can be assigned to the server's own accounts only");
     ctx.db.query("UPDATE levels SET author_id = ? WHERE id = ?", {user, level});
+    ctx.changesPublicRecords();
     return jsonReply(json::object());
 }
 

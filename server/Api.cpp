@@ -75,6 +75,12 @@ int64_t systemNow() {
         .count();
 }
 
+int64_t steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
 
 ApiResponse errorReply(int status, const std::string& code, const std::string& message) {
@@ -84,6 +90,8 @@ ApiResponse errorReply(int status, const std::string& code, const std::string& m
 Api::Api(Database& db, ApiConfig config) : db_(db), config_(std::move(config)) {
     if (!config_.now)
         config_.now = systemNow;
+    if (!config_.clockMs)
+        config_.clockMs = steadyMs;
     if (config_.siteUrl.empty() || config_.siteUrl.back() != '/')
         config_.siteUrl.push_back('/');
     AccountHandlers::addRoutes(api_);
@@ -213,10 +221,17 @@ ApiResponse Api::route(const Router& router, const std::string& rest, const std:
         else
             db_.transaction(work);
     };
+    // Read before the transaction begins, so that what this request keeps is never newer than its rows.
+    const uint64_t generation = cache_.generation();
+    const int64_t clockMs = config_.clockMs();
+    bool publicRecordsChanged = false;
     run([&](DbConnection& c) {
         RequestContext ctx(request, c, config_, config_.now());
         ctx.params = match.params; // copied: the work may run twice
         ctx.query = parseQuery(query);
+        ctx.cache = &cache_;
+        ctx.cacheGeneration = generation;
+        ctx.clockMs = clockMs;
         if (match.access != Access::kAdmin && !token.empty()) {
             ctx.userId = sessionUser(c, Crypto::sha256Hex(token));
             if (!ctx.userId)
@@ -225,7 +240,11 @@ ApiResponse Api::route(const Router& router, const std::string& rest, const std:
         if (match.access == Access::kSession)
             ctx.requireUser();
         response = (*match.handler)(ctx);
+        publicRecordsChanged = ctx.publicRecordsChanged;
     });
+    // The transaction has committed: nothing kept from before it is served from now on.
+    if (publicRecordsChanged)
+        cache_.invalidate();
     return response;
 }
 

@@ -3,6 +3,7 @@
 #include "server/ApiConfig.h"
 #include "server/ApiTypes.h"
 #include "server/Database.h"
+#include "server/RecordCache.h"
 #include "server/Router.h"
 
 #include <cstdint>
@@ -30,6 +31,7 @@ public:
     static bool decodeSegments(const std::string& path, std::vector<std::string>& segments);
 
     const ApiConfig& config() const { return config_; }
+    RecordCache& cache() { return cache_; }
 
 private:
     ApiResponse route(const Router& router, const std::string& rest, const std::string& query,
@@ -42,6 +44,7 @@ private:
     ApiConfig config_;
     Router api_;
     Router promo_;
+    RecordCache cache_;
     // Session digests already found in the database. A token, once issued, names its player for good
     // (nothing changes or removes it), so a found one never goes stale; unknown ones are not kept.
     std::mutex sessionsMutex_;

@@ -25,6 +25,8 @@ struct ApiConfig {
     DailyCalendar calendar{TimeZone::utc()};
     // Unix seconds; tests replace it.
     std::function<int64_t()> now;
+    // Milliseconds of a steady clock: how long kept public records live (RecordCache). Tests replace it.
+    std::function<int64_t()> clockMs;
     RateLimit publishLimit{20, 3600};
     RateLimit commentLimit{30, 600};
     RateLimit reportLimit{30, 3600};

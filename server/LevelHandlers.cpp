@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 namespace server {
 namespace {
@@ -22,6 +24,33 @@ ApiResponse listReply(RecordWriter& writer, const DbRows& rows, const std::strin
     if (user)
         response.body += ",\"user\":" + (user->empty() ? std::string("null") : *user);
     response.body += "}";
+    return response;
+}
+
+// A public list kept for a while (RecordCache): built by `rowsOf` only when nothing fresh is kept; the
+// viewer's own likes are read on every request.
+ApiResponse keptList(RequestContext& ctx, const std::string& key,
+                     const std::function<DbRows(RecordWriter&)>& rowsOf) {
+    RecordWriter writer(ctx.db, ctx.userId);
+    RecordCache::EntryPtr entry = ctx.keptEntry(key);
+    if (!entry) {
+        DbRows rows = rowsOf(writer);
+        std::vector<int64_t> authors;
+        authors.reserve(rows.size());
+        for (const DbRow& row : rows)
+            authors.push_back(row.getInt(4));
+        writer.prefetchUsers(authors);
+        auto built = std::make_shared<RecordCache::Entry>();
+        built->records.reserve(rows.size());
+        for (const DbRow& row : rows)
+            built->records.push_back(writer.levelParts(row, false));
+        ctx.keep(key, built);
+        entry = std::move(built);
+    }
+    ApiResponse response;
+    response.body = "{\"levels\":" +
+                    RecordCache::arrayText(entry->records, writer.likedAmong(RecordCache::likeKeys(entry->records))) +
+                    "}";
     return response;
 }
 
@@ -48,22 +77,38 @@ ApiResponse updateLevel(RequestContext& ctx) {
 }
 
 ApiResponse deleteLevel(RequestContext& ctx) {
-    LevelStore::remove(ctx.db, ownLevel(ctx));
+    LevelStore::remove(ctx, ownLevel(ctx));
     return jsonReply(json::object());
 }
 
 // One level by id: a server level, or a daily puzzle under its day id. Built-in levels live in the game.
+// The record is kept for a while like the lists; the viewer's own like is read on every request.
 ApiResponse getLevel(RequestContext& ctx, bool pictureOnly) {
-    LevelLookup lookup(ctx.db, ctx.config.calendar, ctx.now);
-    auto ref = lookup.resolve(ctx.idParam("id"));
-    if (!ref || ref->kind == LevelRef::Kind::kBuiltin)
-        throw ApiError(404, "not_found", "no such level");
+    int64_t id = ctx.idParam("id");
+    const std::string key = "level/" + std::to_string(id);
     RecordWriter writer(ctx.db, ctx.userId);
-    DbRows rows = writer.queryLevels("WHERE l.id = ?", {ref->contentId}, true);
-    if (rows.empty())
-        throw ApiError(404, "not_found", "no such level");
+    RecordCache::EntryPtr entry = pictureOnly ? nullptr : ctx.keptEntry(key);
+    if (!entry) {
+        LevelLookup lookup(ctx.db, ctx.config.calendar, ctx.now);
+        auto ref = lookup.resolve(id);
+        if (!ref || ref->kind == LevelRef::Kind::kBuiltin)
+            throw ApiError(404, "not_found", "no such level");
+        DbRows rows = writer.queryLevels("WHERE l.id = ?", {ref->contentId}, true);
+        if (rows.empty())
+            throw ApiError(404, "not_found", "no such level");
+        if (pictureOnly) {
+            ApiResponse response;
+            response.body = rows.front().getText(5);
+            return response;
+        }
+        auto built = std::make_shared<RecordCache::Entry>();
+        built->records.push_back(writer.levelParts(rows.front(), true, ref->id));
+        ctx.keep(key, built);
+        entry = std::move(built);
+    }
+    const RecordCache::Record& record = entry->records.front();
     ApiResponse response;
-    response.body = pictureOnly ? rows.front().getText(5) : writer.levelText(rows.front(), ref->id);
+    response.body = RecordCache::recordText(record, writer.likedAmong({record.likeKey}).count(record.likeKey) > 0);
     return response;
 }
 
@@ -93,13 +138,13 @@ ApiResponse likedLevels(RequestContext& ctx) {
 }
 
 ApiResponse recentLevels(RequestContext& ctx) {
-    RecordWriter writer(ctx.db, ctx.userId);
-    DbRows rows = writer.queryLevels(
-        "WHERE l.pool = 0 AND l.status = 0 ORDER BY l.created_at DESC, l.id DESC" + kLimit, {});
-    return listReply(writer, rows);
+    return keptList(ctx, "levels/recent", [](RecordWriter& writer) {
+        return writer.queryLevels(
+            "WHERE l.pool = 0 AND l.status = 0 ORDER BY l.created_at DESC, l.id DESC" + kLimit, {});
+    });
 }
 
-ApiResponse hotLevels(RequestContext& ctx) {
+DbRows hotRows(RequestContext& ctx, RecordWriter& writer) {
     struct Candidate {
         int64_t id;
         double score;
@@ -118,12 +163,16 @@ ApiResponse hotLevels(RequestContext& ctx) {
                      [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
     if (candidates.size() > static_cast<size_t>(LevelHandlers::kListLimit))
         candidates.resize(LevelHandlers::kListLimit);
-    RecordWriter writer(ctx.db, ctx.userId);
     std::vector<int64_t> ids;
     ids.reserve(candidates.size());
     for (const Candidate& c : candidates)
         ids.push_back(c.id);
-    return listReply(writer, writer.queryLevelsById(ids));
+    return writer.queryLevelsById(ids);
+}
+
+// Ranked when built: a kept list's order is at most a lifetime old.
+ApiResponse hotLevels(RequestContext& ctx) {
+    return keptList(ctx, "levels/hot", [&ctx](RecordWriter& writer) { return hotRows(ctx, writer); });
 }
 
 ApiResponse userLevels(RequestContext& ctx) {

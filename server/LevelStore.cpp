@@ -39,6 +39,7 @@ json LevelStore::save(RequestContext& ctx, int64_t authorId, int64_t existingId,
     LevelValidator::Result level = LevelValidator::validate(ctx.body());
     if (!level.ok)
         throw ApiError(400, level.error, level.message);
+    ctx.changesPublicRecords();
     int64_t id = existingId;
     if (existingId) {
         ctx.db.query("UPDATE levels SET name = ?, data = ?, updated_at = ? WHERE id = ?",
@@ -55,13 +56,14 @@ json LevelStore::save(RequestContext& ctx, int64_t authorId, int64_t existingId,
     return {{"id", id}, {"shareCode", code}};
 }
 
-void LevelStore::remove(DbConnection& db, int64_t levelId) {
+void LevelStore::remove(RequestContext& ctx, int64_t levelId) {
+    ctx.changesPublicRecords();
     for (const char* sql :
          {"DELETE FROM likes WHERE level_id = ?", "DELETE FROM comments WHERE level_id = ?",
           "DELETE FROM reports WHERE level_id = ?", "DELETE FROM messages WHERE level_id = ?",
           "DELETE FROM help_requests WHERE level_id = ?", "DELETE FROM finishes WHERE level_id = ?",
           "DELETE FROM levels WHERE id = ?"})
-        db.query(sql, {levelId});
+        ctx.db.query(sql, {levelId});
 }
 
 void LevelStore::addMessage(DbConnection& db, int64_t recipient, MessageType type, int64_t from,

@@ -16,13 +16,13 @@ public:
     enum MessageType { kLiked = 1, kCommented = 2, kCreated = 3 };
 
     // Validates the request body as a level and inserts it (existingId 0) or replaces the content of
-    // `existingId`; answers {"id", "shareCode"}.
+    // `existingId`; answers {"id", "shareCode"}. Both change the public records.
     static nlohmann::json save(RequestContext& ctx, int64_t authorId, int64_t existingId,
                                int pool = kGallery);
     // Inserts an already validated picture; returns the new id. Used by seeding too.
     static int64_t insert(DbConnection& db, int64_t authorId, const std::string& name,
                           const nlohmann::json& picture, int pool, int64_t now);
-    static void remove(DbConnection& db, int64_t levelId);
+    static void remove(RequestContext& ctx, int64_t levelId);
 
     static void addMessage(DbConnection& db, int64_t recipient, MessageType type, int64_t from,
                            int64_t levelId, const std::string& content, int64_t now);

@@ -199,6 +199,12 @@ UPDATE users SET
     fan_count = (SELECT COUNT(*) FROM follows f WHERE f.followee_id = users.id),
     like_count = (SELECT COUNT(*) FROM likes k JOIN levels l ON l.id = k.level_id WHERE l.author_id = users.id);
 )"},
+        // A player's likes by level: the lists read the viewer's likes among their levels on every
+        // request, as one range of this index.
+        {3,
+         R"(
+CREATE INDEX likes_user_level ON likes(user_id, level_id);
+)"},
     };
     return all;
 }

@@ -1,6 +1,7 @@
 #include "server/PlayHandlers.h"
 
 #include "server/Crypto.h"
+#include "server/JsonText.h"
 #include "server/LevelLookup.h"
 #include "server/LevelStore.h"
 #include "server/RecordWriter.h"
@@ -8,6 +9,7 @@
 #include "server/TextRules.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace server {
 namespace {
@@ -75,27 +77,43 @@ ApiResponse report(RequestContext& ctx) {
     ctx.db.query("INSERT INTO reports(level_id, user_id, created_at) VALUES(?, ?, ?) ON CONFLICT DO NOTHING",
                  {ref.contentId, ctx.userId, ctx.now});
     int64_t reporters = ctx.db.queryInt("SELECT COUNT(*) FROM reports WHERE level_id = ?", {ref.contentId});
-    if (reporters >= PlayHandlers::kReportsForReview)
+    if (reporters >= PlayHandlers::kReportsForReview) {
         ctx.db.query("UPDATE levels SET status = ? WHERE id = ? AND status = ?",
                      {int64_t(LevelStore::kUnderReview), ref.contentId, int64_t(LevelStore::kVisible)});
+        ctx.changesPublicRecords();
+    }
     return jsonReply(json::object());
 }
 
+// Written as text, the commenters looked up in one query.
 ApiResponse listComments(RequestContext& ctx) {
     int64_t key = socialKey(requireLevel(ctx));
     RecordWriter writer(ctx.db, ctx.userId);
-    json list = json::array();
-    for (const DbRow& row :
-         ctx.db.query("SELECT id, content, created_at, user_id FROM comments WHERE level_id = ?"
-                      " ORDER BY id DESC LIMIT ?",
-                      {key, int64_t(PlayHandlers::kCommentsListed)})) {
-        json comment = {{"id", row.getInt(0)}, {"content", row.getText(1)}, {"created_at", row.getInt(2)}};
-        json user = writer.user(row.getInt(3));
-        if (!user.is_null())
-            comment["user"] = std::move(user);
-        list.push_back(std::move(comment));
+    DbRows rows = ctx.db.query("SELECT id, content, created_at, user_id FROM comments WHERE level_id = ?"
+                               " ORDER BY id DESC LIMIT ?",
+                               {key, int64_t(PlayHandlers::kCommentsListed)});
+    std::vector<int64_t> commenters;
+    commenters.reserve(rows.size());
+    for (const DbRow& row : rows)
+        commenters.push_back(row.getInt(3));
+    writer.prefetchUsers(commenters);
+    // The members of each comment in the order a JSON object's dump gives them.
+    std::string out = "{\"comments\":[";
+    for (const DbRow& row : rows) {
+        out += "{\"content\":";
+        appendJsonString(out, row.getText(1));
+        out += ",\"created_at\":" + std::to_string(row.getInt(2)) + ",\"id\":" + std::to_string(row.getInt(0));
+        const std::string& user = writer.userText(row.getInt(3));
+        if (!user.empty())
+            out += ",\"user\":" + user;
+        out += "},";
     }
-    return jsonReply({{"comments", std::move(list)}});
+    if (out.back() == ',')
+        out.pop_back();
+    out += "]}";
+    ApiResponse response;
+    response.body = std::move(out);
+    return response;
 }
 
 ApiResponse addComment(RequestContext& ctx) {
@@ -153,8 +171,20 @@ ApiResponse finished(RequestContext& ctx) {
     return jsonReply(average(ctx, ref.id));
 }
 
+// Kept for a while like the public lists: a finish shows in it within RecordCache::kLifetimeMs (the
+// finishing player gets the new average in the finish's own reply).
 ApiResponse averageTime(RequestContext& ctx) {
-    return jsonReply(average(ctx, requireLevel(ctx).id));
+    const std::string key = "avgTime/" + std::to_string(ctx.idParam("id"));
+    if (RecordCache::EntryPtr kept = ctx.keptEntry(key)) {
+        ApiResponse response;
+        response.body = kept->text;
+        return response;
+    }
+    ApiResponse response = jsonReply(average(ctx, requireLevel(ctx).id));
+    auto built = std::make_shared<RecordCache::Entry>();
+    built->text = response.body;
+    ctx.keep(key, built);
+    return response;
 }
 
 ApiResponse uploadFinishTimes(RequestContext& ctx) {

@@ -1,5 +1,7 @@
 #include "server/RecordWriter.h"
 
+#include "server/JsonText.h"
+
 #include <algorithm>
 
 namespace server {
@@ -28,26 +30,12 @@ json userRecord(const DbRow& row) {
             {"like_count", row.getInt(8)}};
 }
 
-// A JSON string as nlohmann::json writes it; plain ASCII text (the usual case) is copied as it is.
-void appendString(std::string& out, const std::string& text) {
-    bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-        auto b = static_cast<unsigned char>(c);
-        return b >= 0x20 && b < 0x7f && c != '"' && c != '\\';
-    });
-    if (plain) {
-        out += '"';
-        out += text;
-        out += '"';
-    } else {
-        out += json(text).dump(-1, ' ', false, json::error_handler_t::replace);
-    }
-}
 
 void appendMember(std::string& out, const char* key, const std::string& text) {
     out += '"';
     out += key;
     out += "\":";
-    appendString(out, text);
+    appendJsonString(out, text);
     out += ',';
 }
 
@@ -161,8 +149,8 @@ json RecordWriter::level(const DbRow& row, bool withData, int64_t shownId) {
     return record;
 }
 
-void RecordWriter::appendLevel(std::string& out, const DbRow& row, bool withData, int64_t shownId) {
-    // The members of level(), in the same (sorted) order.
+void RecordWriter::appendLevelHead(std::string& out, const DbRow& row, bool withData, int64_t shownId) {
+    // The members of level(), in the same (sorted) order, up to the value of "liked".
     out += '{';
     appendMember(out, "comments", row.getInt(7));
     if (withData) {
@@ -173,7 +161,12 @@ void RecordWriter::appendLevel(std::string& out, const DbRow& row, bool withData
         out += ',';
     }
     appendMember(out, "id", shownId ? shownId : row.getInt(0));
-    out += row.getInt(8) > 0 ? "\"liked\":true," : "\"liked\":false,";
+    out += "\"liked\":";
+}
+
+void RecordWriter::appendLevelTail(std::string& out, const DbRow& row) {
+    // The members after "liked"; the text starts with the comma after its value.
+    out += ',';
     appendMember(out, "likes", row.getInt(6));
     appendMember(out, "name", row.getText(1));
     appendMember(out, "shareCode", row.getText(2));
@@ -185,6 +178,37 @@ void RecordWriter::appendLevel(std::string& out, const DbRow& row, bool withData
         out += ',';
     }
     out.back() = '}';
+}
+
+void RecordWriter::appendLevel(std::string& out, const DbRow& row, bool withData, int64_t shownId) {
+    appendLevelHead(out, row, withData, shownId);
+    out += row.getInt(8) > 0 ? "true" : "false";
+    appendLevelTail(out, row);
+}
+
+RecordCache::Record RecordWriter::levelParts(const DbRow& row, bool withData, int64_t shownId) {
+    RecordCache::Record record;
+    record.likeKey = row.getInt(0);
+    appendLevelHead(record.head, row, withData, shownId);
+    appendLevelTail(record.tail, row);
+    return record;
+}
+
+std::unordered_set<int64_t> RecordWriter::likedAmong(const std::vector<int64_t>& levelIds) {
+    std::unordered_set<int64_t> liked;
+    if (viewerId_ == 0 || levelIds.empty())
+        return liked;
+    // One range of the viewer's likes by level (an index of its own) holds all of them: the lists hold
+    // levels of a narrow id range (the newest ones), and one level is a range of one.
+    auto [low, high] = std::minmax_element(levelIds.begin(), levelIds.end());
+    std::unordered_set<int64_t> wanted(levelIds.begin(), levelIds.end());
+    for (const DbRow& row : db_.query("SELECT level_id FROM likes WHERE user_id = ? AND level_id BETWEEN ? AND ?",
+                                      {viewerId_, *low, *high})) {
+        int64_t id = row.getInt(0);
+        if (wanted.count(id))
+            liked.insert(id);
+    }
+    return liked;
 }
 
 std::string RecordWriter::levelText(const DbRow& row, int64_t shownId) {

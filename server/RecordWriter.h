@@ -1,11 +1,13 @@
 #pragma once
 
 #include "server/Database.h"
+#include "server/RecordCache.h"
 
 #include <nlohmann/json.hpp>
 
 #include <map>
 #include <optional>
+#include <unordered_set>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,10 @@ public:
     // levelText() includes "data": the stored picture (the server's own canonical JSON) copied in.
     std::string levelText(const DbRow& row, int64_t shownId = 0);
     std::string levelsText(const DbRows& rows);
+    // levelText() (withData) or a list's record, split around the viewer's "liked" value, for keeping.
+    RecordCache::Record levelParts(const DbRow& row, bool withData, int64_t shownId = 0);
+    // The levels among `levelIds` the viewer likes, in one query (none for no viewer).
+    std::unordered_set<int64_t> likedAmong(const std::vector<int64_t>& levelIds);
     // A user record's text, or empty when there is no such user.
     const std::string& userText(int64_t userId);
     nlohmann::json levels(const DbRows& rows);
@@ -49,6 +55,8 @@ public:
 
 private:
     void appendLevel(std::string& out, const DbRow& row, bool withData, int64_t shownId);
+    void appendLevelHead(std::string& out, const DbRow& row, bool withData, int64_t shownId);
+    void appendLevelTail(std::string& out, const DbRow& row);
 
     DbConnection& db_;
     int64_t viewerId_;

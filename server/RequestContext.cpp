@@ -6,6 +6,15 @@ int64_t RequestContext::idParam(const std::string& name) const {
     return std::stoll(params.at(name));
 }
 
+RecordCache::EntryPtr RequestContext::keptEntry(const std::string& key) const {
+    return cache ? cache->find(key, clockMs) : nullptr;
+}
+
+void RequestContext::keep(const std::string& key, RecordCache::EntryPtr entry) const {
+    if (cache)
+        cache->store(key, std::move(entry), cacheGeneration, clockMs);
+}
+
 int64_t RequestContext::requireUser() const {
     if (userId == 0)
         throw ApiError(401, "session_required", "this request needs a session token");

@@ -3,6 +3,7 @@
 #include "server/ApiConfig.h"
 #include "server/ApiTypes.h"
 #include "server/Database.h"
+#include "server/RecordCache.h"
 
 #include <nlohmann/json.hpp>
 
@@ -28,6 +29,19 @@ public:
     int64_t userId = 0; // 0 = no session
     std::map<std::string, std::string> params;
     std::map<std::string, std::string> query;
+
+    // Kept public records (null: nothing is kept), the generation read before this request's
+    // transaction began and the steady clock (ms) then: what this request builds is kept under those.
+    RecordCache* cache = nullptr;
+    uint64_t cacheGeneration = 0;
+    int64_t clockMs = 0;
+    // Kept records of `key` still fresh, or null.
+    RecordCache::EntryPtr keptEntry(const std::string& key) const;
+    void keep(const std::string& key, RecordCache::EntryPtr entry) const;
+    // A write that changes which levels the public lists hold or what their records show (other than
+    // counts) calls this; once its transaction has committed, the kept records are dropped.
+    void changesPublicRecords() { publicRecordsChanged = true; }
+    bool publicRecordsChanged = false;
 
     // A decimal path parameter ("{#id}").
     int64_t idParam(const std::string& name) const;

@@ -5,8 +5,9 @@
 // p99 of each and the ratio mixed / healthz. Every phase stops by itself after kPhaseSeconds or
 // kMaxRequestsPerClient requests per client, whichever comes first.
 //
-//   tessaly_server_bench [--seconds S] [--clients N] [--server-threads N] [--sqlite-only]
-//   (the targets are for 50 clients and the server's default threads)
+//   tessaly_server_bench [--seconds S] [--clients N] [--server-threads N] [--sqlite-only] [--server EXE]
+//   (the targets are for 50 clients and the server's default threads; --server runs another build of
+//   tessaly-server, so that two builds can be measured in turn under the same load)
 #include "tests/server/PostgresCluster.h"
 #include "tests/server/ServerProcess.h"
 #include "tests/support/TempDir.h"
@@ -36,6 +37,7 @@ constexpr int kMaxRequestsPerClient = 20000;
 constexpr int kLevels = 40;
 double kPhaseSeconds = 4.0;
 int kServerThreads = 0; // 0: the server's default
+std::string serverExecutable = TESSALY_SERVER_EXE;
 
 struct PhaseResult {
     double requestsPerSecond = 0;
@@ -165,7 +167,7 @@ bool benchmark(const char* database, const std::string& db, const testsupport::T
     std::vector<std::string> extra;
     if (kServerThreads > 0)
         extra = {"--threads", std::to_string(kServerThreads)};
-    servertest::ServerProcess server(dir, std::string("bench-") + database, db, extra);
+    servertest::ServerProcess server(dir, std::string("bench-") + database, db, extra, serverExecutable);
     int port = server.port();
     if (port <= 0) {
         std::fprintf(stderr, "server/%s: the server did not start\n", database);
@@ -236,6 +238,8 @@ int main(int argc, char** argv) {
             kServerThreads = std::clamp(std::atoi(argv[++i]), 1, 256);
         else if (std::strcmp(argv[i], "--sqlite-only") == 0)
             sqliteOnly = true;
+        else if (std::strcmp(argv[i], "--server") == 0 && i + 1 < argc)
+            serverExecutable = argv[++i];
     }
     std::printf("server benchmark: %d clients on keep-alive connections, %.1f s per phase, 127.0.0.1 only\n",
                 kClients, kPhaseSeconds);

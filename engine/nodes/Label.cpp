@@ -93,6 +93,15 @@ void Label::updateContent() {
     renderedFontSize_ = entry ? entry->fontSize : 0.f;
     lineCount_ = entry ? entry->lineCount : 0;
     textBox_ = entry ? entry->inkBox : Rect();
+    drawnBox_ = Rect();
+    if (entry && texture_ && entry->inkWidth > 0 && entry->inkHeight > 0) {
+        // One texel more on each side: a linearly filtered sample just outside the ink still reaches it.
+        const int w = texture_->pixelsWide(), h = texture_->pixelsHigh();
+        const int left = std::max(0, entry->inkLeft - 1), top = std::max(0, entry->inkTop - 1);
+        const int right = std::min(w, entry->inkLeft + entry->inkWidth + 1);
+        const int bottom = std::min(h, entry->inkTop + entry->inkHeight + 1);
+        drawnBox_ = Rect(float(left), float(h - bottom), float(right - left), float(bottom - top));
+    }
     Size size = texture_ ? texture_->contentSize() : definition_.dimensions;
     updating_ = true;
     Node::setContentSize(size);
@@ -202,12 +211,19 @@ Texture* Label::getTexture() {
 
 void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint32_t flags) {
     updateContent();
-    if (!texture_ || definition_.text.empty() || getDisplayedOpacity() == 0)
+    if (!texture_ || definition_.text.empty() || getDisplayedOpacity() == 0 || drawnBox_.size.width <= 0.f)
         return;
-    Size size = texture_->contentSize();
+    const Size size = texture_->contentSize();
     Color4B color = premultiplied(Color4F(getDisplayedColor(), getDisplayedOpacity() / 255.f));
-    const Vec2 corners[4] = {{0.f, 0.f}, {size.width, 0.f}, {0.f, size.height}, {size.width, size.height}};
-    const float u[4] = {0.f, 1.f, 0.f, 1.f}, v[4] = {1.f, 1.f, 0.f, 0.f};
+    // A turned or slanted label draws its whole box: texture coordinates interpolated across a smaller
+    // quad at an angle can round differently, so only an axis-aligned one leaves the blank rest out.
+    const bool axisAligned = nodeToWorld.b == 0.f && nodeToWorld.c == 0.f;
+    const Rect box = axisAligned ? drawnBox_ : Rect(0.f, 0.f, size.width, size.height);
+    const float x0 = box.minX(), x1 = box.maxX(), y0 = box.minY(), y1 = box.maxY();
+    const Vec2 corners[4] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
+    const float u0 = x0 / size.width, u1 = x1 / size.width;
+    const float v0 = (size.height - y0) / size.height, v1 = (size.height - y1) / size.height;
+    const float u[4] = {u0, u1, u0, u1}, v[4] = {v0, v0, v1, v1};
     Vertex quad[4];
     for (int i = 0; i < 4; ++i) {
         Vec2 p = nodeToWorld.apply(corners[i]);

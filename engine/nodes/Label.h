@@ -15,7 +15,9 @@ namespace eng {
 // rasterised once per distinct look and cached (LabelCache); changing a property marks the label dirty and
 // the texture is fetched again lazily, at the next draw or size query. The content size is the box, or
 // the text's size without one. The node colour and opacity tint the whole label (emoji included); the
-// text colour is part of the rasterised look.
+// text colour is part of the rasterised look. Drawn axis-aligned, the quad covers only the texture's inked
+// pixels and a one-texel margin that linear filtering may reach, so the see-through rest of the box is not
+// drawn; a turned label draws its whole box.
 class Label : public Node {
 public:
     enum class Overflow { kNone, kShrink };
@@ -84,6 +86,9 @@ private:
     float renderedFontSize_ = 0.f;
     int lineCount_ = 0;
     Rect textBox_;
+    // What draw() covers: the inked pixels and one more around them (content points, origin lower left),
+    // empty when nothing has ink.
+    Rect drawnBox_;
     bool dirty_ = true;
     bool updating_ = false;
     BlendFunc blend_ = BlendFunc::alphaPremultiplied();

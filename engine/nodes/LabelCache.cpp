@@ -27,6 +27,10 @@ const LabelCache::Entry* LabelCache::get(const TextDefinition& definition) {
     entry.fontSize = raster.fontSize;
     entry.lineCount = raster.lineCount;
     entry.inkBox = raster.inkBox;
+    entry.inkLeft = raster.inkLeft;
+    entry.inkTop = raster.inkTop;
+    entry.inkWidth = raster.inkWidth;
+    entry.inkHeight = raster.inkHeight;
     return &(entries_[key] = std::move(entry));
 }
 

@@ -19,6 +19,8 @@ public:
         float fontSize = 0.f;
         int lineCount = 0;
         Rect inkBox;
+        // The pixels with ink, from the texture's top left (see RasterizedText).
+        int inkLeft = 0, inkTop = 0, inkWidth = 0, inkHeight = 0;
     };
 
     static LabelCache& getInstance();

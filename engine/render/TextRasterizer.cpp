@@ -90,6 +90,41 @@ struct Line {
     float width = 0.f;
 };
 
+// The bounding rectangle of the pixels whose alpha is above 0.
+void findInk(const Image& image, RasterizedText& out) {
+    const int w = image.width(), h = image.height();
+    const uint8_t* pixels = image.pixels().data();
+    int left = w, right = -1, top = h, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = pixels + size_t(y) * size_t(w) * 4;
+        int first = -1, last = -1;
+        for (int x = 0; x < w; ++x)
+            if (row[size_t(x) * 4 + 3] != 0) {
+                first = x;
+                break;
+            }
+        if (first < 0)
+            continue;
+        for (int x = w - 1; x >= first; --x)
+            if (row[size_t(x) * 4 + 3] != 0) {
+                last = x;
+                break;
+            }
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    if (right < 0) {
+        out.inkLeft = out.inkTop = out.inkWidth = out.inkHeight = 0;
+        return;
+    }
+    out.inkLeft = left;
+    out.inkTop = top;
+    out.inkWidth = right - left + 1;
+    out.inkHeight = bottom - top + 1;
+}
+
 } // namespace
 
 struct TextRasterizer::Impl {
@@ -446,6 +481,7 @@ bool TextRasterizer::rasterize(const TextDefinition& def, RasterizedText& out) {
         }
     }
     image.markPremultiplied();
+    findInk(image, out);
     out.image = std::move(image);
     out.fontSize = size;
     out.lineCount = int(layout.lines.size());

@@ -33,6 +33,9 @@ struct RasterizedText {
     float fontSize = 0.f; // the size used (smaller than asked when shrunk)
     int lineCount = 0;
     Rect inkBox; // the laid-out text inside the image (points, origin lower left)
+    // The smallest rectangle of whole pixels holding every pixel with ink (alpha above 0), in pixels from
+    // the image's top left; empty for a text without ink.
+    int inkLeft = 0, inkTop = 0, inkWidth = 0, inkHeight = 0;
 };
 
 // Lays out and rasterises text with FreeType and HarfBuzz. Each run of characters is drawn with the first

@@ -70,10 +70,11 @@ bool BigLevelCell::initCell() {
     card_->doLayout();
     // The card's face: opaque inside its see-through edge (but for the corners), so a gallery's
     // backdrop leaves it out and draws its middle in its own unblended run.
-    if (CardFace* face = CardFace::create("gallery/bg_big.png", eng::Rect(36, 36, 24, 24), eng::Rect(2, 2, 92, 88))) {
-        face->setContentSize({kCardWidth, kCardHeight});
-        face->setPosition(kCardWidth / 2, kCardHeight / 2);
-        card_->addChild(face, -1);
+    face_ = CardFace::create("gallery/bg_big.png", eng::Rect(36, 36, 24, 24), eng::Rect(2, 2, 92, 88));
+    if (face_) {
+        face_->setContentSize({kCardWidth, kCardHeight});
+        face_->setPosition(kCardWidth / 2, kCardHeight / 2);
+        card_->addChild(face_, -1);
     }
     card_->setPosition(width / 2, kHeight / 2);
     card_->setCallBack([this](KPQButton*) { onClick(); });
@@ -156,6 +157,8 @@ void BigLevelCell::refresh() {
     playButton_->setVisible(open);
     title_->setVisible(open);
     picture_->setVisible(open);
+    if (face_)
+        face_->setCoveredBoxes({});
     if (!open)
         return;
     int text = kContinueText;
@@ -176,26 +179,43 @@ void BigLevelCell::refresh() {
 
 void BigLevelCell::drawPicture() {
     picture_->clear();
-    if (!level_)
-        return;
-    const float cell =
-        std::min(kPictureWidth / float(level_->getWidth()), kPictureHeight / float(level_->getHeight()));
-    const eng::Vec2 origin(kCardWidth / 2 - float(level_->getWidth()) * cell / 2,
-                           kPictureCentreY - float(level_->getHeight()) * cell / 2);
-    const int finished = level_->getFinishCount();
-    for (int i = 0; i < level_->getSliceCount(); ++i) {
-        const BigSlice& slice = level_->getSlice(i);
-        const bool done = i < finished;
-        const eng::Color4F flat = eng::Color4F::fromArgb(slice.color);
-        slice.visit([&](IVec2 c) {
-            const uint32_t color = done ? level_->getColor(c.x, c.y, frame_) : 0;
-            if (done && color == 0)
-                return;
-            const eng::Vec2 a = origin + eng::Vec2(float(c.x) * cell, float(c.y) * cell);
-            picture_->drawSolidRect(a, a + eng::Vec2(cell, cell),
-                                    done ? eng::Color4F::fromArgb(color) : flat);
-        });
+    // The picture's opaque cells, in runs along each row, cover the face's middle (the picture and the
+    // face share the card's space).
+    std::vector<CardFace::Box> covered;
+    if (level_) {
+        const float cell =
+            std::min(kPictureWidth / float(level_->getWidth()), kPictureHeight / float(level_->getHeight()));
+        const eng::Vec2 origin(kCardWidth / 2 - float(level_->getWidth()) * cell / 2,
+                               kPictureCentreY - float(level_->getHeight()) * cell / 2);
+        const int finished = level_->getFinishCount();
+        for (int i = 0; i < level_->getSliceCount(); ++i) {
+            const BigSlice& slice = level_->getSlice(i);
+            const bool done = i < finished;
+            const eng::Color4F flat = eng::Color4F::fromArgb(slice.color);
+            slice.visit([&](IVec2 c) {
+                const uint32_t color = done ? level_->getColor(c.x, c.y, frame_) : 0;
+                if (done && color == 0)
+                    return;
+                const eng::Vec2 a = origin + eng::Vec2(float(c.x) * cell, float(c.y) * cell);
+                const eng::Vec2 b = a + eng::Vec2(cell, cell);
+                picture_->drawSolidRect(a, b, done ? eng::Color4F::fromArgb(color) : flat);
+                if (((done ? color : slice.color) >> 24) == 0xFF)
+                    covered.push_back({a.x, a.y, b.x, b.y});
+            });
+        }
     }
+    if (!face_)
+        return;
+    std::sort(covered.begin(), covered.end(), [](const CardFace::Box& p, const CardFace::Box& q) {
+        return p.y0 != q.y0 ? p.y0 < q.y0 : p.x0 < q.x0;
+    });
+    std::vector<CardFace::Box> runs;
+    for (const CardFace::Box& box : covered)
+        if (!runs.empty() && runs.back().y0 == box.y0 && runs.back().y1 == box.y1 && runs.back().x1 == box.x0)
+            runs.back().x1 = box.x1; // the next cell along the row, edge to edge
+        else
+            runs.push_back(box);
+    face_->setCoveredBoxes(picture_->isVisible() ? std::move(runs) : std::vector<CardFace::Box>());
 }
 
 void BigLevelCell::startAnimating() {

@@ -14,6 +14,7 @@ class Sprite;
 namespace game {
 
 class BigLevel;
+class CardFace;
 class KPQButton;
 
 // The big-puzzle row of a built-in gallery section: a card titled "BIG PUZZLE" with the picture as far as
@@ -62,6 +63,7 @@ private:
     eng::RefPtr<eng::Sprite> lock_;
     eng::RefPtr<KPQButton> playButton_;
     eng::RefPtr<eng::DrawNode> picture_;
+    CardFace* face_ = nullptr; // a child of the card
     eng::RefPtr<eng::Node> title_;
     bool locked_ = false;
     bool waitingForVideo_ = false;

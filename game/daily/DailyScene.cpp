@@ -11,6 +11,7 @@
 #include "game/library/PackStore.h"
 #include "game/play/PlayEntry.h"
 #include "game/ui/Fonts.h"
+#include "game/ui/HoledBackdrop.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/LoadingView.h"
 #include "game/ui/SceneStack.h"
@@ -79,8 +80,25 @@ bool DailyScene::initWithPage(size_t page) {
     loadSheet();
     const eng::Size screen = getScreenSize();
     const eng::Vec2 centre = getCenter();
-    addChild(eng::LayerColor::create(eng::Color4B::fromArgb(kBackgroundColor), screen.width, screen.height),
-             kZBackground);
+    // The backdrop leaves out what the month cards' white bodies cover; with them it covers the screen.
+    backdrop_ = HoledBackdrop::create(eng::Color4B::fromArgb(kBackgroundColor), screen);
+    backdrop_->setCoversScreen(true);
+    backdrop_->setHoleFinder([this](std::vector<eng::Rect>& holes) {
+        if (play_)
+            HoledBackdrop::addOpaqueSlices(play_->getBackground(), holes);
+        if (!pages_ || !pages_->isVisible())
+            return;
+        const eng::AffineTransform toWorld = pages_->getNodeToWorldTransform();
+        const eng::Size size = pages_->getContentSize();
+        const eng::Rect shown = toWorld.applyToRect({0.f, 0.f, size.width, size.height}); // its clip
+        const size_t first = holes.size();
+        for (size_t i = 0; i < pages_->getMonthCount(); ++i)
+            if (MonthView* month = pages_->getMonth(i); month && month->isVisible())
+                month->addOpaqueRects(holes);
+        for (size_t i = first; i < holes.size(); ++i)
+            holes[i] = holes[i].intersection(shown);
+    });
+    addChild(backdrop_, kZBackground);
 
     // Title and back button.
     const float barY = getTop() - (hasTopNotch() ? 110.f : 60.f);

@@ -12,6 +12,8 @@ class Sprite;
 
 namespace game {
 
+class HoledBackdrop;
+
 class KPQButton;
 class LevelData;
 class LoadingView;
@@ -36,6 +38,7 @@ public:
     void onEnter() override;
 
     MonthPageView* getPages() const { return pages_; }
+    HoledBackdrop* getBackdrop() const { return backdrop_; }
     KPQButton* getPlayButton() const { return play_; }
     KPQButton* getBackButton() const { return back_; }
     KPQButton* getPrevArrow() const { return prev_; }
@@ -69,6 +72,7 @@ private:
     size_t startPage(size_t saved) const;
 
     MonthPageView* pages_ = nullptr;
+    HoledBackdrop* backdrop_ = nullptr;
     KPQButton* play_ = nullptr;
     KPQButton* back_ = nullptr;
     KPQButton* prev_ = nullptr;

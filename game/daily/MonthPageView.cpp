@@ -70,6 +70,21 @@ void MonthPageView::showPage(size_t index) {
         onTurned();
 }
 
+void MonthPageView::visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld,
+                          uint32_t parentFlags) {
+    if (isVisible()) {
+        // The months' page positions in this view's space: a month wholly outside the view draws nothing.
+        const eng::AffineTransform toView = getWorldToNodeTransform();
+        const float width = getContentSize().width;
+        for (MonthView* month : months_) {
+            const eng::Rect box = (toView * month->getNodeToWorldTransform())
+                                      .applyToRect({0.f, 0.f, MonthView::kWidth, MonthView::kHeight});
+            month->setVisible(box.maxX() > 0.f && box.minX() < width);
+        }
+    }
+    PageView::visit(renderer, parentToWorld, parentFlags);
+}
+
 void MonthPageView::onTurned() {
     const size_t page = getCurrentPageIndex();
     if (page == activePage_)

@@ -37,6 +37,9 @@ public:
     void setSelectionChangedCallback(Callback callback) { onSelection_ = std::move(callback); }
     void setPageTurnedCallback(Callback callback) { onTurned_ = std::move(callback); }
 
+    // Draws only the months that reach into the view (the others are hidden while they are out of it).
+    void visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld, uint32_t parentFlags) override;
+
 protected:
     MonthPageView() = default;
     bool initWithPacks(const std::vector<DailyPack*>& packs);

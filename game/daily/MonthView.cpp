@@ -7,6 +7,7 @@
 #include "game/library/DailyPack.h"
 #include "game/library/LevelData.h"
 #include "game/ui/Fonts.h"
+#include "game/ui/HoledBackdrop.h"
 #include "game/ui/KPQButton.h"
 
 #include "engine/nodes/Label.h"
@@ -56,9 +57,22 @@ bool MonthView::initWithPack(DailyPack* pack) {
         panel->setAnchorPoint({0.5f, 0.5f});
         panel->setPosition(kWidth / 2, kHeight / 2);
         addChild(panel, kZPanel);
+        panel_ = panel;
     }
     pack_->addListener(this);
     return true;
+}
+
+void MonthView::addOpaqueRects(std::vector<eng::Rect>& worldRects) const {
+    if (!panel_)
+        return;
+    // The card's white body spans 4 points in from its sides and top and 8 up from its bottom (the shadow
+    // below it), less corners of radius 36: a tall and a wide rectangle.
+    const eng::Size size = panel_->getContentSize();
+    constexpr float kSide = 4.f, kTop = 4.f, kBottom = 8.f, kRadius = 36.f;
+    const float x0 = kSide, x1 = size.width - kSide, y0 = kBottom, y1 = size.height - kTop;
+    HoledBackdrop::addShowingRect(panel_, {x0 + kRadius, y0, x1 - x0 - 2 * kRadius, y1 - y0}, worldRects);
+    HoledBackdrop::addShowingRect(panel_, {x0, y0 + kRadius, x1 - x0, y1 - y0 - 2 * kRadius}, worldRects);
 }
 
 eng::Vec2 MonthView::cellCentre(int column, int row) {

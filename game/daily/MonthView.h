@@ -2,6 +2,7 @@
 
 #include "game/library/LevelDataChangedListener.h"
 
+#include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 
@@ -10,6 +11,7 @@
 
 namespace eng {
 class Label;
+class Scale9Sprite;
 class Sprite;
 } // namespace eng
 
@@ -62,6 +64,10 @@ public:
 
     void setSelectionChangedCallback(SelectionCallback callback) { onSelection_ = std::move(callback); }
 
+    // The world rectangles the page's white card fills wholly while it shows (its body less the rounded
+    // corners and the shadow below), for the screen's backdrop to leave out.
+    void addOpaqueRects(std::vector<eng::Rect>& worldRects) const;
+
     void onLevelDataChanged() override;
 
 protected:
@@ -76,6 +82,7 @@ private:
     void showNewFinished();
 
     eng::RefPtr<DailyPack> pack_;
+    eng::Scale9Sprite* panel_ = nullptr;
     bool built_ = false;
     bool activated_ = false;
     bool building_ = false;

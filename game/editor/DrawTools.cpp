@@ -7,10 +7,12 @@
 #include "game/base/Sounds.h"
 #include "game/editor/AnimationTools.h"
 #include "game/ui/CellSprites.h"
+#include "game/editor/ColorButton.h"
 #include "game/editor/ColorTools.h"
 #include "game/editor/EditorScene.h"
 #include "game/editor/MoveTools.h"
 #include "game/ui/Fonts.h"
+#include "game/ui/HoledBackdrop.h"
 #include "game/ui/KPQButton.h"
 
 #include <string>
@@ -32,6 +34,14 @@ DrawTools* DrawTools::create(EditorScene* editor) {
     }
     tools->autorelease();
     return tools;
+}
+
+void DrawTools::addOpaqueRects(std::vector<eng::Rect>& worldRects) const {
+    if (!colorTools_ || !colorTools_->isVisible())
+        return;
+    for (const auto& child : colorTools_->getChildren())
+        if (auto* button = dynamic_cast<const ColorButton*>(child.get()))
+            HoledBackdrop::addOpaqueSprite(button->getInner(), worldRects);
 }
 
 DrawTools::~DrawTools() {

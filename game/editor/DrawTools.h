@@ -43,6 +43,8 @@ public:
     eng::Sprite* getSwatch() const { return swatch_.get(); }
 
 protected:
+    // The palette's colour cells (opaque bricks) lie over the panel.
+    void addOpaqueRects(std::vector<eng::Rect>& worldRects) const override;
     DrawTools() = default;
     ~DrawTools() override;
     bool init(EditorScene* editor);

@@ -34,6 +34,7 @@
 #include "game/online/AccountManager.h"
 #include "game/model/Palette.h"
 #include "game/ui/FirstUseTips.h"
+#include "game/ui/HoledBackdrop.h"
 #include "game/ui/Fonts.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/SceneStack.h"
@@ -183,7 +184,21 @@ bool EditorScene::init(LevelDataSource* source, LevelData* level, const EditorCa
     speed_ = level ? level->getSpeed() : kBlockAnimationDuration;
     const eng::Size screen = eng::Director::getInstance()->getVisibleSize();
 
-    addChild(eng::LayerColor::create(eng::Color4B::fromArgb(kBackdropColor), screen.width, screen.height), -10);
+    // The backdrop leaves out the bottom panel and the canvas's cells; with them it covers the screen.
+    backdrop_ = HoledBackdrop::create(eng::Color4B::fromArgb(kBackdropColor), screen);
+    backdrop_->setCoversScreen(true);
+    backdrop_->setHoleFinder([this](std::vector<eng::Rect>& holes) {
+        for (EditorTools* tools : {static_cast<EditorTools*>(drawTools_.get()),
+                                   static_cast<EditorTools*>(scissorTools_.get())})
+            if (tools)
+                tools->addPanelRect(holes);
+        if (nextButton_)
+            HoledBackdrop::addOpaqueSlices(nextButton_->getBackground(), holes);
+        if (blocksNode_)
+            for (const auto& child : blocksNode_->getChildren())
+                HoledBackdrop::addOpaqueSprite(dynamic_cast<const eng::Sprite*>(child.get()), holes);
+    });
+    addChild(backdrop_.get(), -10);
 
     backButton_ = KPQButton::create("e/btn_back.png");
     backButton_->setPosition(76.f, screen.height - kTopOffset);

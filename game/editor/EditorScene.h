@@ -24,6 +24,7 @@ class Touch;
 namespace game {
 
 class Block;
+class HoledBackdrop;
 class DrawTools;
 class KPQButton;
 class LevelData;
@@ -127,6 +128,7 @@ public:
     std::vector<MaskShape> genShapes() const;
     Block* findBlockAt(IVec2 cell) const;
     eng::Node* getBlocksNode() const { return blocksNode_.get(); }
+    HoledBackdrop* getBackdrop() const { return backdrop_.get(); }
     eng::DrawNode* getMaskLayer() const { return maskLayer_.get(); }
     eng::DrawNode* getOutlineLayer() const { return outlineLayer_.get(); }
     eng::DrawNode* getOnionLayer() const { return onionLayer_.get(); }
@@ -186,6 +188,7 @@ private:
     std::string lastExportPath_;
 
     eng::RefPtr<eng::Node> canvasRoot_;
+    eng::RefPtr<HoledBackdrop> backdrop_;
     eng::RefPtr<eng::Node> blocksNode_;
     eng::RefPtr<eng::DrawNode> maskLayer_;
     eng::RefPtr<eng::DrawNode> outlineLayer_;

@@ -1,6 +1,7 @@
 #include "game/editor/EditorTools.h"
 
-#include "engine/nodes/LayerColor.h"
+#include "game/ui/HoledBackdrop.h"
+
 #include "engine/scene/CompositeActions.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/InstantActions.h"
@@ -13,8 +14,16 @@ bool EditorTools::init() {
         return false;
     const float width = eng::Director::getInstance()->getVisibleSize().width;
     setContentSize({width, kDrawerHeight});
-    addChild(eng::LayerColor::create(eng::Color4B(255, 255, 255, 255), width, kDrawerHeight), -1);
+    panel_ = HoledBackdrop::create(eng::Color4B(255, 255, 255, 255), {width, kDrawerHeight});
+    panel_->setHoleFinder([this](std::vector<eng::Rect>& holes) { addOpaqueRects(holes); });
+    addChild(panel_, -1);
     return true;
+}
+
+void EditorTools::addPanelRect(std::vector<eng::Rect>& worldRects) const {
+    if (panel_)
+        HoledBackdrop::addShowingRect(panel_, {0.f, 0.f, panel_->getContentSize().width, kDrawerHeight},
+                                      worldRects);
 }
 
 void EditorTools::show() {

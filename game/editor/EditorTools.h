@@ -1,8 +1,13 @@
 #pragma once
 
+#include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"
 
+#include <vector>
+
 namespace game {
+
+class HoledBackdrop;
 
 // The base of the editor's bottom panels: a white background the width of the screen and kDrawerHeight
 // tall, sliding in from below and out again.
@@ -18,9 +23,18 @@ public:
     // Moved down out of the screen over kSlideSeconds, then hidden.
     virtual void dismiss();
 
+    // The world rectangle the white panel fills while it shows (for the screen's backdrop to leave out).
+    void addPanelRect(std::vector<eng::Rect>& worldRects) const;
+    HoledBackdrop* getPanel() const { return panel_; }
+
 protected:
     EditorTools() = default;
     bool init() override;
+    // The world rectangles that opaque draws on the panel fill wholly, which the panel leaves out.
+    virtual void addOpaqueRects(std::vector<eng::Rect>&) const {}
+
+private:
+    HoledBackdrop* panel_ = nullptr;
 };
 
 } // namespace game

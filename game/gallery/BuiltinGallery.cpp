@@ -13,7 +13,6 @@
 #include "game/ui/SceneStack.h"
 #include "game/ui/Screen.h"
 
-#include "engine/nodes/LayerColor.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
 

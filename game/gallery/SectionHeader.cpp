@@ -2,10 +2,10 @@
 
 #include "game/base/StringTable.h"
 #include "game/library/BuiltinDataSource.h"
+#include "game/ui/CardFace.h"
 #include "game/ui/Screen.h"
 
 #include "engine/nodes/Label.h"
-#include "engine/nodes/Scale9Sprite.h"
 #include "engine/nodes/Sprite.h"
 
 #include <algorithm>
@@ -16,6 +16,9 @@ namespace game {
 namespace {
 
 const eng::Rect kRibbonInsets{44, 10, 12, 50};
+// Beside the middle slice the ribbon is opaque from its rounded ends' widest reach over the middle's
+// rows, and from its top to its lip's bottom over the middle's columns.
+const eng::Rect kRibbonOpaque{16, 4, 68, 78};
 constexpr float kTitleSize = 40.f;
 constexpr uint32_t kTitleColor = 0xFFFFFFFF;
 
@@ -36,8 +39,7 @@ bool SectionHeader::initHeader() {
         return false;
     setContentSize({getScreenSize().width, kHeight});
     setAnchorPoint({0.5f, 0.5f});
-    if (auto* ribbon =
-            eng::Scale9Sprite::createWithSpriteFrameName("gallery/section_bg.png", kRibbonInsets)) {
+    if (auto* ribbon = CardFace::create("gallery/section_bg.png", kRibbonInsets, kRibbonOpaque)) {
         ribbon->setAnchorPoint({0.5f, 0.5f});
         ribbon->setPosition(getContentSize().width / 2, kHeight / 2 - 6);
         addChild(ribbon);

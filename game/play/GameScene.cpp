@@ -508,7 +508,10 @@ void GameScene::showGameOver() {
     isFirstClear_ = !StateManager::getInstance().isFinished(level_->id);
     unscheduleUpdate();
     startAnimating();
-    StateManager::getInstance().setFinished(level_.get(), finishTime_, true);
+    // A trial play of a drawing is no finish of the published level it may keep the id of: no best time,
+    // no upload, no finish counted.
+    if (!level_->isTestPlay)
+        StateManager::getInstance().setFinished(level_.get(), finishTime_, true);
     gameOverStats();
     gameOverLayer_ = GameOverLayer::create(this);
     showGameOverContentAnimation();

@@ -14,7 +14,7 @@
 #include "game/economy/CheckInManager.h"
 #include "game/shop/CoinCounter.h"
 #include "game/shop/ShopEntry.h"
-#include "game/ui/Fonts.h"
+#include "game/shop/ShopParts.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/Screen.h"
 
@@ -44,26 +44,6 @@ constexpr int64_t kPressGuardNanos = 400'000'000;
 std::optional<int64_t>& lastCreation() {
     static std::optional<int64_t> created;
     return created;
-}
-
-eng::Label* addLabel(eng::Node* parent, const std::string& text, float size, uint32_t color, eng::Vec2 at,
-                     int z = 2) {
-    eng::Label* label = eng::Label::createWithTTF(text, defaultBoldFontName(), size);
-    label->setTextColor(eng::Color4B::fromArgb(color));
-    label->setAnchorPoint({0.5f, 0.5f});
-    label->setPosition(at);
-    parent->addChild(label, z);
-    return label;
-}
-
-eng::Sprite* addSprite(eng::Node* parent, const std::string& frame, eng::Vec2 at, float scale = 1.f, int z = 1) {
-    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(frame);
-    if (!sprite)
-        return nullptr;
-    sprite->setPosition(at);
-    sprite->setScale(scale);
-    parent->addChild(sprite, z);
-    return sprite;
 }
 
 int64_t monotonicNow() {
@@ -142,7 +122,7 @@ bool CheckInDialog::init() {
         if (i % 5 == 4)
             continue;
         const eng::Vec2 between = (cellPosition(i) + cellPosition(i + 1)) * 0.5f;
-        addSprite(getContent(), "checkin/arrow.png", between, 1.f, 1);
+        addShopSprite(getContent(), "checkin/arrow.png", between, 1.f, 1);
     }
     buildFooter();
     return true;
@@ -171,8 +151,8 @@ void CheckInDialog::buildTop() {
     content->addChild(counter_, 3);
 
     const eng::Vec2 bannerAt(size.width / 2, size.height - 186.f);
-    addSprite(content, "checkin/top_bg.png", bannerAt, 1.f, 1);
-    addLabel(content, L_STR(kTitleText), 46.f, 0xFFFFFFFF, bannerAt + eng::Vec2(0.f, 8.f));
+    addShopSprite(content, "checkin/top_bg.png", bannerAt, 1.f, 1);
+    addShopLabel(content, L_STR(kTitleText), 46.f, 0xFFFFFFFF, bannerAt + eng::Vec2(0.f, 8.f));
 }
 
 eng::Vec2 CheckInDialog::cellPosition(int index) const {
@@ -205,8 +185,8 @@ void CheckInDialog::buildCell(int index) {
     cells_[size_t(index)] = cell;
 
     const eng::Vec2 middle(kCellWidth / 2, kCellHeight / 2 + 6.f);
-    addSprite(cell, isCurrent ? "checkin/items/bg_red.png" : "checkin/items/bg_nor.png",
-              {kCellWidth / 2, kCellHeight / 2}, 1.f, 0);
+    addShopSprite(cell, isCurrent ? "checkin/items/bg_red.png" : "checkin/items/bg_nor.png",
+                  {kCellWidth / 2, kCellHeight / 2}, 1.f, 0);
     if (!claimed) {
         if (eng::ParticleSystem* sparkles = eng::ParticleSystem::create("res/particle_shop.plist")) {
             sparkles->setPosition(middle);
@@ -214,12 +194,12 @@ void CheckInDialog::buildCell(int index) {
             cell->addChild(sparkles, 2);
         }
     }
-    addSprite(cell, isLast ? "checkin/items/lastday.png" : getGiftPicture(gift, claimed), middle,
-              isLast ? 0.95f : 1.f, 1);
+    addShopSprite(cell, isLast ? "checkin/items/lastday.png" : getGiftPicture(gift, claimed), middle,
+                  isLast ? 0.95f : 1.f, 1);
     if (isCurrent && !isLast) {
         const eng::Vec2 badgeAt(kCellWidth / 2, 22.f);
-        addSprite(cell, "checkin/count_bg.png", badgeAt, 1.f, 3);
-        addLabel(cell, "x" + std::to_string(gift.count), 24.f, 0xFFFFFFFF, badgeAt, 4);
+        addShopSprite(cell, "checkin/count_bg.png", badgeAt, 1.f, 3);
+        addShopLabel(cell, "x" + std::to_string(gift.count), 24.f, 0xFFFFFFFF, badgeAt, 4);
     }
 
     std::string text;
@@ -233,7 +213,7 @@ void CheckInDialog::buildCell(int index) {
     } else {
         text = "Day " + std::to_string(index + 1);
     }
-    cellLabels_[size_t(index)] = addLabel(cell, text, 28.f, colour, {kCellWidth / 2, -24.f});
+    cellLabels_[size_t(index)] = addShopLabel(cell, text, 28.f, colour, {kCellWidth / 2, -24.f});
 }
 
 void CheckInDialog::buildFooter() {
@@ -267,15 +247,15 @@ void CheckInDialog::buildFooter() {
         card->setPosition(giftAt);
         footer->addChild(card, 0);
     }
-    addSprite(footer, isLast ? "checkin/items/lastday.png" : getGiftPicture(gift, false), giftAt + eng::Vec2(0.f, 8.f),
-              isLast ? 1.25f : 1.5f, 1);
+    addShopSprite(footer, isLast ? "checkin/items/lastday.png" : getGiftPicture(gift, false),
+                  giftAt + eng::Vec2(0.f, 8.f), isLast ? 1.25f : 1.5f, 1);
     if (!isLast) {
         const eng::Vec2 badgeAt = giftAt + eng::Vec2(0.f, -80.f);
-        addSprite(footer, "checkin/bottom_count_bg.png", badgeAt, 1.f, 2);
-        addLabel(footer, "x" + std::to_string(gift.count), 30.f, 0xFFFFFFFF, badgeAt, 3);
+        addShopSprite(footer, "checkin/bottom_count_bg.png", badgeAt, 1.f, 2);
+        addShopLabel(footer, "x" + std::to_string(gift.count), 30.f, 0xFFFFFFFF, badgeAt, 3);
     }
-    footerLabel_ = addLabel(footer, L_STR(checkedToday ? kNextDayText : kTodayText), 56.f, kTodayColour,
-                            {(width + 240.f) / 2, 250.f});
+    footerLabel_ = addShopLabel(footer, L_STR(checkedToday ? kNextDayText : kTodayText), 56.f, kTodayColour,
+                                {(width + 240.f) / 2, 250.f});
 
     const float buttonY = 82.f;
     const eng::Color4B white(255, 255, 255, 255);
@@ -297,8 +277,8 @@ void CheckInDialog::buildFooter() {
         doubleButton_->setIconOffset({-40.f, 0.f});
         doubleButton_->setCallBack([this](KPQButton*) { onDouble(); });
         // "X2" at the button's right end.
-        addLabel(doubleButton_, "X", 40.f, 0xFFFFF27A, {376.f - 78.f, 64.f}, 3);
-        addLabel(doubleButton_, "2", 64.f, 0xFFFFF27A, {376.f - 46.f, 68.f}, 3);
+        addShopLabel(doubleButton_, "X", 40.f, 0xFFFFF27A, {376.f - 78.f, 64.f}, 3);
+        addShopLabel(doubleButton_, "2", 64.f, 0xFFFFF27A, {376.f - 46.f, 68.f}, 3);
         okButton_ = KPQButton::create();
         okButton_->setBackground("btn/blue118.png", eng::Rect(30, 30, 4, 4));
         okButton_->setText(L_STR(kOkText), 44.f, white);

@@ -12,7 +12,7 @@
 #include "game/economy/CoinManager.h"
 #include "game/shop/CoinCounter.h"
 #include "game/shop/ShopEntry.h"
-#include "game/ui/Fonts.h"
+#include "game/shop/ShopParts.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/Screen.h"
 
@@ -26,25 +26,6 @@ constexpr float kHeaderHeight = 104.f;
 constexpr float kOfferWidth = 196.f;
 constexpr float kOfferHeight = 250.f;
 constexpr float kOfferY = 170.f;
-
-eng::Sprite* addSprite(eng::Node* parent, const char* frame, eng::Vec2 at, float scale = 1.f, int z = 1) {
-    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(frame);
-    if (!sprite)
-        return nullptr;
-    sprite->setPosition(at);
-    sprite->setScale(scale);
-    parent->addChild(sprite, z);
-    return sprite;
-}
-
-eng::Label* addLabel(eng::Node* parent, const std::string& text, float size, eng::Color4B color, eng::Vec2 at) {
-    eng::Label* label = eng::Label::createWithTTF(text, defaultBoldFontName(), size);
-    label->setTextColor(color);
-    label->setAnchorPoint({0.5f, 0.5f});
-    label->setPosition(at);
-    parent->addChild(label, 2);
-    return label;
-}
 
 } // namespace
 
@@ -82,34 +63,34 @@ bool MoreHintDialog::init(std::function<void()> showHint) {
     });
     content->addChild(closeButton_, 3);
 
-    addLabel(content, L_STR(kTitleText), 44.f, eng::Color4B::fromArgb(0xFF1B4F8A),
-             {kWidth / 2, kHeight - kHeaderHeight - 58.f});
+    addShopLabel(content, L_STR(kTitleText), 44.f, 0xFF1B4F8A, {kWidth / 2, kHeight - kHeaderHeight - 58.f});
 
     const float gap = (kWidth - 3 * kOfferWidth) / 4;
     const eng::Color4B white(255, 255, 255, 255);
 
     // A free hint for a video: the hint with the "FREE" and "AD" marks, flickering for attention.
     videoButton_ = addOffer(content, gap + kOfferWidth / 2, "btn/green2.png", white);
-    addSprite(videoButton_, "reward/hint.png", {kOfferWidth / 2, kOfferHeight / 2 + 22.f}, 0.62f);
-    if (eng::Sprite* free = addSprite(videoButton_, "feed/free.png", {kOfferWidth / 2, 52.f}, 1.2f, 2))
+    addShopSprite(videoButton_, "reward/hint.png", {kOfferWidth / 2, kOfferHeight / 2 + 22.f}, 0.62f);
+    if (eng::Sprite* free = addShopSprite(videoButton_, "feed/free.png", {kOfferWidth / 2, 52.f}, 1.2f, 2))
         free->runAction(eng::RepeatForever::create(eng::Sequence::create(
             eng::EaseSineInOut::create(eng::ScaleTo::create(0.4f, 1.36f)),
             eng::EaseSineInOut::create(eng::ScaleTo::create(0.4f, 1.2f)))));
-    addSprite(videoButton_, "label_ad.png", {kOfferWidth - 26.f, kOfferHeight - 22.f}, 1.f, 2);
+    addShopSprite(videoButton_, "label_ad.png", {kOfferWidth - 26.f, kOfferHeight - 22.f}, 1.f, 2);
     videoButton_->setCallBack([this](KPQButton*) { onVideo(); });
 
     // A hint for 50 coins.
     coinsButton_ = addOffer(content, 2 * gap + 1.5f * kOfferWidth, "btn/bg_blue.png", white);
-    addSprite(coinsButton_, "reward/hint.png", {kOfferWidth / 2, kOfferHeight / 2 + 22.f}, 0.62f);
-    addSprite(coinsButton_, "ic_coin.png", {kOfferWidth / 2 - 34.f, 54.f}, 0.8f, 2);
-    addLabel(coinsButton_, std::to_string(CoinManager::kItemPrice), 40.f, white, {kOfferWidth / 2 + 24.f, 54.f});
+    addShopSprite(coinsButton_, "reward/hint.png", {kOfferWidth / 2, kOfferHeight / 2 + 22.f}, 0.62f);
+    addShopSprite(coinsButton_, "ic_coin.png", {kOfferWidth / 2 - 34.f, 54.f}, 0.8f, 2);
+    addShopLabel(coinsButton_, std::to_string(CoinManager::kItemPrice), 40.f, 0xFFFFFFFF,
+                 {kOfferWidth / 2 + 24.f, 54.f});
     coinsButton_->setCallBack([this](KPQButton*) { onCoins(); });
 
     // More coins: the shop.
     moreCoinsButton_ = addOffer(content, 3 * gap + 2.5f * kOfferWidth, "btn/yellow128.png", white);
-    addSprite(moreCoinsButton_, "shop/bag1.png", {kOfferWidth / 2, kOfferHeight / 2 + 26.f}, 0.62f);
-    eng::Label* more = addLabel(moreCoinsButton_, L_STR(kMoreCoinsText), 30.f,
-                                eng::Color4B::fromArgb(0xFF7A4A00), {kOfferWidth / 2, 52.f});
+    addShopSprite(moreCoinsButton_, "shop/bag1.png", {kOfferWidth / 2, kOfferHeight / 2 + 26.f}, 0.62f);
+    eng::Label* more =
+        addShopLabel(moreCoinsButton_, L_STR(kMoreCoinsText), 30.f, 0xFF7A4A00, {kOfferWidth / 2, 52.f});
     more->setDimensions(kOfferWidth - 20.f, 70.f);
     more->setAlignment(eng::TextHAlignment::kCenter, eng::TextVAlignment::kCenter);
     more->setOverflow(eng::Label::Overflow::kShrink);

@@ -13,7 +13,7 @@
 #include "game/bridge/Nimbo.h"
 #include "game/economy/AdManager.h"
 #include "game/shop/CoinCounter.h"
-#include "game/ui/Fonts.h"
+#include "game/shop/ShopParts.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/Screen.h"
 
@@ -30,15 +30,6 @@ constexpr uint32_t kCardText = 0xFF1B4F8A;
 constexpr uint32_t kPriceText = 0xFFE08A00;
 // Touches outside the panel are ignored this long after it came on screen.
 constexpr int64_t kCancelGuardNanos = 400'000'000;
-
-eng::Label* addLabel(eng::Node* parent, const std::string& text, float size, uint32_t color, eng::Vec2 at) {
-    eng::Label* label = eng::Label::createWithTTF(text, defaultBoldFontName(), size);
-    label->setTextColor(eng::Color4B::fromArgb(color));
-    label->setAnchorPoint({0.5f, 0.5f});
-    label->setPosition(at);
-    parent->addChild(label, 2);
-    return label;
-}
 
 } // namespace
 
@@ -62,7 +53,7 @@ bool ShopDialog::init() {
     eng::Node* content = getContent();
     const float top = kHeight;
 
-    addLabel(content, L_STR(kTitleText), 52.f, 0xFFFFFFFF, {kWidth / 2, top - kHeaderHeight / 2});
+    addShopLabel(content, L_STR(kTitleText), 52.f, 0xFFFFFFFF, {kWidth / 2, top - kHeaderHeight / 2});
 
     closeButton_ = KPQButton::create("shop/btn_close.png");
     closeButton_->setPosition(kWidth - 52.f, top - kHeaderHeight / 2 - 2.f);
@@ -90,7 +81,7 @@ void ShopDialog::buildCard(eng::Node* content) {
     card->setPosition(kWidth / 2, 48.f + kCardHeight / 2);
     content->addChild(card, 1);
 
-    addLabel(card, L_STR(kPinchText), 46.f, kCardText, {kCardWidth / 2, kCardHeight - 62.f});
+    addShopLabel(card, L_STR(kPinchText), 46.f, kCardText, {kCardWidth / 2, kCardHeight - 62.f});
 
     const eng::Vec2 bagAt(kCardWidth / 2, kCardHeight / 2 + 60.f);
     if (eng::ParticleSystem* sparkles = eng::ParticleSystem::create("res/particle_shop.plist")) {
@@ -114,8 +105,8 @@ void ShopDialog::buildCard(eng::Node* content) {
         coin->setPosition(kCardWidth / 2 - 40.f, rowY);
         card->addChild(coin, 2);
     }
-    eng::Label* amount = addLabel(card, std::to_string(AdManager::kVideoCoins), 48.f, kPriceText,
-                                  {kCardWidth / 2 + 28.f, rowY});
+    eng::Label* amount = addShopLabel(card, std::to_string(AdManager::kVideoCoins), 48.f, kPriceText,
+                                      {kCardWidth / 2 + 28.f, rowY});
     amount->setAnchorPoint({0.5f, 0.5f});
 
     freeButton_ = KPQButton::create("ic_video.png");

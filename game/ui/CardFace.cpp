@@ -5,6 +5,8 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture.h"
 
+#include <algorithm>
+
 namespace game {
 
 CardFace* CardFace::create(const std::string& frameName, const eng::Rect& capInsets, const eng::Rect& opaqueArea) {
@@ -23,6 +25,46 @@ CardFace* CardFace::create(const std::string& frameName, const eng::Rect& capIns
     face->setContentSize(frame->rect().size);
     face->autorelease();
     return face;
+}
+
+std::vector<CardFace::Box> CardFace::uncovered(const Box& area, const std::vector<Box>& holes) {
+    std::vector<float> ys{area.y0, area.y1};
+    for (const Box& hole : holes)
+        for (float y : {hole.y0, hole.y1})
+            if (y > area.y0 && y < area.y1)
+                ys.push_back(y);
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    std::vector<Box> out;
+    std::vector<std::pair<float, float>> spans, runs, previous;
+    size_t previousStart = 0;
+    for (size_t i = 0; i + 1 < ys.size(); ++i) {
+        const float y0 = ys[i], y1 = ys[i + 1];
+        spans.clear();
+        for (const Box& hole : holes)
+            if (hole.y0 <= y0 && hole.y1 >= y1 && hole.x1 > area.x0 && hole.x0 < area.x1)
+                spans.emplace_back(std::max(hole.x0, area.x0), std::min(hole.x1, area.x1));
+        std::sort(spans.begin(), spans.end());
+        runs.clear();
+        float x = area.x0;
+        for (const auto& [from, to] : spans) {
+            if (from > x)
+                runs.emplace_back(x, from);
+            x = std::max(x, to);
+        }
+        if (x < area.x1)
+            runs.emplace_back(x, area.x1);
+        if (runs == previous && !runs.empty()) { // the band below had the same runs: it grows
+            for (size_t k = previousStart; k < out.size(); ++k)
+                out[k].y1 = y1;
+            continue;
+        }
+        previousStart = out.size();
+        for (const auto& [from, to] : runs)
+            out.push_back({from, y0, to, y1});
+        previous = runs;
+    }
+    return out;
 }
 
 bool CardFace::slices(Slices& s) const {
@@ -84,6 +126,11 @@ bool CardFace::restingBody(const eng::AffineTransform& toWorld, Body& body) cons
     body.texture = frame_->texture()->backendHandle();
     body.middle = {body.quad[0].x, body.quad[0].y, body.quad[1].x, body.quad[2].y};
     body.across = body.along = body.middle;
+    body.covered.clear();
+    for (const Box& box : coveredBoxes_) {
+        const eng::Vec2 low = toWorld.apply({box.x0, box.y0}), high = toWorld.apply({box.x1, box.y1});
+        body.covered.push_back({low.x, low.y, high.x, high.y});
+    }
     if (opaqueArea_.size.isEmpty())
         return true;
     // The rim's straight bands beside the middle slice, from the frame's pixels to world points.
@@ -118,8 +165,29 @@ void CardFace::drawBody(eng::Renderer& renderer, const Body& body) {
     eng::DrawState state{body.texture, eng::ShaderProgram::builtin(eng::ShaderProgram::kTextured), {},
                          eng::BlendFunc::alphaPremultiplied()};
     state.opaque = true;
-    renderer.addQuads(state, body.quad, 1);
     bodyDrawn_ = true;
+    if (body.covered.empty()) {
+        renderer.addQuads(state, body.quad, 1);
+        return;
+    }
+    // The middle around what covers it: its colour is one, so coordinates interpolated across the
+    // slice sample the same pixels.
+    const Box& m = body.middle;
+    const eng::Vertex& low = body.quad[0];
+    const eng::Vertex& high = body.quad[3];
+    std::vector<eng::Vertex> quads;
+    for (const Box& box : uncovered(m, body.covered)) {
+        const float u0 = low.u + (high.u - low.u) * (box.x0 - m.x0) / (m.x1 - m.x0);
+        const float u1 = low.u + (high.u - low.u) * (box.x1 - m.x0) / (m.x1 - m.x0);
+        const float v0 = low.v + (high.v - low.v) * (box.y0 - m.y0) / (m.y1 - m.y0);
+        const float v1 = low.v + (high.v - low.v) * (box.y1 - m.y0) / (m.y1 - m.y0);
+        quads.push_back({box.x0, box.y0, low.color, u0, v0});
+        quads.push_back({box.x1, box.y0, low.color, u1, v0});
+        quads.push_back({box.x0, box.y1, low.color, u0, v1});
+        quads.push_back({box.x1, box.y1, low.color, u1, v1});
+    }
+    if (!quads.empty())
+        renderer.addQuads(state, quads.data(), int(quads.size() / 4));
 }
 
 void CardFace::draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToWorld, uint32_t) {

@@ -6,6 +6,7 @@
 #include "engine/scene/Node.h"
 
 #include <string>
+#include <vector>
 
 namespace eng {
 class Renderer;
@@ -30,6 +31,8 @@ public:
         eng::Vertex quad[4];
         unsigned texture = 0;
         Box middle, across, along;
+        // Parts of the middle that opaque content drawn later covers (see setCoveredBoxes).
+        std::vector<Box> covered;
     };
     // Points kept between a hole's edge and the rim's first see-through pixel, so that no filtered edge
     // pixel of a face at a fractional position shows what lies under it.
@@ -39,6 +42,15 @@ public:
     // are wholly opaque (the rounded corners may not be); an empty one leaves only the middle slice.
     static CardFace* create(const std::string& frameName, const eng::Rect& capInsets,
                             const eng::Rect& opaqueArea = {});
+
+    // Rectangles of the face's own space that something drawn after the face, at the face's transform
+    // and opacity, covers with wholly opaque pixels whenever the face shows (a picture on a card): the
+    // middle slice, which must be of one colour, is then drawn around them. Boxes are kept by their
+    // edges as given, so that shared edges meet exactly.
+    void setCoveredBoxes(std::vector<Box> boxes) { coveredBoxes_ = std::move(boxes); }
+
+    // The boxes of `area` that no box of `holes` covers, in bands from the bottom up.
+    static std::vector<Box> uncovered(const Box& area, const std::vector<Box>& holes);
 
     // False unless the face is drawn this frame at full opacity, without a turn, every ancestor shown.
     // `nodeToWorld` is the face's transform as the frame's visit gives it.
@@ -68,6 +80,7 @@ private:
     eng::Rect capInsets_;
     eng::Rect opaqueArea_;
     bool bodyDrawn_ = false;
+    std::vector<Box> coveredBoxes_;
 };
 
 } // namespace game

@@ -24,9 +24,6 @@ public:
 
     void draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToWorld, uint32_t flags) override;
 
-    // The boxes of `area` that no box of `holes` covers, in bands from the bottom up.
-    static std::vector<CardFace::Box> uncovered(const CardFace::Box& area, const std::vector<CardFace::Box>& holes);
-
 protected:
     PanelBackdrop() = default;
 

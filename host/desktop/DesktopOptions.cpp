@@ -71,6 +71,13 @@ std::optional<DesktopOptions> DesktopOptions::parse(const std::vector<std::strin
                 error = "--frames needs a whole number, not '" + text + "'";
                 return std::nullopt;
             }
+        } else if (flag == "--draw-breakdown") {
+            if (!value(text))
+                return std::nullopt;
+            if (!parseCount(text, options.drawBreakdown)) {
+                error = "--draw-breakdown needs a frame number, not '" + text + "'";
+                return std::nullopt;
+            }
         } else if (flag == "--window") {
             if (!value(text))
                 return std::nullopt;
@@ -121,6 +128,10 @@ std::optional<DesktopOptions> DesktopOptions::parse(const std::vector<std::strin
         error = "--record and --replay do not go together";
         return std::nullopt;
     }
+    if (options.drawBreakdown >= 0 && options.headless) {
+        error = "--draw-breakdown draws in a window (SDL_VIDEODRIVER=offscreen without a display)";
+        return std::nullopt;
+    }
     if (options.timedemo && (options.replay.empty() || options.headless)) {
         error = "--timedemo goes with --replay FILE in a window (SDL_VIDEODRIVER=offscreen without a display)";
         return std::nullopt;
@@ -152,6 +163,7 @@ std::string DesktopOptions::usage() {
            "                   directory (or --data-dir DIR, empty); says where it diverged (exit 3)\n"
            "  --timedemo       with --replay: draw as fast as it goes and print frame times (p50, p95, p99,\n"
            "                   max), draw calls, quads and the screens covered and blended per frame\n"
+           "  --draw-breakdown N  after frame N, print what each node of the screen covers and blends\n"
            "  --blend-everything  draw opaque things with blending too and clear every frame (to compare)\n"
            "  --window WxH     open the window at this size (default: 85 % of the display's height)\n"
            "  --screenshot PATH  write the last frame of --frames N or --replay as PNG (works without a\n"

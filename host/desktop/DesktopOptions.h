@@ -24,6 +24,7 @@ struct DesktopOptions {
     std::string record;      // --record FILE: write what the run needs to be played again
     std::string replay;      // --replay FILE: play a recorded run back
     bool timedemo = false;
+    int drawBreakdown = -1; // --draw-breakdown N: after frame N, print what each node covers and blends
     bool blendEverything = false; // --blend-everything: opaque draws blend too and every frame clears   // --timedemo: with --replay, as fast as it draws, and print its figures
     bool verbose = false;    // --verbose
     bool demo = false;       // --demo: the engine's demo scene instead of the game

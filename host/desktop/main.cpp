@@ -7,6 +7,7 @@
 #include "host/desktop/RecordingFile.h"
 #include "host/desktop/RunRecorder.h"
 #include "host/desktop/RunReplayer.h"
+#include "host/desktop/DrawBreakdown.h"
 #include "host/desktop/Timedemo.h"
 
 #include "engine/app/Application.h"
@@ -207,7 +208,7 @@ int runWindowed(const desktop::DesktopOptions& options, const std::string& dataD
         app.renderer().setTimingEnabled(true);
         app.renderer().setPixelCountingEnabled(true);
     }
-    hooks.frame = [director, session, &app](float dt) {
+    hooks.frame = [director, session, &app, breakdownAt = options.drawBreakdown, frame = 0](float dt) mutable {
         const int64_t start = pacingNanos();
         linkSocket.poll();
         session.beginFrame();
@@ -215,6 +216,9 @@ int runWindowed(const desktop::DesktopOptions& options, const std::string& dataD
         session.endFrame();
         if (session.timedemo)
             session.timedemo->addFrame(double(pacingNanos() - start) / 1e6, app.lastFrameStats());
+        if (frame++ == breakdownAt && director->getRunningScene())
+            std::printf("draw breakdown after frame %d:\n%s", breakdownAt,
+                        desktop::drawBreakdown(*director->getRunningScene(), app.renderer()).c_str());
     };
     if (windowInput) {
         hooks.touch = [recorder](eng::Application::TouchPhase phase, eng::Vec2 point) {

@@ -39,6 +39,8 @@ ApiHarness::ApiHarness(Backend backend, int64_t startTime,
     config.siteUrl = kSiteUrl;
     config.adminTokenHash = server::Crypto::sha256Hex(kAdminToken);
     config.now = [this] { return now_.load(); };
+    // Kept public records live by the same manual clock: advance() by a second lets them expire.
+    config.clockMs = [this] { return now_.load() * 1000; };
     if (tune)
         tune(config);
     api_ = std::make_unique<server::Api>(*db_, config);

@@ -311,6 +311,7 @@ TEST_P(ApiTest, KeepsBestTimesAndAveragesOverPlayers) {
         auto both = h().post(base + "/finished", {{"time", 25}}, b.token);
         EXPECT_DOUBLE_EQ(both.body["avg"].get<double>(), 32.5);
         EXPECT_EQ(both.body["count"], 2);
+        h().advance(1); // the average read before is kept that long
         EXPECT_DOUBLE_EQ(h().get(base + "/avgTime").body["avg"].get<double>(), 32.5);
     }
     for (json bad : {json{{"time", 0}}, json{{"time", "12"}}, json::object()})

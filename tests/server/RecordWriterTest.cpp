@@ -54,6 +54,15 @@ TEST_P(RecordWriterTest, TextRecordsReadBackAsTheValueRecords) {
             EXPECT_EQ(json::parse(writer.userText(author.id)), asSent(writer.user(author.id))) << name;
         });
     }
+    // The comment list, written as text too, with its commenter's record.
+    const std::string said = "say \"hi\" \\ back\tFüchse 🦊";
+    ASSERT_EQ(h.post("levels/" + std::to_string(second) + "/comments", {{"content", said}}, fan.token).status, 200);
+    json comments = h.get("levels/" + std::to_string(second) + "/comments").body["comments"];
+    ASSERT_EQ(comments.size(), 1u);
+    EXPECT_EQ(comments[0]["content"], said);
+    EXPECT_EQ(comments[0]["user"]["id"], fan.id);
+    EXPECT_TRUE(comments[0]["created_at"].is_number_integer() && comments[0]["id"].is_number_integer());
+
     json reply = h.get("levels/" + std::to_string(first), fan.token).body;
     EXPECT_EQ(reply["likes"], 1);
     EXPECT_EQ(reply["comments"], 1);

@@ -11,10 +11,10 @@
 namespace servertest {
 
 ServerProcess::ServerProcess(const testsupport::TempDir& dir, const std::string& name, const std::string& db,
-                             std::vector<std::string> extra) {
+                             std::vector<std::string> extra, const std::string& executable) {
     portFile_ = (dir.path() / (name + ".port")).string();
     std::vector<std::string> argv = {
-        TESSALY_SERVER_EXE,           "--port", "0", "--port-file", portFile_, "--data-dir",
+        executable,                   "--port", "0", "--port-file", portFile_, "--data-dir",
         (dir.path() / name).string(), "--db",   db};
     argv.insert(argv.end(), extra.begin(), extra.end());
     pid_ = fork();

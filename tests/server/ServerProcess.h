@@ -10,11 +10,12 @@
 namespace servertest {
 
 // A tessaly-server process on a free port of 127.0.0.1, its data in `dir`/`name` and its port file
-// beside it, with the database `db` and any further flags. Killed when it goes out of scope.
+// beside it, with the database `db` and any further flags. Killed when it goes out of scope. `executable`
+// (default: the one built with the tests) runs another build of the server, as the benchmark may.
 class ServerProcess {
 public:
     ServerProcess(const testsupport::TempDir& dir, const std::string& name, const std::string& db,
-                  std::vector<std::string> extra = {});
+                  std::vector<std::string> extra = {}, const std::string& executable = TESSALY_SERVER_EXE);
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;

@@ -62,6 +62,18 @@ eng::Color4B OffscreenGL::pixelAt(const eng::Image& frame, int x, int yFromBotto
     return {uint8_t(rgba >> 24), uint8_t(rgba >> 16), uint8_t(rgba >> 8), uint8_t(rgba)};
 }
 
+int OffscreenGL::countInBox(const eng::Image& frame, const eng::Node& node,
+                            const std::function<bool(eng::Color4B)>& match) {
+    const eng::Vec2 low = node.convertToWorldSpace({0.f, 0.f});
+    const eng::Vec2 high =
+        node.convertToWorldSpace({node.getContentSize().width, node.getContentSize().height});
+    int count = 0;
+    for (int y = std::max(0, int(low.y)); y < std::min(frame.height(), int(high.y)); ++y)
+        for (int x = std::max(0, int(low.x)); x < std::min(frame.width(), int(high.x)); ++x)
+            count += match(pixelAt(frame, x, y)) ? 1 : 0;
+    return count;
+}
+
 eng::Image OffscreenGL::renderScreen(eng::Application& app, eng::Node& root, int width, int height) {
     constexpr int kTile = 256;
     std::vector<uint8_t> screen(size_t(width) * size_t(height) * 4, 0);

@@ -5,6 +5,7 @@
 #include "engine/render/Image.h"
 #include "engine/scene/Node.h"
 
+#include <functional>
 #include <string>
 
 namespace testsupport {
@@ -22,6 +23,9 @@ public:
     // Draws `root` as one frame of `app`'s renderer and reads it back.
     static eng::Image render(eng::Application& app, eng::Node& root);
     static eng::Color4B pixelAt(const eng::Image& frame, int x, int yFromBottom);
+    // The pixels of a node's box (its content size, in world space) within the frame that `match` accepts.
+    static int countInBox(const eng::Image& frame, const eng::Node& node,
+                          const std::function<bool(eng::Color4B)>& match);
 
     // Draws `root` on a width x height screen, larger than the window, with `app`'s renderer: tile by
     // tile of the window's 256 x 256 framebuffer, shifted and put together, top row first as read back.

@@ -26,6 +26,17 @@ bool makeParent(const std::string& path, std::string& error) {
     return true;
 }
 
+// Puts the finished temporary file in the place of `path` in one step.
+bool replaceWith(const std::string& temporary, const std::string& path, std::string& error) {
+    std::error_code code;
+    std::filesystem::rename(temporary, path, code);
+    if (code) {
+        error = "cannot replace " + path + ": " + code.message();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void ArchiveWriter::add(const std::string& name, std::vector<uint8_t> bytes) {
@@ -65,13 +76,7 @@ bool ArchiveWriter::write(const std::string& path, std::string& error) const {
         zip_discard(archive);
         return false;
     }
-    std::error_code renameError;
-    std::filesystem::rename(temporary, path, renameError);
-    if (renameError) {
-        error = "cannot replace " + path + ": " + renameError.message();
-        return false;
-    }
-    return true;
+    return replaceWith(temporary, path, error);
 }
 
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
@@ -87,13 +92,7 @@ bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& by
             return false;
         }
     }
-    std::error_code renameError;
-    std::filesystem::rename(temporary, path, renameError);
-    if (renameError) {
-        error = "cannot replace " + path + ": " + renameError.message();
-        return false;
-    }
-    return true;
+    return replaceWith(temporary, path, error);
 }
 
 } // namespace levelc

@@ -59,6 +59,13 @@ TEST(TextRasterizer, AlignmentMovesInkWithinTheBox) {
     EXPECT_EQ(inkPixels(left.image, 100, 200), 0);
     EXPECT_EQ(inkPixels(right.image, 0, 100), 0);
     EXPECT_GT(inkPixels(right.image, 100, 200), 20);
+    // The ink's rectangle follows: inside the box's left half, then its right half.
+    EXPECT_GT(left.inkWidth, 0);
+    EXPECT_LE(left.inkLeft + left.inkWidth, 100);
+    EXPECT_GE(right.inkLeft, 100);
+    EXPECT_LE(right.inkLeft + right.inkWidth, 200);
+    EXPECT_GT(right.inkTop, 0);
+    EXPECT_LT(right.inkTop + right.inkHeight, 40);
 }
 
 TEST(TextRasterizer, ShrinkToFitLowersTheSizeUntilTheTextFits) {

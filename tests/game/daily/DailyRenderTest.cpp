@@ -7,6 +7,7 @@
 #include "engine/base/MainThreadQueue.h"
 #include "engine/nodes/Label.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
 #include "game/base/Calendar.h"
@@ -25,6 +26,7 @@
 #include "game/library/PackStore.h"
 #include "game/library/StateManager.h"
 #include "game/model/LevelDataInternal.h"
+#include "game/ui/HoledBackdrop.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/LevelThumb.h"
 #include "game/ui/SceneStack.h"
@@ -262,4 +264,61 @@ TEST_F(DailyRender, AFirstRunWithoutTheArchiveSaysSoInEitherLanguage) {
         SceneStack::clear();
         scene_ = nullptr;
     }
+}
+
+// The backdrop leaves out the month cards' white bodies, whose centres draw without blending, and the frame
+// skips its clear: the same pixels as the whole backdrop under cards drawn blended over a cleared frame, at
+// rest, while a month slides in, and with the pages off the pixel grid.
+TEST_F(DailyRender, TheBackdropLeftOutUnderTheCardsGivesTheSamePixels) {
+    writeArchive();
+    DailyScene* scene = open();
+    MonthPageView* pages = scene->getPages();
+    HoledBackdrop* backdrop = scene->getBackdrop();
+    ASSERT_TRUE(pages && backdrop);
+    const HoledBackdrop::HoleFinder finder = backdrop->getHoleFinder();
+    eng::Renderer& renderer = gl_->renderer();
+    renderer.setPixelCountingEnabled(true);
+    auto frameStats = [&] {
+        OffscreenGL::render(*gl_, *app->runningScene());
+        return renderer.lastFrameStats();
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"at rest", [] {}},
+        {"a month sliding in",
+         [&] {
+             pages->scrollToPrev();
+             app->advance(0.1);
+         }},
+        {"off the pixel grid",
+         [&] {
+             app->advance(1.0);
+             pages->setPositionX(pages->getPositionX() + 0.4f);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const eng::FrameStats stats = frameStats();
+        const eng::Image frame = shoot(std::string("backdrop-") + c.what);
+        EXPECT_FALSE(backdrop->holes().empty());
+        backdrop->setHoleFinder({});
+        renderer.setOpaqueDrawsUnblended(false);
+        const eng::FrameStats wholeStats = frameStats();
+        const eng::Image whole = OffscreenGL::renderScreen(*gl_, *app->runningScene(), kWidth, kHeight);
+        renderer.setOpaqueDrawsUnblended(true);
+        backdrop->setHoleFinder(finder);
+        ASSERT_EQ(frame.pixels().size(), whole.pixels().size());
+        size_t differing = 0;
+        for (size_t i = 0; i < frame.pixels().size(); ++i)
+            differing += frame.pixels()[i] != whole.pixels()[i];
+        EXPECT_EQ(differing, 0u);
+        EXPECT_LT(stats.screensCovered, wholeStats.screensCovered - 0.3);
+        EXPECT_LT(stats.screensBlended, wholeStats.screensBlended - 0.3);
+        EXPECT_EQ(stats.clears, 0);
+        EXPECT_EQ(wholeStats.clears, 1);
+    }
+    renderer.setPixelCountingEnabled(false);
 }

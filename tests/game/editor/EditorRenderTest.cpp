@@ -8,6 +8,8 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/testing/HeadlessApp.h"
 #include "game/editor/AnimationTools.h"
+#include "game/editor/ColorButton.h"
+#include "game/editor/ColorTools.h"
 #include "game/editor/DrawTools.h"
 #include "game/editor/EditorHistory.h"
 #include "game/editor/ImportDialog.h"
@@ -17,6 +19,7 @@
 #include "game/editor/ScissorTools.h"
 #include "game/model/Palette.h"
 #include "game/ui/FirstUseTips.h"
+#include "game/ui/HoledBackdrop.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/SceneStack.h"
 
@@ -144,3 +147,79 @@ TEST_F(EditorRender, PanelsShowTheCanvasAndItsPieces) {
 }
 
 } // namespace
+
+// The backdrop leaves out the bottom panel and the canvas's cells, the panel the palette's bricks, and the
+// frame skips its clear: the same pixels as whole backdrops under everything drawn blended over a cleared
+// frame, with a picture, after a stroke, with a colour half pressed and with the cutting panel sliding in.
+TEST_F(EditorRender, TheBackdropsLeftOutUnderOpaqueDrawsGiveTheSamePixels) {
+    const EditorCanvas canvas = heart();
+    eng::RefPtr<EditorScene> editor(EditorScene::create(nullptr, nullptr, &canvas));
+    ASSERT_TRUE(editor);
+    app_->runScene(editor.get());
+    app_->advance(0.5);
+    HoledBackdrop* backdrops[] = {editor->getBackdrop(), editor->getDrawTools()->getPanel(),
+                                  editor->getScissorTools()->getPanel()};
+    std::vector<HoledBackdrop::HoleFinder> finders;
+    for (HoledBackdrop* backdrop : backdrops) {
+        ASSERT_TRUE(backdrop);
+        finders.push_back(backdrop->getHoleFinder());
+    }
+    eng::Renderer& renderer = gl_->renderer();
+    renderer.setPixelCountingEnabled(true);
+    auto frameStats = [&] {
+        OffscreenGL::render(*gl_, *editor);
+        return renderer.lastFrameStats();
+    };
+    ColorButton* pressed = nullptr;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"a picture", [] {}},
+        {"a stroke more",
+         [&] {
+             for (int x = 2; x < 12; ++x)
+                 editor->drawBlockAt({x, 3});
+             app_->advance(0.1);
+         }},
+        {"a colour pressed",
+         [&] {
+             for (const auto& child : editor->getDrawTools()->getColorTools()->getChildren())
+                 if (auto* button = dynamic_cast<ColorButton*>(child.get()); button && button->getColor() == 4)
+                     pressed = button;
+             ASSERT_TRUE(pressed);
+             // Half way down onto its shadow, off the pixel grid.
+             pressed->getInner()->setPositionY(pressed->getInner()->getPositionY() - 4.7f);
+         }},
+        {"the cutting panel sliding in",
+         [&] {
+             pressed->getInner()->setPositionY(pressed->getInner()->getPositionY() + 4.7f);
+             editor->setMode(EditorScene::kModeCut);
+             app_->advance(EditorTools::kSlideSeconds * 1.5f);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const eng::FrameStats stats = frameStats();
+        const eng::Image frame = draw(editor.get(), "editor-backdrop");
+        EXPECT_FALSE(editor->getBackdrop()->holes().empty());
+        for (HoledBackdrop* backdrop : backdrops)
+            backdrop->setHoleFinder({});
+        renderer.setOpaqueDrawsUnblended(false);
+        const eng::FrameStats wholeStats = frameStats();
+        const eng::Image whole = draw(editor.get(), "editor-backdrop-whole");
+        renderer.setOpaqueDrawsUnblended(true);
+        for (size_t i = 0; i < finders.size(); ++i)
+            backdrops[i]->setHoleFinder(finders[i]);
+        ASSERT_EQ(frame.pixels().size(), whole.pixels().size());
+        size_t differing = 0;
+        for (size_t i = 0; i < frame.pixels().size(); ++i)
+            differing += frame.pixels()[i] != whole.pixels()[i];
+        EXPECT_EQ(differing, 0u);
+        EXPECT_LT(stats.screensCovered, wholeStats.screensCovered - 0.2);
+        EXPECT_EQ(stats.clears, 0);
+        EXPECT_EQ(wholeStats.clears, 1);
+    }
+    renderer.setPixelCountingEnabled(false);
+}

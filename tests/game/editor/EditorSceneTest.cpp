@@ -39,6 +39,7 @@
 #include "game/shell/HomeScene.h"
 #include "game/shell/ScreenDirectory.h"
 
+#include "tests/support/NodeSearch.h"
 #include "tests/support/ShellSceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -81,15 +82,7 @@ protected:
         events->keyReleased(code);
         app->tick();
     }
-    std::string toastText() const {
-        eng::Node* toast = app->runningScene()->getChildByName(Toast::kName);
-        if (!toast)
-            return "";
-        for (const auto& child : toast->getChildren())
-            if (auto* label = dynamic_cast<eng::Label*>(child.get()))
-                return label->getString();
-        return "?";
-    }
+    std::string toastText() const { return testsupport::toastText(app->runningScene()); }
     // A 4 x 3 block of cells from (2, 2).
     static std::vector<IVec2> rows() {
         std::vector<IVec2> cells;

@@ -22,6 +22,7 @@
 #include "game/ui/SceneStack.h"
 #include "game/ui/Toast.h"
 #include "tests/support/LevelListNetFixture.h"
+#include "tests/support/NodeSearch.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/ShellSceneFixture.h"
 
@@ -86,15 +87,7 @@ protected:
         testsupport::tapNode(*app_, node);
         app_->tick();
     }
-    std::string toastText() const {
-        eng::Node* toast = app_->runningScene()->getChildByName(Toast::kName);
-        if (!toast)
-            return "";
-        for (const auto& child : toast->getChildren())
-            if (auto* label = dynamic_cast<eng::Label*>(child.get()))
-                return label->getString();
-        return "?";
-    }
+    std::string toastText() const { return testsupport::toastText(app_->runningScene()); }
     // The requests of that method and path.
     std::vector<RecordedRequest> sent(const std::string& method, const std::string& path) const {
         std::vector<RecordedRequest> found;

@@ -33,25 +33,15 @@
 #include "game/ui/GoodEditView.h"
 #include "game/ui/KPQButton.h"
 
+#include "tests/support/NodeSearch.h"
 #include "tests/support/ShellSceneFixture.h"
 
 #include <gtest/gtest.h>
 
 using namespace game;
+using testsupport::findNode;
 
 namespace {
-
-template <typename T>
-T* findNode(eng::Node* root) {
-    if (!root)
-        return nullptr;
-    if (auto* node = dynamic_cast<T*>(root))
-        return node;
-    for (const auto& child : root->getChildren())
-        if (T* found = findNode<T>(child.get()))
-            return found;
-    return nullptr;
-}
 
 struct PetHomeSceneTest : testsupport::ShellSceneFixture {
     void SetUp() override {

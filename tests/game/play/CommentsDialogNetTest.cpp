@@ -8,16 +8,12 @@
 #include "game/play/CommentButton.h"
 #include "game/play/CommentWidget.h"
 #include "game/play/SendButton.h"
-#include "tests/support/GameServerFixture.h"
-#include "tests/support/RecordingHost.h"
+#include "tests/support/NodeSearch.h"
+#include "tests/support/PlayNetFixture.h"
 
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
 #include "engine/nodes/Label.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
-#include "engine/testing/HeadlessApp.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/ListView.h"
 
@@ -32,16 +28,10 @@ namespace {
 
 constexpr const char* kCommentsPath = "/api/levels/100005/comments";
 
-class CommentsDialogNetTest : public testsupport::GameServerFixture {
+class CommentsDialogNetTest : public testsupport::PlayNetFixture {
 protected:
     void SetUp() override {
-        GameServerFixture::SetUp();
-        LevelManager::unload();
-        signIn("tok", 7);
-        savedPaths_ = eng::FileUtils::getInstance().getSearchPaths();
-        eng::FileUtils::getInstance().setSearchPaths({TESSALY_RES_DIR});
-        ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/v2.plist"));
-        ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/done.plist"));
+        PlayNetFixture::SetUp();
         scene_ = eng::Scene::create();
         app_.runScene(scene_.get());
         app_.tick();
@@ -55,10 +45,7 @@ protected:
         dialog_ = nullptr;
         level_ = nullptr;
         scene_ = nullptr;
-        eng::AutoreleasePool::main().drain();
-        eng::FileUtils::getInstance().setSearchPaths(savedPaths_);
-        LevelManager::unload();
-        GameServerFixture::TearDown();
+        PlayNetFixture::TearDown();
     }
 
     // Serves these comments, newest first, each written `ago` seconds before now.
@@ -92,8 +79,7 @@ protected:
     }
     void publish(const std::string& text) {
         dialog_->getTextField()->setText(text);
-        const eng::Size size = dialog_->getSendButton()->getContentSize();
-        app_.tap(dialog_->getSendButton()->convertToWorldSpace({size.width / 2, size.height / 2}));
+        tap(dialog_->getSendButton());
     }
     size_t posts() const {
         size_t count = 0;
@@ -101,22 +87,11 @@ protected:
             count += request.method == "POST" ? 1 : 0;
         return count;
     }
-    bool shows(const std::string& text) const { return find(scene_.get(), text); }
-    static bool find(const eng::Node* node, const std::string& text) {
-        if (auto* label = dynamic_cast<const eng::Label*>(node); label && label->getString() == text)
-            return true;
-        for (const auto& child : node->getChildren())
-            if (find(child.get(), text))
-                return true;
-        return false;
-    }
+    bool shows(const std::string& text) const { return testsupport::showsText(scene_.get(), text); }
 
-    eng::HeadlessApp app_;
     eng::RefPtr<eng::Scene> scene_;
     eng::RefPtr<LevelData> level_;
     eng::RefPtr<CommentsDialog> dialog_;
-    testsupport::RecordingHost host_;
-    std::vector<std::string> savedPaths_;
 };
 
 } // namespace

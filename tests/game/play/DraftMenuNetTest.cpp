@@ -4,46 +4,36 @@
 #include "game/base/StringTable.h"
 #include "game/editor/UploadDialog.h"
 #include "game/library/LevelData.h"
+#include "game/library/LevelDataSource.h"
 #include "game/library/LevelManager.h"
+#include "game/library/StateManager.h"
 #include "game/online/AccountManager.h"
 #include "game/play/GameOverLayer.h"
 #include "game/play/GameScene.h"
 #include "game/ui/AlertDialog.h"
 #include "game/ui/GoodEditView.h"
 #include "game/ui/KPQButton.h"
-#include "game/ui/SceneStack.h"
-#include "tests/support/GameServerFixture.h"
+#include "tests/support/NodeSearch.h"
+#include "tests/support/PlayNetFixture.h"
 #include "tests/support/PuzzleLevels.h"
-#include "tests/support/RecordingHost.h"
 
-#include "engine/base/AutoreleasePool.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/render/SpriteFrameCache.h"
-#include "engine/scene/Scene.h"
-#include "engine/testing/HeadlessApp.h"
+#include "engine/base/RefPtr.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
 using namespace game;
+using testsupport::findShown;
 using testsupport::LoopbackReply;
 using testsupport::RecordedRequest;
 
 namespace {
 
-class DraftMenuNetTest : public testsupport::GameServerFixture {
+class DraftMenuNetTest : public testsupport::PlayNetFixture {
 protected:
     void SetUp() override {
-        GameServerFixture::SetUp();
-        LevelManager::unload();
-        signIn("tok", 7);
-        savedPaths_ = eng::FileUtils::getInstance().getSearchPaths();
-        eng::FileUtils::getInstance().setSearchPaths({TESSALY_RES_DIR});
-        for (const char* sheet : {"res/v2.plist", "res/done.plist"})
-            ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet));
-        SceneStack::clear();
-        SceneStack::setHomeFactory([] { return eng::Scene::create(); });
+        PlayNetFixture::SetUp();
         server.on("POST", "/api/user/update", [](const RecordedRequest&) {
             return LoopbackReply::json(200, R"({"user": {"id": 7, "name": "Ann"}})");
         });
@@ -58,23 +48,22 @@ protected:
     void TearDown() override {
         finishRequests();
         scene_ = nullptr;
-        SceneStack::clear();
-        SceneStack::setHomeFactory(nullptr);
-        eng::AutoreleasePool::main().drain();
-        eng::FileUtils::getInstance().setSearchPaths(savedPaths_);
-        LevelManager::unload();
-        GameServerFixture::TearDown();
+        PlayNetFixture::TearDown();
     }
-    // A trial play of an editor level, solved, its result screen shown.
-    void solveDraft() {
+    // A trial play of an editor level (re-edited from the published level `publishedId`, when not 0),
+    // solved after `seconds` of play, its result screen shown.
+    void solveDraft(int publishedId = 0, double seconds = 0) {
         level_ = testsupport::makeLevel({testsupport::rectPiece(6, 8, 2, 2, 10), testsupport::rectPiece(8, 8, 1, 2, 4),
                                          testsupport::rectPiece(9, 8, 1, 2, 5)});
+        level_->id = publishedId;
         level_->isTestPlay = true;
         level_->source = LevelManager::getInstance().getMyLevels();
         scene_ = GameScene::create(level_.get());
         ASSERT_TRUE(scene_);
         app_.runScene(scene_.get());
         app_.tick();
+        if (seconds > 0)
+            app_.advance(seconds);
         scene_->solveNow();
         app_.advance(0.5);
         ASSERT_TRUE(scene_->getGameOverLayer());
@@ -83,33 +72,10 @@ protected:
         eng::Node* menu = scene_->getGameOverLayer()->getDraftMenu();
         return menu ? dynamic_cast<KPQButton*>(menu->getChildByTag(tag)) : nullptr;
     }
-    template <typename T>
-    T* find(eng::Node* node) const {
-        if (auto* found = dynamic_cast<T*>(node))
-            if (!found->isDismissed())
-                return found;
-        for (const auto& child : node->getChildren())
-            if (T* inside = find<T>(child.get()))
-                return inside;
-        return nullptr;
-    }
-    void tap(eng::Node* target) {
-        ASSERT_TRUE(target);
-        const eng::Size size = target->getContentSize();
-        app_.tap(target->convertToWorldSpace({size.width / 2, size.height / 2}));
-    }
-    size_t uploads() const {
-        size_t count = 0;
-        for (const RecordedRequest& request : server.requests())
-            count += request.method == "POST" && request.path == "/api/levels" ? 1 : 0;
-        return count;
-    }
+    size_t uploads() const { return sent("POST", "/api/levels"); }
 
-    eng::HeadlessApp app_;
     eng::RefPtr<GameScene> scene_;
     eng::RefPtr<LevelData> level_;
-    testsupport::RecordingHost host_;
-    std::vector<std::string> savedPaths_;
 };
 
 } // namespace
@@ -121,7 +87,7 @@ TEST_F(DraftMenuNetTest, TheDraftMenuAsksForANameAndGivesWayToThePublishedMenu) 
     EXPECT_FALSE(layer->getUserMenu()) << "a draft has no published menu yet";
     // The naming dialog opens by itself 1.2 s after the menu; closing it keeps the menu.
     app_.advance(GameOverLayer::kUploadDialogDelay + 0.6);
-    UploadDialog* dialog = find<UploadDialog>(scene_.get());
+    UploadDialog* dialog = findShown<UploadDialog>(scene_.get());
     ASSERT_TRUE(dialog);
     eng::RefPtr<UploadDialog> keep(dialog);
     tap(dialog->getCloseButton());
@@ -134,9 +100,9 @@ TEST_F(DraftMenuNetTest, TheDraftMenuAsksForANameAndGivesWayToThePublishedMenu) 
     EXPECT_FALSE(layer->isAgreed());
     tap(tagged(GameOverLayer::kTagUploadButton));
     app_.advance(0.6);
-    AlertDialog* alert = find<AlertDialog>(scene_.get());
+    AlertDialog* alert = findShown<AlertDialog>(scene_.get());
     ASSERT_TRUE(alert);
-    EXPECT_FALSE(find<UploadDialog>(scene_.get()));
+    EXPECT_FALSE(findShown<UploadDialog>(scene_.get()));
     alert->dismiss();
     app_.advance(0.6);
 
@@ -145,7 +111,7 @@ TEST_F(DraftMenuNetTest, TheDraftMenuAsksForANameAndGivesWayToThePublishedMenu) 
     EXPECT_TRUE(layer->isAgreed());
     tap(tagged(GameOverLayer::kTagUploadButton));
     app_.advance(0.6);
-    dialog = find<UploadDialog>(scene_.get());
+    dialog = findShown<UploadDialog>(scene_.get());
     ASSERT_TRUE(dialog);
     EXPECT_EQ(uploads(), 0u);
     dialog->getField()->setText(" Tower ");
@@ -163,8 +129,8 @@ TEST_F(DraftMenuNetTest, TheDraftMenuAsksForANameAndGivesWayToThePublishedMenu) 
 TEST_F(DraftMenuNetTest, TheDisclaimerLinkOpensTheTermsAndCloseGoesBack) {
     solveDraft();
     app_.advance(GameOverLayer::kUploadDialogDelay + 0.6);
-    ASSERT_TRUE(find<UploadDialog>(scene_.get()));
-    find<UploadDialog>(scene_.get())->dismiss();
+    ASSERT_TRUE(findShown<UploadDialog>(scene_.get()));
+    findShown<UploadDialog>(scene_.get())->dismiss();
     app_.advance(0.6);
     host_.clear();
     tap(tagged(GameOverLayer::kTagDisclaimer));
@@ -176,4 +142,18 @@ TEST_F(DraftMenuNetTest, TheDisclaimerLinkOpensTheTermsAndCloseGoesBack) {
     tap(tagged(GameOverLayer::kTagDraftClose));
     app_.advance(1.0);
     EXPECT_NE(app_.runningScene(), scene_.get());
+}
+
+TEST_F(DraftMenuNetTest, ATrialOfARepublishedLevelIsNotAFinishOfThePublishedOne) {
+    // The published level 100077 was finished in 40 s; the player edits it again and tries it in 5 s.
+    StateManager::getInstance().setFinishTime(100077, 40);
+    LevelDataSource* mine = LevelManager::getInstance().getMyLevels();
+    const int finishedBefore = mine->getFinishCount();
+    solveDraft(100077, 5.0);
+    finishRequests();
+    ASSERT_TRUE(scene_->getGameOverLayer()->getDraftMenu());
+    EXPECT_EQ(StateManager::getInstance().getFinishTime(100077), 40.f) << "no new best time";
+    EXPECT_EQ(sent("POST", "/api/levels/100077/finished"), 0u) << "no time posted";
+    EXPECT_EQ(mine->getFinishCount(), finishedBefore);
+    EXPECT_FALSE(mine->hasNewFinished());
 }

@@ -7,52 +7,29 @@
 #include "game/play/GameOverLayer.h"
 #include "game/play/GameScene.h"
 #include "game/ui/KPQButton.h"
-#include "game/ui/SceneStack.h"
 #include "game/ui/WaitingDialog.h"
-#include "tests/support/GameServerFixture.h"
+#include "tests/support/NodeSearch.h"
+#include "tests/support/PlayNetFixture.h"
 #include "tests/support/PuzzleLevels.h"
-#include "tests/support/RecordingHost.h"
 
-#include "engine/base/AutoreleasePool.h"
-#include "engine/nodes/Label.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/render/SpriteFrameCache.h"
-#include "engine/scene/Scene.h"
-#include "engine/testing/HeadlessApp.h"
+#include "engine/base/RefPtr.h"
 
 #include <gtest/gtest.h>
 
 using namespace game;
+using testsupport::findButton;
 using testsupport::LoopbackReply;
 using testsupport::RecordedRequest;
+using testsupport::showsText;
 
 namespace {
 
-class ResultDeleteNetTest : public testsupport::GameServerFixture {
+class ResultDeleteNetTest : public testsupport::PlayNetFixture {
 protected:
-    void SetUp() override {
-        GameServerFixture::SetUp();
-        LevelManager::unload();
-        signIn("tok", 7);
-        savedPaths_ = eng::FileUtils::getInstance().getSearchPaths();
-        eng::FileUtils::getInstance().setSearchPaths({TESSALY_RES_DIR});
-        ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/v2.plist"));
-        ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/done.plist"));
-        SceneStack::clear();
-        SceneStack::setHomeFactory([this] {
-            homeShown_ = true;
-            return eng::Scene::create();
-        });
-    }
     void TearDown() override {
         finishRequests();
         scene_ = nullptr;
-        SceneStack::clear();
-        SceneStack::setHomeFactory(nullptr);
-        eng::AutoreleasePool::main().drain();
-        eng::FileUtils::getInstance().setSearchPaths(savedPaths_);
-        LevelManager::unload();
-        GameServerFixture::TearDown();
+        PlayNetFixture::TearDown();
     }
     // The player's own level, solved at once, its result screen shown.
     void solveOwnLevel() {
@@ -69,39 +46,9 @@ protected:
         app_.advance(3.0);
         ASSERT_TRUE(scene_->getGameOverLayer());
     }
-    KPQButton* button(eng::Node* node, const std::string& text) const {
-        if (auto* found = dynamic_cast<KPQButton*>(node); found && found->getText() == text)
-            return found;
-        for (const auto& child : node->getChildren())
-            if (KPQButton* inside = button(child.get(), text))
-                return inside;
-        return nullptr;
-    }
-    void tap(KPQButton* target) {
-        ASSERT_TRUE(target);
-        const eng::Size size = target->getContentSize();
-        app_.tap(target->convertToWorldSpace({size.width / 2, size.height / 2}));
-    }
-    size_t deletes() const {
-        size_t count = 0;
-        for (const RecordedRequest& request : server.requests())
-            count += request.method == "DELETE" && request.target == "/api/levels/100009" ? 1 : 0;
-        return count;
-    }
-    bool shows(const eng::Node* node, const std::string& text) const {
-        if (auto* label = dynamic_cast<const eng::Label*>(node); label && label->getString() == text)
-            return true;
-        for (const auto& child : node->getChildren())
-            if (shows(child.get(), text))
-                return true;
-        return false;
-    }
+    size_t deletes() const { return sent("DELETE", "/api/levels/100009"); }
 
-    eng::HeadlessApp app_;
     eng::RefPtr<GameScene> scene_;
-    testsupport::RecordingHost host_;
-    std::vector<std::string> savedPaths_;
-    bool homeShown_ = false;
 };
 
 } // namespace
@@ -111,32 +58,32 @@ TEST_F(ResultDeleteNetTest, DeletingTheOwnLevelAsksThenLeavesOnlyWhenTheServerAg
     server.on("DELETE", "/api/levels/100009",
               [&status](const RecordedRequest&) { return LoopbackReply::json(status, "{}"); });
     solveOwnLevel();
-    tap(button(scene_->getGameOverLayer()->getUserMenu(), "Delete"));
+    tap(findButton(scene_->getGameOverLayer()->getUserMenu(), "Delete"));
     app_.advance(0.5);
     // The question; CANCEL keeps everything.
-    tap(button(scene_.get(), "CANCEL"));
+    tap(findButton(scene_.get(), "CANCEL"));
     app_.advance(0.5);
     EXPECT_EQ(deletes(), 0u);
 
-    tap(button(scene_->getGameOverLayer()->getUserMenu(), "Delete"));
+    tap(findButton(scene_->getGameOverLayer()->getUserMenu(), "Delete"));
     app_.advance(0.5);
     host_.clear();
-    tap(button(scene_.get(), "DELETE"));
+    tap(findButton(scene_.get(), "DELETE"));
     EXPECT_TRUE(WaitingDialog::isShowing());
     EXPECT_EQ(host_.events(), std::vector<std::string>{"Mine_puzzle_delete"});
     finishRequests();
     app_.advance(0.2);
     // Refused: a message, and the screen and the list stay.
     EXPECT_FALSE(WaitingDialog::isShowing());
-    EXPECT_TRUE(shows(scene_.get(), L_STR(121)));
+    EXPECT_TRUE(showsText(scene_.get(), L_STR(121)));
     EXPECT_FALSE(homeShown_);
     EXPECT_TRUE(LevelManager::getInstance().getMyLevels()->findById(100009));
 
     status = 200;
     app_.advance(2.0);
-    tap(button(scene_->getGameOverLayer()->getUserMenu(), "Delete"));
+    tap(findButton(scene_->getGameOverLayer()->getUserMenu(), "Delete"));
     app_.advance(0.5);
-    tap(button(scene_.get(), "DELETE"));
+    tap(findButton(scene_.get(), "DELETE"));
     finishRequests();
     app_.advance(0.5);
     EXPECT_TRUE(homeShown_);

@@ -15,6 +15,7 @@
 #include "game/ui/Toast.h"
 #include "game/ui/WaitingDialog.h"
 #include "tests/support/GameServerFixture.h"
+#include "tests/support/NodeSearch.h"
 #include "tests/support/RecordingHost.h"
 
 #include "engine/base/AutoreleasePool.h"
@@ -90,15 +91,7 @@ protected:
                 found = request;
         return found;
     }
-    std::string toastText() const {
-        eng::Node* toast = app_.runningScene()->getChildByName(Toast::kName);
-        if (!toast)
-            return "";
-        for (const auto& child : toast->getChildren())
-            if (auto* label = dynamic_cast<eng::Label*>(child.get()))
-                return label->getString();
-        return "?";
-    }
+    std::string toastText() const { return testsupport::toastText(app_.runningScene()); }
 
     mutable eng::HeadlessApp app_;
     testsupport::RecordingHost host_;

@@ -12,6 +12,7 @@
 
 #include "tests/support/GameServerFixture.h"
 #include "tests/support/RecordingHost.h"
+#include "tests/support/ShellSceneFixture.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -153,8 +154,7 @@ TEST_F(KPQAdDialogNetTest, TheAdvertisementShowsOnceItsPictureArrivesAndReportsW
     EXPECT_EQ(host.callsNamed("openLink")[0].args, std::vector<std::string>{"https://tessaly.example/more"});
     EXPECT_EQ(eventsPosted(), (std::vector<std::string>{"_ad_impression_4", "_ad_click_4"}));
 
-    const eng::Size size = dialog->getCloseButton()->getContentSize();
-    app->tap(dialog->getCloseButton()->convertToWorldSpace({size.width / 2, size.height / 2}));
+    testsupport::tapNode(*app, dialog->getCloseButton());
     app->advance(0.5);
     EXPECT_TRUE(dialog->isDismissed());
     EXPECT_EQ(host.callsNamed("openLink").size(), 1u) << "closing opens nothing";

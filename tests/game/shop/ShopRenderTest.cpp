@@ -1,8 +1,6 @@
 // The economy's screens drawn on the GL backend over the home screen's colour: the shop, the out-of-hints
 // offer, the reward animation and the desktop's video card show their faces where the nodes say. With
 // TESSALY_SHOT_DIR set, every checked screen is also written there as "economy-NAME.png" to look at.
-#include "engine/nodes/LayerColor.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
 #include "game/economy/CoinManager.h"
@@ -21,8 +19,7 @@
 #include "game/ui/KPQButton.h"
 #include "game/ui/RewardAnimation.h"
 #include "host/desktop/VideoCard.h"
-#include "tests/support/OffscreenGL.h"
-#include "tests/support/ShellSceneFixture.h"
+#include "tests/support/BackdropRenderFixture.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -33,56 +30,16 @@ using testsupport::OffscreenGL;
 
 namespace {
 
-constexpr int kWidth = 750;
-constexpr int kHeight = 1334;
-constexpr eng::Color4B kBackdrop{0xD5, 0xE1, 0xF3, 0xFF};
-
-class ShopRender : public testsupport::ShellSceneFixture {
+class ShopRender : public testsupport::BackdropRenderFixture {
 protected:
+    ShopRender() : BackdropRenderFixture("economy") {}
     void SetUp() override {
-        ShellSceneFixture::SetUp();
-        gl_ = OffscreenGL::open(kWidth, kHeight);
-        ASSERT_TRUE(gl_);
-        auto& frames = eng::SpriteFrameCache::getInstance();
-        ASSERT_TRUE(frames.addSpriteFramesWithFile("res/v2.plist"));
-        ASSERT_TRUE(frames.addSpriteFramesWithFile("res/shop.plist"));
-        screen_ = eng::Scene::create();
-        screen_->addChild(eng::LayerColor::create(kBackdrop, kWidth, kHeight));
-        app->runScene(screen_.get());
-        app->tick();
-    }
-    void TearDown() override {
-        screen_ = nullptr;
-        ShellSceneFixture::TearDown();
+        BackdropRenderFixture::SetUp();
+        ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/shop.plist"));
     }
 
-    eng::Image shoot(const std::string& name) {
-        eng::Image image = OffscreenGL::renderScreen(*gl_, *app->runningScene(), kWidth, kHeight);
-        OffscreenGL::keepShot(image, "economy-" + name);
-        return image;
-    }
-    static eng::Color4B at(const eng::Image& frame, eng::Vec2 point) {
-        return OffscreenGL::pixelAt(frame, int(point.x), int(point.y));
-    }
     static eng::Vec2 worldOf(const eng::Node* node, eng::Vec2 local) { return node->convertToWorldSpace(local); }
-    static eng::Vec2 worldCentre(const eng::Node* node) {
-        eng::Size size = node->getContentSize();
-        return node->convertToWorldSpace({size.width * 0.5f, size.height * 0.5f});
-    }
-    template <typename Match>
-    static int countIn(const eng::Image& frame, const eng::Node* node, Match match) {
-        eng::Vec2 low = node->convertToWorldSpace({0.f, 0.f});
-        eng::Vec2 high = node->convertToWorldSpace({node->getContentSize().width, node->getContentSize().height});
-        int count = 0;
-        for (int y = int(low.y); y < int(high.y); ++y)
-            for (int x = int(low.x); x < int(high.x); ++x)
-                count += match(OffscreenGL::pixelAt(frame, x, y));
-        return count;
-    }
     static bool isWhitish(eng::Color4B c) { return c.r > 235 && c.g > 235 && c.b > 235; }
-
-    eng::Application* gl_ = nullptr;
-    eng::RefPtr<eng::Scene> screen_;
 };
 
 const eng::Color4B kGreen{0x4C, 0xD0, 0x6A, 0xFF};
@@ -99,12 +56,12 @@ TEST_F(ShopRender, TheShopShowsItsBalanceAndTheGreenFreeButton) {
     eng::Image shown = shoot("shop");
     KPQButton* free = shop->getFreeButton();
     EXPECT_TRUE(testsupport::nearColor(at(shown, worldOf(free, {30.f, 60.f})), kGreen, 12)) << "the Free button";
-    EXPECT_GT(countIn(shown, free, isWhitish), 300) << "its white text and video mark";
+    EXPECT_GT(OffscreenGL::countInBox(shown, *free, isWhitish), 300) << "its white text and video mark";
     CoinCounter* counter = shop->getCounter();
     EXPECT_TRUE(testsupport::nearColor(at(shown, worldOf(counter, {counter->getContentSize().width - 30.f, 20.f})),
                                        kCounterBlue, 16))
         << "the balance pill";
-    EXPECT_GT(countIn(shown, counter, isWhitish), 150) << "the balance in white";
+    EXPECT_GT(OffscreenGL::countInBox(shown, *counter, isWhitish), 150) << "the balance in white";
 }
 
 TEST_F(ShopRender, TheOutOfHintsOfferShowsThreeColouredButtons) {
@@ -152,7 +109,7 @@ TEST_F(ShopRender, TheCalendarMarksTodayInRedAndOffersTheDoubleClaim) {
     KPQButton* doubled = calendar->getDoubleButton();
     ASSERT_NE(doubled, nullptr);
     EXPECT_TRUE(testsupport::nearColor(at(shown, worldOf(doubled, {20.f, 59.f})), pink, 14)) << "the double claim";
-    EXPECT_GT(countIn(shown, doubled, isWhitish), 300) << "CLAIM in white";
+    EXPECT_GT(OffscreenGL::countInBox(shown, *doubled, isWhitish), 300) << "CLAIM in white";
 }
 
 TEST_F(ShopRender, TheDesktopVideoCardCoversTheWindow) {
@@ -180,9 +137,12 @@ TEST_F(ShopRender, TheHomeShowsTheCoinBadgeAndTheFloatingGiftBox) {
             box = entry;
     ASSERT_NE(box, nullptr);
     const eng::Color4B red{0xD8, 0x32, 0x3C, 0xFF};
-    EXPECT_GT(countIn(shown, box, [&](eng::Color4B c) { return testsupport::nearColor(c, red, 20); }), 500)
+    EXPECT_GT(OffscreenGL::countInBox(shown, *box,
+                                      [&](eng::Color4B c) { return testsupport::nearColor(c, red, 20); }),
+              500)
         << "the red gift box";
-    EXPECT_GT(countIn(shown, home->getCoinButton(), [](eng::Color4B c) { return c.r > 200 && c.g > 150 && c.b < 80; }),
+    EXPECT_GT(OffscreenGL::countInBox(shown, *home->getCoinButton(),
+                                      [](eng::Color4B c) { return c.r > 200 && c.g > 150 && c.b < 80; }),
               100)
         << "the badge's gold coin";
 }
@@ -206,5 +166,5 @@ TEST_F(ShopRender, TheHouseAdvertisementShowsItsPictureWithACloseMark) {
     eng::Image shown = shoot("house-ad");
     AdImageView* image = dialog->getImage();
     EXPECT_TRUE(testsupport::nearColor(at(shown, worldOf(image, {200.f, 150.f})), kGreen, 8)) << "the picture";
-    EXPECT_GT(countIn(shown, dialog->getCloseButton(), isWhitish), 60) << "the close mark's cross";
+    EXPECT_GT(OffscreenGL::countInBox(shown, *dialog->getCloseButton(), isWhitish), 60) << "the close mark's cross";
 }

@@ -18,6 +18,7 @@
 #include "game/ui/KPQButton.h"
 #include "game/ui/Screen.h"
 #include "tests/support/OffscreenGL.h"
+#include "tests/support/NodeSearch.h"
 #include "tests/support/ShellSceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -28,24 +29,13 @@
 #include <string>
 
 using namespace game;
+using testsupport::findNode;
 using testsupport::OffscreenGL;
 
 namespace {
 
 constexpr int kWidth = 750;
 constexpr int kHeight = 1334;
-
-template <typename T>
-T* findNode(eng::Node* root) {
-    if (!root)
-        return nullptr;
-    if (auto* node = dynamic_cast<T*>(root))
-        return node;
-    for (const auto& child : root->getChildren())
-        if (T* found = findNode<T>(child.get()))
-            return found;
-    return nullptr;
-}
 
 class TutorialRender : public testsupport::ShellSceneFixture, public testing::WithParamInterface<int> {
 protected:

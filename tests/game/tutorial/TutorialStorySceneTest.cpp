@@ -27,6 +27,7 @@
 #include "game/ui/Screen.h"
 #include "game/ui/TipsArrow.h"
 
+#include "tests/support/NodeSearch.h"
 #include "tests/support/ShellSceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -35,20 +36,9 @@
 #include <cmath>
 
 using namespace game;
+using testsupport::findNode;
 
 namespace {
-
-template <typename T>
-T* findNode(eng::Node* root) {
-    if (!root)
-        return nullptr;
-    if (auto* node = dynamic_cast<T*>(root))
-        return node;
-    for (const auto& child : root->getChildren())
-        if (T* found = findNode<T>(child.get()))
-            return found;
-    return nullptr;
-}
 
 struct TutorialStoryTest : testsupport::ShellSceneFixture {
     void SetUp() override {

@@ -1,9 +1,6 @@
 // The kit's dialogs and overlays drawn on the GL backend over a home-coloured screen: the dim darkens what
 // lies beneath by its own amount, panels, buttons, dots and marks show their colours where the nodes say.
 // With TESSALY_SHOT_DIR set, every checked screen is also written there as "kit-NAME.png" to look at.
-#include "engine/nodes/LayerColor.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
 #include "game/base/Language.h"
 #include "game/base/Settings.h"
@@ -20,8 +17,7 @@
 #include "game/ui/TipsArrow.h"
 #include "game/ui/Toast.h"
 #include "game/ui/WaitingDialog.h"
-#include "tests/support/OffscreenGL.h"
-#include "tests/support/ShellSceneFixture.h"
+#include "tests/support/BackdropRenderFixture.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -31,10 +27,6 @@ using namespace game;
 using testsupport::OffscreenGL;
 
 namespace {
-
-constexpr int kWidth = 750;
-constexpr int kHeight = 1334;
-constexpr eng::Color4B kBackdrop{0xD5, 0xE1, 0xF3, 0xFF};
 
 eng::Color4B dimmed(eng::Color4B under, uint8_t alpha) {
     auto channel = [alpha](uint8_t c) { return uint8_t(c * (255 - alpha) / 255); };
@@ -50,34 +42,14 @@ bool isWhitish(eng::Color4B c) {
     return c.r > 235 && c.g > 235 && c.b > 235;
 }
 
-class KitRender : public testsupport::ShellSceneFixture {
+class KitRender : public testsupport::BackdropRenderFixture {
 protected:
-    void SetUp() override {
-        ShellSceneFixture::SetUp();
-        gl_ = OffscreenGL::open(kWidth, kHeight);
-        ASSERT_TRUE(gl_);
-        ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/v2.plist"));
-        screen_ = eng::Scene::create();
-        screen_->addChild(eng::LayerColor::create(kBackdrop, kWidth, kHeight));
-        app->runScene(screen_.get());
-        app->tick();
-    }
+    KitRender() : BackdropRenderFixture("kit") {}
     void TearDown() override {
         WaitingDialog::dismiss();
-        screen_ = nullptr;
-        ShellSceneFixture::TearDown();
+        BackdropRenderFixture::TearDown();
     }
 
-    // The running scene as the player sees it.
-    eng::Image shoot(const std::string& name) {
-        eng::Image image = OffscreenGL::renderScreen(*gl_, *app->runningScene(), kWidth, kHeight);
-        OffscreenGL::keepShot(image, "kit-" + name);
-        return image;
-    }
-
-    static eng::Color4B at(const eng::Image& frame, eng::Vec2 point) {
-        return OffscreenGL::pixelAt(frame, int(point.x), int(point.y));
-    }
     static void expectColour(const eng::Image& frame, eng::Vec2 point, eng::Color4B expected,
                              const char* what, int tolerance = 6) {
         eng::Color4B actual = at(frame, point);
@@ -87,34 +59,16 @@ protected:
     }
     // Counts the pixels of a node's box within a few steps of `colour`.
     static int pixelsNear(const eng::Image& frame, const eng::Node* node, eng::Color4B colour) {
-        return countIn(frame, node,
-                       [colour](eng::Color4B c) { return testsupport::nearColor(c, colour, 8); });
+        return OffscreenGL::countInBox(
+            frame, *node, [colour](eng::Color4B c) { return testsupport::nearColor(c, colour, 8); });
     }
     // Counts the whitish pixels of a node's box: its white text.
     static int whitePixelsIn(const eng::Image& frame, const eng::Node* node) {
-        return countIn(frame, node, isWhitish);
-    }
-    template <typename Match>
-    static int countIn(const eng::Image& frame, const eng::Node* node, Match match) {
-        eng::Vec2 low = node->convertToWorldSpace({0.f, 0.f});
-        eng::Vec2 high =
-            node->convertToWorldSpace({node->getContentSize().width, node->getContentSize().height});
-        int count = 0;
-        for (int y = int(low.y); y < int(high.y); ++y)
-            for (int x = int(low.x); x < int(high.x); ++x)
-                count += match(OffscreenGL::pixelAt(frame, x, y));
-        return count;
-    }
-    static eng::Vec2 worldCentre(const eng::Node* node) {
-        eng::Size size = node->getContentSize();
-        return node->convertToWorldSpace({size.width * 0.5f, size.height * 0.5f});
+        return OffscreenGL::countInBox(frame, *node, isWhitish);
     }
     static KPQButton* buttonOn(eng::Node* parent, int tag) {
         return dynamic_cast<KPQButton*>(parent->getChildByTag(tag));
     }
-
-    eng::Application* gl_ = nullptr;
-    eng::RefPtr<eng::Scene> screen_;
 };
 
 const eng::Color4B kPanelBlue{0x6E, 0x8C, 0xFF, 0xFF};

@@ -6,10 +6,11 @@
 #include "game/ui/KPQButton.h"
 #include "game/ui/WaitingDialog.h"
 #include "tests/support/GameServerFixture.h"
+#include "tests/support/NodeSearch.h"
 #include "tests/support/RecordingHost.h"
+#include "tests/support/ShellSceneFixture.h"
 
 #include "engine/base/AutoreleasePool.h"
-#include "engine/nodes/Label.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
@@ -58,19 +59,10 @@ protected:
     void press(ReportDialog* dialog, int tag) {
         eng::Node* button = dialog->getPanel()->getChildByTag(tag);
         ASSERT_NE(button, nullptr);
-        eng::Size size = button->getContentSize();
-        app_.tap(button->convertToWorldSpace({size.width * 0.5f, size.height * 0.5f}));
+        testsupport::tapNode(app_, button);
     }
     // Whether a label with this text is on the scene.
-    bool shows(const std::string& text) const { return find(scene_.get(), text); }
-    static bool find(const eng::Node* node, const std::string& text) {
-        if (auto* label = dynamic_cast<const eng::Label*>(node); label && label->getString() == text)
-            return true;
-        for (const auto& child : node->getChildren())
-            if (find(child.get(), text))
-                return true;
-        return false;
-    }
+    bool shows(const std::string& text) const { return testsupport::showsText(scene_.get(), text); }
 
     eng::HeadlessApp app_;
     eng::RefPtr<eng::Scene> scene_;

@@ -18,3 +18,17 @@ TEST(DesktopWindowOptions, WindowSizeAndScreenshotPath) {
     }
     EXPECT_FALSE(DesktopOptions::parse({"--screenshot"}, error));
 }
+
+TEST(DesktopWindowOptions, DrawBreakdownTakesAFrameAndAWindow) {
+    std::string error;
+    auto options = DesktopOptions::parse({"--replay", "run.jsonl", "--draw-breakdown", "120"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->drawBreakdown, 120);
+    EXPECT_EQ(DesktopOptions::parse({}, error)->drawBreakdown, -1);
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"--draw-breakdown", "x"}, {"--draw-breakdown", "-2"}, {"--draw-breakdown"},
+          {"--headless", "--draw-breakdown", "5"}}) {
+        EXPECT_FALSE(DesktopOptions::parse(bad, error)) << bad.back();
+        EXPECT_NE(error.find("--draw-breakdown"), std::string::npos) << bad.back() << ": " << error;
+    }
+}

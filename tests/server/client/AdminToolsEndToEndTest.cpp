@@ -1,24 +1,15 @@
 // The administrator's operations against a real tessaly-server process started with an administrator
 // token: publishing to the official gallery, ordering it, assigning a level to one of the server's own
 // accounts, deleting; the server refuses a wrong token and a player's session on the same paths.
-#include "tests/server/ServerProcess.h"
-#include "tests/support/GameStorageFixture.h"
-#include "tests/support/RecordingHost.h"
+#include "tests/server/client/LiveServerFixture.h"
 
 #include "game/base/BuildConfig.h"
 #include "game/library/LevelData.h"
 #include "game/library/LevelDataSource.h"
 #include "game/library/LevelManager.h"
-#include "game/library/StateManager.h"
 #include "game/online/AccountManager.h"
 #include "game/online/NetworkUtils.h"
 #include "game/online/User.h"
-#include "game/pet/PetData.h"
-#include "game/storage/DbHelper.h"
-#include "game/storage/SecureSettings.h"
-
-#include "engine/base/AutoreleasePool.h"
-#include "engine/testing/HeadlessApp.h"
 
 #include <gtest/gtest.h>
 
@@ -32,44 +23,17 @@ namespace {
 
 constexpr const char* kToken = "e2e-administrator-token-0123456789";
 
-class AdminToolsEndToEndTest : public testsupport::GameStorageFixture {
+class AdminToolsEndToEndTest : public servertest::LiveServerFixture {
 protected:
     void SetUp() override {
-        GameStorageFixture::SetUp();
-        app_.emplace();
+        LiveServerFixture::SetUp();
         const std::string tokenFile = (serverDir_.path() / "admin.token").string();
         std::ofstream(tokenFile) << kToken << "\n";
         std::filesystem::permissions(tokenFile, std::filesystem::perms::owner_read |
                                                     std::filesystem::perms::owner_write);
-        server_.emplace(serverDir_, "server", (serverDir_.path() / "server.db").string(),
-                        std::vector<std::string>{"--admin-token-file", tokenFile});
-        const int port = server_->port();
-        ASSERT_GT(port, 0) << "tessaly-server did not start";
-        auto& config = nimbo::BuildConfig::shared();
-        previous_ = config;
-        config.apiBaseUrl = "http://127.0.0.1:" + std::to_string(port) + "/api/";
-        config.adminToken = kToken;
-        unloadManagers();
+        ASSERT_NO_FATAL_FAILURE(startServer({"--admin-token-file", tokenFile}));
+        nimbo::BuildConfig::shared().adminToken = kToken;
     }
-    void TearDown() override {
-        finishRequests();
-        unloadManagers();
-        app_.reset();
-        nimbo::BuildConfig::shared() = previous_;
-        if (server_) {
-            EXPECT_EQ(server_->stop(), 0) << "a clean stop";
-        }
-        GameStorageFixture::TearDown();
-    }
-    static void unloadManagers() {
-        LevelManager::unload();
-        AccountManager::unload();
-        StateManager::unload();
-        SecureSettings::unload();
-        PetData::unload();
-        DbHelper::close();
-    }
-    void finishRequests() { app_->runUntilIdle(); }
     bool wait(const std::function<void(LevelManager::Callback)>& start) {
         std::optional<bool> ok;
         start([&](bool result) { ok = result; });
@@ -94,13 +58,6 @@ protected:
         level->source = list;
         return level;
     }
-
-    testsupport::TempDir serverDir_;
-    testsupport::RecordingHost host_;
-    std::optional<eng::HeadlessApp> app_;
-    std::optional<servertest::ServerProcess> server_;
-    eng::AutoreleasePool pool_;
-    nimbo::BuildConfig previous_;
 };
 
 } // namespace

@@ -2,24 +2,14 @@
 // device of their own (a writable directory with its account file, caches and database), share one
 // server. The first publishes a level from the editor's model, the second finds it in the recent list,
 // likes it and comments on it, and the first sees both counts in the own list.
-#include "tests/server/ServerProcess.h"
-#include "tests/support/GameStorageFixture.h"
-#include "tests/support/RecordingHost.h"
+#include "tests/server/client/LiveServerFixture.h"
 
-#include "game/base/BuildConfig.h"
 #include "game/library/LevelData.h"
 #include "game/library/LevelManager.h"
-#include "game/library/StateManager.h"
 #include "game/online/AccountManager.h"
-#include "game/online/FriendManager.h"
 #include "game/online/NetworkUtils.h"
-#include "game/pet/PetData.h"
-#include "game/storage/DbHelper.h"
-#include "game/storage/SecureSettings.h"
 
-#include "engine/base/AutoreleasePool.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/testing/HeadlessApp.h"
 
 #include <gtest/gtest.h>
 
@@ -29,59 +19,21 @@ using namespace game;
 
 namespace {
 
-class GameClientEndToEndTest : public testsupport::GameStorageFixture {
+class GameClientEndToEndTest : public servertest::LiveServerFixture {
 protected:
     void SetUp() override {
-        GameStorageFixture::SetUp();
-        app_.emplace();
+        LiveServerFixture::SetUp();
         host_.setText("getCountry", "NO");
         host_.setText("getTimeZone", "Europe/Oslo");
-
         const std::string seed = std::string(TESSALY_SOURCE_DIR) + "/tests/server/fixtures/seed";
-        server_.emplace(serverDir_, "server", (serverDir_.path() / "server.db").string(),
-                        std::vector<std::string>{"--seed", seed});
-        const int port = server_->port();
-        ASSERT_GT(port, 0) << "tessaly-server did not start";
-
-        auto& config = nimbo::BuildConfig::shared();
-        previousApiBase_ = config.apiBaseUrl;
-        previousAdminToken_ = config.adminToken;
-        config.apiBaseUrl = "http://127.0.0.1:" + std::to_string(port) + "/api/";
-        config.adminToken.clear();
-        unloadManagers();
+        ASSERT_NO_FATAL_FAILURE(startServer({"--seed", seed}));
     }
-
-    void TearDown() override {
-        app_->runUntilIdle();
-        unloadManagers();
-        app_.reset();
-        auto& config = nimbo::BuildConfig::shared();
-        config.apiBaseUrl = previousApiBase_;
-        config.adminToken = previousAdminToken_;
-        if (server_) {
-            EXPECT_EQ(server_->stop(), 0) << "a clean stop";
-        }
-        GameStorageFixture::TearDown();
-    }
-
-    // Every request issued so far answered and its completion run on the main thread.
-    void finishRequests() { app_->runUntilIdle(); }
 
     // Switches to another device: every manager forgets its state and reads the device's files afresh.
     void useDevice(const testsupport::TempDir& device) {
         finishRequests();
         unloadManagers();
         eng::FileUtils::getInstance().setWritablePath(device.str());
-    }
-
-    static void unloadManagers() {
-        LevelManager::unload();
-        AccountManager::unload();
-        FriendManager::unload();
-        StateManager::unload();
-        SecureSettings::unload();
-        PetData::unload();
-        DbHelper::close();
     }
 
     // Signs the device's player in anonymously; the new account's id (0 when that failed).
@@ -93,40 +45,7 @@ protected:
         return AccountManager::getInstance()->getAccount().id;
     }
 
-    // Downloads the list from the server and answers whether the exchange succeeded.
-    bool download(LevelDataSource* list) {
-        std::optional<bool> ok;
-        list->download([&](bool result) { ok = result; });
-        finishRequests();
-        return ok.value_or(false);
-    }
-
-    // A picture drawn in the editor: a 4 x 3 block cut into three pieces, the first one animated.
-    static LevelData* drawLevel(const std::string& name) {
-        LevelData* level = LevelData::create();
-        level->isTestPlay = true;
-        level->setSpeed(0.5f);
-        const std::vector<std::vector<BlockData>> pieces = {
-            {{0, 0, {1, 2}}, {1, 0, {1, 2}}, {0, 1, {3, 3}}, {0, 2, {3, 4}}},
-            {{2, 0, {4}}, {3, 0, {4}}, {3, 1, {5}}, {3, 2, {5}}},
-            {{1, 1, {6}}, {2, 1, {6}}, {1, 2, {7}}, {2, 2, {7}}},
-        };
-        for (const auto& blocks : pieces) {
-            ShapeData& shape = level->addShape();
-            shape.blocks = blocks;
-            shape.normalize();
-        }
-        level->setName(name);
-        return level;
-    }
-
-    testsupport::TempDir serverDir_, firstDevice_, secondDevice_;
-    testsupport::RecordingHost host_;
-    std::optional<eng::HeadlessApp> app_;
-    std::optional<servertest::ServerProcess> server_;
-    eng::AutoreleasePool pool_;
-    std::string previousApiBase_;
-    std::string previousAdminToken_;
+    testsupport::TempDir firstDevice_, secondDevice_;
 };
 
 TEST_F(GameClientEndToEndTest, APublishedLevelCollectsAnotherPlayersLikeAndComment) {
@@ -135,7 +54,7 @@ TEST_F(GameClientEndToEndTest, APublishedLevelCollectsAnotherPlayersLikeAndComme
     const uint32_t authorId = signIn();
     ASSERT_GT(authorId, 0u);
     LevelDataSource* mine = LevelManager::getInstance().getMyLevels();
-    eng::RefPtr<LevelData> drawn(drawLevel("Lighthouse"));
+    eng::RefPtr<LevelData> drawn(drawLevel("Lighthouse", nullptr));
     std::optional<bool> published;
     mine->upload(drawn.get(), [&](bool ok) { published = ok; });
     finishRequests();

@@ -1,9 +1,8 @@
 // Publishing through the naming dialog against a real tessaly-server process: a level drawn in the editor
 // is named, published, found in the server's recent list, opened from its share link and removed; the
 // server's checks refuse a level in words the player reads; a network failure keeps the draft.
-#include "tests/server/ServerProcess.h"
-#include "tests/support/GameStorageFixture.h"
-#include "tests/support/RecordingHost.h"
+#include "tests/server/client/LiveServerFixture.h"
+#include "tests/support/NodeSearch.h"
 
 #include "game/base/BuildConfig.h"
 #include "game/base/StringTable.h"
@@ -11,23 +10,14 @@
 #include "game/library/DraftData.h"
 #include "game/library/LevelData.h"
 #include "game/library/LevelManager.h"
-#include "game/library/StateManager.h"
 #include "game/library/UrlManager.h"
 #include "game/online/AccountManager.h"
-#include "game/online/FriendManager.h"
-#include "game/pet/PetData.h"
-#include "game/storage/DbHelper.h"
-#include "game/storage/SecureSettings.h"
 #include "game/ui/GoodEditView.h"
-#include "game/ui/Toast.h"
 #include "game/ui/WaitingDialog.h"
 
-#include "engine/base/AutoreleasePool.h"
-#include "engine/nodes/Label.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
-#include "engine/testing/HeadlessApp.h"
 
 #include <gtest/gtest.h>
 
@@ -37,22 +27,14 @@ using namespace game;
 
 namespace {
 
-class PublishFlowEndToEndTest : public testsupport::GameStorageFixture {
+class PublishFlowEndToEndTest : public servertest::LiveServerFixture {
 protected:
     void SetUp() override {
-        GameStorageFixture::SetUp();
-        app_.emplace();
+        LiveServerFixture::SetUp();
         host_.setText("getCountry", "NO");
         host_.setText("getTimeZone", "Europe/Oslo");
-        server_.emplace(serverDir_, "server", (serverDir_.path() / "server.db").string());
-        const int port = server_->port();
-        ASSERT_GT(port, 0) << "tessaly-server did not start";
-        auto& config = nimbo::BuildConfig::shared();
-        previous_ = config;
-        config.apiBaseUrl = "http://127.0.0.1:" + std::to_string(port) + "/api/";
-        config.webSiteUrl = "https://tessaly.example/";
-        config.adminToken.clear();
-        unloadManagers();
+        ASSERT_NO_FATAL_FAILURE(startServer());
+        nimbo::BuildConfig::shared().webSiteUrl = "https://tessaly.example/";
         savedPaths_ = eng::FileUtils::getInstance().getSearchPaths();
         eng::FileUtils::getInstance().setSearchPaths({TESSALY_RES_DIR});
         ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/v2.plist"));
@@ -82,70 +64,15 @@ protected:
         opened_ = nullptr;
         UrlManager::installHooks(std::move(previousHooks_));
         UrlManager::getInstance().reset();
-        unloadManagers();
-        app_.reset();
+        LiveServerFixture::TearDown();
         eng::FileUtils::getInstance().setSearchPaths(savedPaths_);
-        nimbo::BuildConfig::shared() = previous_;
-        if (server_) {
-            EXPECT_EQ(server_->stop(), 0) << "a clean stop";
-        }
-        GameStorageFixture::TearDown();
     }
 
-    void finishRequests() { app_->runUntilIdle(); }
     static bool draftExists() {
         return eng::FileUtils::getInstance().isFileExist(eng::FileUtils::getInstance().getWritablePath() +
                                                          DraftData::kFileName);
     }
-    static void unloadManagers() {
-        LevelManager::unload();
-        AccountManager::unload();
-        FriendManager::unload();
-        StateManager::unload();
-        SecureSettings::unload();
-        PetData::unload();
-        DbHelper::close();
-    }
-    std::string toastText() const {
-        eng::Node* toast = app_->runningScene()->getChildByName(Toast::kName);
-        if (!toast)
-            return "";
-        for (const auto& child : toast->getChildren())
-            if (auto* label = dynamic_cast<eng::Label*>(child.get()))
-                return label->getString();
-        return "?";
-    }
-    bool download(LevelDataSource* list) {
-        std::optional<bool> ok;
-        list->download([&](bool result) { ok = result; });
-        finishRequests();
-        return ok.value_or(false);
-    }
-
-    // A picture as the editor makes it for its trial play, in the player's own list: a 4 x 3 block cut
-    // into `pieces` pieces (2 or 3).
-    LevelData* drawLevel(const std::string& name, int pieces = 3) {
-        LevelData* level = LevelData::create();
-        level->isTestPlay = true;
-        level->setSpeed(0.5f);
-        std::vector<std::vector<BlockData>> shapes = {
-            {{0, 0, {1, 2}}, {1, 0, {1, 2}}, {0, 1, {3, 3}}, {0, 2, {3, 4}}},
-            {{2, 0, {4}}, {3, 0, {4}}, {3, 1, {5}}, {3, 2, {5}}},
-            {{1, 1, {6}}, {2, 1, {6}}, {1, 2, {7}}, {2, 2, {7}}},
-        };
-        if (pieces == 2) {
-            shapes[1].insert(shapes[1].end(), shapes[2].begin(), shapes[2].end());
-            shapes.pop_back();
-        }
-        for (const auto& blocks : shapes) {
-            ShapeData& shape = level->addShape();
-            shape.blocks = blocks;
-            shape.normalize();
-        }
-        level->setName(name);
-        level->source = LevelManager::getInstance().getMyLevels();
-        return level;
-    }
+    std::string toastText() const { return testsupport::toastText(app_->runningScene()); }
     // Names the level in the dialog and submits.
     UploadDialog* submit(LevelData* level, const std::string& typed) {
         UploadDialog* dialog = UploadDialog::showDelayed(level, 0.f);
@@ -163,12 +90,11 @@ protected:
         return dialog;
     }
 
-    testsupport::TempDir serverDir_;
-    testsupport::RecordingHost host_;
-    std::optional<eng::HeadlessApp> app_;
-    std::optional<servertest::ServerProcess> server_;
-    eng::AutoreleasePool pool_;
-    nimbo::BuildConfig previous_;
+    // A picture as the editor makes it for its trial play, in the player's own list.
+    static LevelData* drawLevel(const std::string& name, int pieces = 3) {
+        return LiveServerFixture::drawLevel(name, LevelManager::getInstance().getMyLevels(), pieces);
+    }
+
     std::vector<std::string> savedPaths_;
     UrlManager::Hooks previousHooks_;
     eng::RefPtr<LevelData> opened_;

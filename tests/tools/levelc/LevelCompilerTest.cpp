@@ -55,6 +55,23 @@ c...
 c...
 )";
 
+// A folder of level sources for one test: its index and the level files named, and a compiler to read it.
+struct LevelSources {
+    LevelSources(const std::string& indexText,
+                 const std::vector<std::pair<std::string, std::string>>& files) {
+        writeText(dir.path() / "index.txt", indexText);
+        for (const auto& [name, text] : files)
+            writeText(dir.path() / name, text);
+    }
+    bool compile() { return compiler.compileLevels(dir.str(), d); }
+    std::string pathOf(const std::string& name) const { return (dir.path() / name).string(); }
+
+    eng::AutoreleasePool pool;
+    testsupport::TempDir dir;
+    LevelCompiler compiler;
+    Diagnostics d;
+};
+
 // The compiled packaged content, built once into a temporary directory from the real sources.
 class PackagedContent : public ::testing::Test {
 protected:
@@ -292,15 +309,10 @@ TEST(LevelCompiler, RefusesBadLevelSources) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        eng::AutoreleasePool pool;
-        testsupport::TempDir dir;
-        writeText(dir.path() / "index.txt", "bad.lvl\n");
-        writeText(dir.path() / "bad.lvl", c.source);
-        LevelCompiler compiler;
-        Diagnostics d;
-        EXPECT_FALSE(compiler.compileLevels(dir.str(), d));
-        const std::string where = (dir.path() / "bad.lvl").string() + ":" + std::to_string(c.line) + ": ";
-        const std::string errors = errorsOf(d);
+        LevelSources sources("bad.lvl\n", {{"bad.lvl", c.source}});
+        EXPECT_FALSE(sources.compile());
+        const std::string where = sources.pathOf("bad.lvl") + ":" + std::to_string(c.line) + ": ";
+        const std::string errors = errorsOf(sources.d);
         EXPECT_NE(errors.find(where), std::string::npos) << errors;
         EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
     }
@@ -321,15 +333,14 @@ TEST(LevelCompiler, WarnsAboutAnimationsThatChangeTooFewCells) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        eng::AutoreleasePool pool;
-        testsupport::TempDir dir;
-        writeText(dir.path() / "index.txt", "wave.lvl\n");
-        writeText(dir.path() / "wave.lvl", std::string("id: 1\nname: A\npieces: 3\n\nframe\nnnnnn\nrrrrr\nbbbbb\n"
-                                                       "bbbbb\n\nframe\n") +
-                                               c.secondFrame + "\n");
-        LevelCompiler compiler;
-        Diagnostics d;
-        ASSERT_TRUE(compiler.compileLevels(dir.str(), d)) << d.report();
+        LevelSources sources(
+            "wave.lvl\n",
+            {{"wave.lvl", std::string("id: 1\nname: A\npieces: 3\n\nframe\nnnnnn\nrrrrr\nbbbbb\n"
+                                      "bbbbb\n\nframe\n") +
+                              c.secondFrame + "\n"}});
+        ASSERT_TRUE(sources.compile()) << sources.d.report();
+        const Diagnostics& d = sources.d;
+        const LevelCompiler& compiler = sources.compiler;
         const levelc::LevelStats stats = levelc::LevelStats::of(*compiler.levels().at(0).picture);
         EXPECT_EQ(stats.cells, 20);
         EXPECT_EQ(stats.frames, 2);
@@ -347,33 +358,22 @@ TEST(LevelCompiler, WarnsAboutAnimationsThatChangeTooFewCells) {
 }
 
 TEST(LevelCompiler, RefusesDuplicateIdsAndUnlistedLevels) {
-    eng::AutoreleasePool pool;
-    testsupport::TempDir dir;
-    writeText(dir.path() / "index.txt", "# two levels\nfirst.lvl\nsecond.lvl\n");
-    writeText(dir.path() / "first.lvl", kGoodLevel);
-    writeText(dir.path() / "second.lvl", std::string("# the same id again\n") + kGoodLevel);
-    writeText(dir.path() / "stray.lvl", kGoodLevel);
-    LevelCompiler compiler;
-    Diagnostics d;
-    EXPECT_FALSE(compiler.compileLevels(dir.str(), d));
-    const std::string errors = errorsOf(d);
-    EXPECT_NE(errors.find((dir.path() / "second.lvl").string() + ":2: id 5 is already the id of"),
-              std::string::npos)
+    LevelSources sources("# two levels\nfirst.lvl\nsecond.lvl\n",
+                         {{"first.lvl", kGoodLevel},
+                          {"second.lvl", std::string("# the same id again\n") + kGoodLevel},
+                          {"stray.lvl", kGoodLevel}});
+    EXPECT_FALSE(sources.compile());
+    const std::string errors = errorsOf(sources.d);
+    EXPECT_NE(errors.find(sources.pathOf("second.lvl") + ":2: id 5 is already the id of"), std::string::npos)
         << errors;
-    EXPECT_NE(errors.find((dir.path() / "stray.lvl").string() + ": the level is not listed"),
-              std::string::npos)
+    EXPECT_NE(errors.find(sources.pathOf("stray.lvl") + ": the level is not listed"), std::string::npos)
         << errors;
 }
 
 TEST(LevelCompiler, PlacesAHandCutLevelInTheMiddleOfTheBoard) {
-    eng::AutoreleasePool pool;
-    testsupport::TempDir dir;
-    writeText(dir.path() / "index.txt", "flag.lvl\n");
-    writeText(dir.path() / "flag.lvl", kGoodLevel);
-    LevelCompiler compiler;
-    Diagnostics d;
-    ASSERT_TRUE(compiler.compileLevels(dir.str(), d)) << d.report();
-    const game::LevelDataInternal& picture = *compiler.levels().at(0).picture;
+    LevelSources sources("flag.lvl\n", {{"flag.lvl", kGoodLevel}});
+    ASSERT_TRUE(sources.compile()) << sources.d.report();
+    const game::LevelDataInternal& picture = *sources.compiler.levels().at(0).picture;
     ASSERT_EQ(picture.shapes.size(), 3u);
     // A 4 x 4 picture sits with its lower-left corner at (6, 7); the first piece is the pole (lowest cells).
     EXPECT_EQ(picture.shapes[0].offset, game::IVec2(6, 7));
@@ -386,16 +386,11 @@ TEST(LevelCompiler, PlacesAHandCutLevelInTheMiddleOfTheBoard) {
 }
 
 TEST(LevelCompiler, ArchiveNeedsWholeSections) {
-    eng::AutoreleasePool pool;
-    testsupport::TempDir dir;
-    writeText(dir.path() / "index.txt", "flag.lvl\n");
-    writeText(dir.path() / "flag.lvl", kGoodLevel);
-    LevelCompiler compiler;
-    Diagnostics d;
-    ASSERT_TRUE(compiler.compileLevels(dir.str(), d));
-    EXPECT_FALSE(compiler.writeArchive((dir.path() / "out.dat").string(), d));
-    EXPECT_NE(errorsOf(d).find("sections of six"), std::string::npos);
-    EXPECT_FALSE(fs::exists(dir.path() / "out.dat"));
+    LevelSources sources("flag.lvl\n", {{"flag.lvl", kGoodLevel}});
+    ASSERT_TRUE(sources.compile());
+    EXPECT_FALSE(sources.compiler.writeArchive(sources.pathOf("out.dat"), sources.d));
+    EXPECT_NE(errorsOf(sources.d).find("sections of six"), std::string::npos);
+    EXPECT_FALSE(fs::exists(sources.pathOf("out.dat")));
 }
 
 // A small big puzzle: 20 x 4 cells in two slices.
