@@ -6,7 +6,6 @@
 
 #include "bench/ScreenRecording.h"
 
-#include "bench/DrawBreakdown.h"
 
 #include "engine/base/BackgroundWork.h"
 #include "engine/base/Clock.h"
@@ -33,6 +32,7 @@
 #include "game/storage/EncryptedFile.h"
 #include "host/desktop/DesktopConfig.h"
 #include "host/desktop/DesktopHost.h"
+#include "host/desktop/DrawBreakdown.h"
 #include "host/desktop/RunRecorder.h"
 
 #include <cstdio>
@@ -345,6 +345,7 @@ int makeScreenRecording(const std::string& name, const std::string& path, bool b
     }
     std::printf("%s: %s (%s), %d frames\n", path.c_str(), name.c_str(), script->about, recorder.frame());
     if (breakdown)
-        printDrawBreakdown(eng::Director::getInstance()->getRunningScene(), app.renderer(), stdout);
+        if (eng::Scene* scene = eng::Director::getInstance()->getRunningScene())
+            std::fputs(desktop::drawBreakdown(*scene, app.renderer()).c_str(), stdout);
     return done(0);
 }

@@ -70,59 +70,72 @@ void Scale9Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld, 
 
     Color4B color = premultiplied(Color4F(getDisplayedColor(), getDisplayedOpacity() / 255.f));
     // Slices inside the frame's opaque region draw without blending at full opacity. Slices never overlap,
-    // so the opaque ones go first, in a run of their own, and the see-through ones after them.
-    const bool mayBeOpaque = getDisplayedOpacity() == 255 && frame_->opaqueRegion().size.width > 0.f &&
-                             !frame_->isRotated();
-    const Rect& stored = frame_->rect();
-    Vertex quads[9 * 4];
-    bool opaque[9] = {};
-    int count = 0, opaqueCount = 0;
+    // so the opaque ones go first, in a run of their own, and the see-through ones after them. The slices
+    // are a grid: a slice is inside when its column and its row are.
+    bool colInside[3] = {}, rowInside[3] = {};
+    if (getDisplayedOpacity() == 255 && !frame_->isRotated()) {
+        const Rect& region = frame_->opaqueRegion();
+        const Rect& stored = frame_->rect();
+        if (region.size.width > 0.f)
+            for (int i = 0; i < 3; ++i) {
+                colInside[i] = stored.minX() + sx[i] >= region.minX() && stored.minX() + sx[i + 1] <= region.maxX();
+                rowInside[i] = stored.minY() + sy[i] >= region.minY() && stored.minY() + sy[i + 1] <= region.maxY();
+            }
+    }
+    // The grid's lines: columns from the left, rows from the bottom (a flip mirrors the geometry and keeps
+    // the texture coordinates, so each slice shows mirrored); their points in the world, and the texture
+    // coordinates along them (an unrotated frame's u follows the column alone, its v the row alone).
+    float colX[4], rowY[4];
+    for (int i = 0; i < 4; ++i) {
+        colX[i] = flippedX_ ? size.width - dx[i] : dx[i];
+        const float y = size.height - dyFromTop[i];
+        rowY[i] = flippedY_ ? size.height - y : y;
+    }
+    Vec2 world[4][4]; // [row line][column line]
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            world[r][c] = nodeToWorld.apply(Vec2{colX[c], rowY[r]});
+    const bool rotated = frame_->isRotated();
+    float gridU[4] = {}, gridV[4] = {};
+    if (!rotated)
+        for (int i = 0; i < 4; ++i) {
+            float unused;
+            frame_->textureCoordinateAt(sx[i], 0.f, gridU[i], unused);
+            frame_->textureCoordinateAt(0.f, sy[i], unused, gridV[i]);
+        }
+    Vertex opaqueQuads[9 * 4], blendedQuads[9 * 4];
+    int opaqueCount = 0, blendedCount = 0;
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             if (sx[col + 1] <= sx[col] || sy[row + 1] <= sy[row] || dx[col + 1] <= dx[col] ||
                 dyFromTop[row + 1] <= dyFromTop[row])
                 continue;
-            float x0 = dx[col], x1 = dx[col + 1];
-            float yTop = size.height - dyFromTop[row], yBottom = size.height - dyFromTop[row + 1];
-            // A flip mirrors the geometry and keeps the texture coordinates, so each slice shows mirrored.
-            if (flippedX_)
-                x0 = size.width - x0, x1 = size.width - x1;
-            if (flippedY_)
-                yTop = size.height - yTop, yBottom = size.height - yBottom;
-            // Corner order: lower left, lower right, upper left, upper right.
-            const Vec2 corners[4] = {{x0, yBottom}, {x1, yBottom}, {x0, yTop}, {x1, yTop}};
-            const float px[4] = {sx[col], sx[col + 1], sx[col], sx[col + 1]};
-            const float py[4] = {sy[row + 1], sy[row + 1], sy[row], sy[row]};
+            // Corner order: lower left, lower right, upper left, upper right; the slice's top is row line
+            // `row`, its bottom `row + 1` (rows counted from the top).
+            const int lineRow[4] = {row + 1, row + 1, row, row};
+            const int lineCol[4] = {col, col + 1, col, col + 1};
+            const bool opaque = colInside[col] && rowInside[row];
+            Vertex* out = opaque ? opaqueQuads + 4 * opaqueCount++ : blendedQuads + 4 * blendedCount++;
             for (int k = 0; k < 4; ++k) {
-                Vec2 p = nodeToWorld.apply(corners[k]);
-                Vertex& v = quads[count * 4 + k];
+                const Vec2 p = world[lineRow[k]][lineCol[k]];
+                Vertex& v = out[k];
                 v.x = p.x, v.y = p.y, v.color = color;
-                frame_->textureCoordinateAt(px[k], py[k], v.u, v.v);
+                if (rotated) {
+                    frame_->textureCoordinateAt(sx[lineCol[k]], sy[lineRow[k]], v.u, v.v);
+                } else {
+                    v.u = gridU[lineCol[k]];
+                    v.v = gridV[lineRow[k]];
+                }
             }
-            opaque[count] = mayBeOpaque &&
-                            frame_->isOpaqueIn(Rect(stored.minX() + sx[col], stored.minY() + sy[row],
-                                                    sx[col + 1] - sx[col], sy[row + 1] - sy[row]));
-            opaqueCount += opaque[count] ? 1 : 0;
-            ++count;
         }
     }
     DrawState state{frame_->texture()->backendHandle(), ShaderProgram::builtin(ShaderProgram::kTextured), {},
-                    blend_};
-    if (opaqueCount == 0 || opaqueCount == count) {
-        state.opaque = opaqueCount > 0;
-        renderer.addQuads(state, quads, count);
-        return;
-    }
-    Vertex ordered[9 * 4];
-    int at = 0;
-    for (int pass = 0; pass < 2; ++pass)
-        for (int i = 0; i < count; ++i)
-            if (opaque[i] == (pass == 0))
-                std::copy(quads + i * 4, quads + i * 4 + 4, ordered + 4 * at++);
-    state.opaque = true;
-    renderer.addQuads(state, ordered, opaqueCount);
+                    blend_, true};
+    if (opaqueCount > 0)
+        renderer.addQuads(state, opaqueQuads, opaqueCount);
     state.opaque = false;
-    renderer.addQuads(state, ordered + 4 * opaqueCount, count - opaqueCount);
+    if (blendedCount > 0)
+        renderer.addQuads(state, blendedQuads, blendedCount);
 }
 
 } // namespace eng

@@ -6,6 +6,7 @@
 #include "engine/render/TextureCache.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -182,6 +183,9 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint32
     }
     Vertex* out = renderer.addQuad({getTexture()->backendHandle(), program_.get(), programParam_, blend_, opaque});
     std::copy(quad, quad + 4, out);
+    // Opposite corners: the area exactly when the quad is axis-aligned, the only kind the pass takes.
+    if (std::abs((quad[3].x - quad[0].x) * (quad[3].y - quad[0].y)) >= kOcclusionMinArea)
+        renderer.markLastQuadLarge();
 }
 
 } // namespace eng

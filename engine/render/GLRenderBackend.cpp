@@ -390,7 +390,7 @@ void GLRenderBackend::execute(const CommandList& list) {
     for (const RenderCommand& c : list.commands) {
         switch (c.type) {
         case RenderCommand::Type::kDraw:
-            if (!s.targets.empty())
+            if (!s.targets.empty() && c.indexCount > 0)
                 s.draw(list, c);
             break;
         case RenderCommand::Type::kClear:

@@ -48,6 +48,9 @@ struct RenderCommand {
     // of that buffer, for the statistics.
     unsigned vertexBuffer = 0;
     const Vertex* keptVertices = nullptr;
+    // Holds a quad of at least kOcclusionMinArea square points (axis-aligned or not): only such draws are
+    // looked at by the occlusion pass.
+    bool hasLargeQuad = false;
 
     // kClear
     Color4F clearColor{0.f, 0.f, 0.f, 0.f};

@@ -3,6 +3,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/render/NullRenderBackend.h"
+#include "engine/render/Occlusion.h"
 #include "engine/render/ShaderProgram.h"
 
 #include <cassert>
@@ -229,6 +230,13 @@ void Renderer::endFrame() {
     addCommand(RenderCommand::Type::kPopTarget);
     targetWorlds_.clear();
     skipClearUnderBackdrop();
+    if (opaqueUnblended_ && occlusion_ && screen_.viewportWidth > 0) {
+        // A pixel of margin: a cut quad still reaches one pixel under the quad that hides the rest.
+        const float pixel = screen_.world.size.width / float(screen_.viewportWidth);
+        lastOcclusion_ = hideOccludedQuads(list_, pixel);
+    } else {
+        lastOcclusion_ = {};
+    }
     FrameStats stats;
     execute(stats);
     inFrame_ = false;
@@ -266,7 +274,7 @@ void Renderer::flush() {
 void Renderer::execute(FrameStats& stats) {
     int keptTriangles = 0;
     for (const RenderCommand& command : list_.commands)
-        if (command.type == RenderCommand::Type::kDraw) {
+        if (command.type == RenderCommand::Type::kDraw && command.indexCount > 0) {
             ++stats.drawCalls;
             if (command.vertexBuffer)
                 keptTriangles += int(command.vertexCount / 3);
@@ -412,6 +420,13 @@ void Renderer::addQuads(const DrawState& requested, const Vertex* vertices, int 
     if (quadCount <= 0)
         return;
     const bool large = requested.opaque && quadsArea(vertices, quadCount) >= kJoinArea;
+    // Whether a quad is large enough for the occlusion pass to look at (from two opposite corners: exact
+    // for an axis-aligned quad, which is all the pass takes).
+    bool anyLarge = false;
+    for (int q = 0; q < quadCount && !anyLarge; ++q) {
+        const Vertex &a = vertices[q * 4], &d = vertices[q * 4 + 3];
+        anyLarge = std::abs((d.x - a.x) * (d.y - a.y)) >= kOcclusionMinArea;
+    }
     DrawState state = effectiveState(requested, uint32_t(quadCount) * 4, large);
     quadsThisFrame_ += quadCount;
     while (quadCount > 0) {
@@ -430,6 +445,7 @@ void Renderer::addQuads(const DrawState& requested, const Vertex* vertices, int 
         list_.vertices.insert(list_.vertices.end(), vertices, vertices + size_t(n) * 4);
         last->vertexCount += uint32_t(n) * 4;
         last->indexCount += uint32_t(n) * 6;
+        last->hasLargeQuad = last->hasLargeQuad || anyLarge;
         vertices += size_t(n) * 4;
         quadCount -= n;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/render/FrameStats.h"
+#include "engine/render/Occlusion.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderCommand.h"
 
@@ -77,6 +78,9 @@ public:
     Vertex* addQuad(const DrawState& state);
     // Appends quads given as four vertices each (lower left, lower right, upper left, upper right).
     void addQuads(const DrawState& state, const Vertex* vertices, int quadCount);
+    // Says that the quad just added by addQuad covers at least kOcclusionMinArea square points, so the
+    // occlusion pass looks at its draw (addQuads finds out by itself).
+    void markLastQuadLarge() { list_.commands.back().hasLargeQuad = true; }
 
     // Stencil clipping. Between beginClip and endClipStencil the stencil shape is drawn (into the stencil
     // only); between endClipStencil and endClip the clipped content. Clips nest.
@@ -118,6 +122,11 @@ public:
         if (targetDepth_ == 0)
             surfaceCovered_ = true;
     }
+    // On (the default) while opaque draws go unblended: before a frame runs, quads of the screen hidden
+    // under a later large opaque quad are left out or cut back (hideOccludedQuads).
+    void setOcclusionEnabled(bool enabled) { occlusion_ = enabled; }
+    // What the last frame's occlusion pass left out and cut.
+    const OcclusionResult& lastOcclusion() const { return lastOcclusion_; }
     const FrameStats& lastFrameStats() const { return lastStats_; }
 
     RenderBackend& backend() { return *backend_; }
@@ -145,6 +154,8 @@ private:
     Color4F clearColor_{0.f, 0.f, 0.f, 1.f};
     bool countPixels_ = false;
     bool opaqueUnblended_ = true;
+    bool occlusion_ = true;
+    OcclusionResult lastOcclusion_;
     bool surfaceCovered_ = false;
     std::vector<Rect> targetWorlds_;
     bool inFrame_ = false;

@@ -59,11 +59,6 @@ bool SpriteFrame::isOpaqueIn(const Rect& inTexture) const {
            inTexture.maxY() <= opaqueRegion_.maxY();
 }
 
-Rect SpriteFrame::trimmedRectInBox() const {
-    float x = (originalSize_.width - rect_.size.width) * 0.5f + offset_.x;
-    float y = (originalSize_.height - rect_.size.height) * 0.5f + offset_.y;
-    return {x, y, rect_.size.width, rect_.size.height};
-}
 
 void SpriteFrame::textureCoordinateAt(float px, float py, float& u, float& v) const {
     float tw = float(texture_->pixelsWide()), th = float(texture_->pixelsHigh());
@@ -80,6 +75,9 @@ void SpriteFrame::textureCoordinateAt(float px, float py, float& u, float& v) co
 }
 
 void SpriteFrame::cacheCoordinates() {
+    const float x = (originalSize_.width - rect_.size.width) * 0.5f + offset_.x;
+    const float y = (originalSize_.height - rect_.size.height) * 0.5f + offset_.y;
+    trimmedInBox_ = {x, y, rect_.size.width, rect_.size.height};
     float w = rect_.size.width, h = rect_.size.height;
     textureCoordinateAt(0.f, h, u_[0], v_[0]);
     textureCoordinateAt(w, h, u_[1], v_[1]);
@@ -87,9 +85,5 @@ void SpriteFrame::cacheCoordinates() {
     textureCoordinateAt(w, 0.f, u_[3], v_[3]);
 }
 
-void SpriteFrame::textureCoordinates(float u[4], float v[4]) const {
-    for (int i = 0; i < 4; ++i)
-        u[i] = u_[i], v[i] = v_[i];
-}
 
 } // namespace eng

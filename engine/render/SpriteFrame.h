@@ -48,11 +48,14 @@ public:
     bool isOpaqueIn(const Rect& inTexture) const;
 
     // Where the trimmed picture sits inside the untrimmed box (points, origin lower left).
-    Rect trimmedRectInBox() const;
+    const Rect& trimmedRectInBox() const { return trimmedInBox_; }
     // The texture coordinate of a point of the upright picture, in picture pixels from its top left.
     void textureCoordinateAt(float px, float py, float& u, float& v) const;
     // Texture coordinates of the picture's four corners: lower left, lower right, upper left, upper right.
-    void textureCoordinates(float u[4], float v[4]) const;
+    void textureCoordinates(float u[4], float v[4]) const {
+        for (int i = 0; i < 4; ++i)
+            u[i] = u_[i], v[i] = v_[i];
+    }
 
 private:
     SpriteFrame() = default;
@@ -69,6 +72,7 @@ private:
     Rect opaqueRegion_;
     Vec2 offset_;
     Size originalSize_;
+    Rect trimmedInBox_; // computed once, as the coordinates are
 };
 
 } // namespace eng

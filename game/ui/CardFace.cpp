@@ -27,46 +27,6 @@ CardFace* CardFace::create(const std::string& frameName, const eng::Rect& capIns
     return face;
 }
 
-std::vector<CardFace::Box> CardFace::uncovered(const Box& area, const std::vector<Box>& holes) {
-    std::vector<float> ys{area.y0, area.y1};
-    for (const Box& hole : holes)
-        for (float y : {hole.y0, hole.y1})
-            if (y > area.y0 && y < area.y1)
-                ys.push_back(y);
-    std::sort(ys.begin(), ys.end());
-    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-    std::vector<Box> out;
-    std::vector<std::pair<float, float>> spans, runs, previous;
-    size_t previousStart = 0;
-    for (size_t i = 0; i + 1 < ys.size(); ++i) {
-        const float y0 = ys[i], y1 = ys[i + 1];
-        spans.clear();
-        for (const Box& hole : holes)
-            if (hole.y0 <= y0 && hole.y1 >= y1 && hole.x1 > area.x0 && hole.x0 < area.x1)
-                spans.emplace_back(std::max(hole.x0, area.x0), std::min(hole.x1, area.x1));
-        std::sort(spans.begin(), spans.end());
-        runs.clear();
-        float x = area.x0;
-        for (const auto& [from, to] : spans) {
-            if (from > x)
-                runs.emplace_back(x, from);
-            x = std::max(x, to);
-        }
-        if (x < area.x1)
-            runs.emplace_back(x, area.x1);
-        if (runs == previous && !runs.empty()) { // the band below had the same runs: it grows
-            for (size_t k = previousStart; k < out.size(); ++k)
-                out[k].y1 = y1;
-            continue;
-        }
-        previousStart = out.size();
-        for (const auto& [from, to] : runs)
-            out.push_back({from, y0, to, y1});
-        previous = runs;
-    }
-    return out;
-}
-
 bool CardFace::slices(Slices& s) const {
     const eng::Size source = frame_->rect().size;
     const eng::Size size = getContentSize();
@@ -176,7 +136,7 @@ void CardFace::drawBody(eng::Renderer& renderer, const Body& body) {
     const eng::Vertex& low = body.quad[0];
     const eng::Vertex& high = body.quad[3];
     std::vector<eng::Vertex> quads;
-    for (const Box& box : uncovered(m, body.covered)) {
+    for (const Box& box : uncoveredArea(m, body.covered)) {
         const float u0 = low.u + (high.u - low.u) * (box.x0 - m.x0) / (m.x1 - m.x0);
         const float u1 = low.u + (high.u - low.u) * (box.x1 - m.x0) / (m.x1 - m.x0);
         const float v0 = low.v + (high.v - low.v) * (box.y0 - m.y0) / (m.y1 - m.y0);

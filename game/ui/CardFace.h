@@ -4,6 +4,7 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/scene/Node.h"
+#include "game/ui/UncoveredArea.h"
 
 #include <string>
 #include <vector>
@@ -20,10 +21,7 @@ namespace game {
 // opaquely; the face then draws only its rim in that frame. Drawn on its own, it draws all nine slices.
 class CardFace : public eng::Node {
 public:
-    // An axis-aligned box in world points, by its edges (kept as edges so that shared edges meet exactly).
-    struct Box {
-        float x0 = 0.f, y0 = 0.f, x1 = 0.f, y1 = 0.f;
-    };
+    using Box = game::Box;
     // What a backdrop needs of a face at rest: the middle slice's quad as the face draws it and the
     // boxes the face covers opaquely (the middle, and the rim's straight bands, `kRimMargin` inside
     // their see-through edge).
@@ -48,9 +46,6 @@ public:
     // middle slice, which must be of one colour, is then drawn around them. Boxes are kept by their
     // edges as given, so that shared edges meet exactly.
     void setCoveredBoxes(std::vector<Box> boxes) { coveredBoxes_ = std::move(boxes); }
-
-    // The boxes of `area` that no box of `holes` covers, in bands from the bottom up.
-    static std::vector<Box> uncovered(const Box& area, const std::vector<Box>& holes);
 
     // False unless the face is drawn this frame at full opacity, without a turn, every ancestor shown.
     // `nodeToWorld` is the face's transform as the frame's visit gives it.

@@ -1,5 +1,7 @@
 #include "game/ui/HoledBackdrop.h"
 
+#include "game/ui/UncoveredArea.h"
+
 #include "engine/nodes/Scale9Sprite.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Renderer.h"
@@ -31,58 +33,13 @@ HoledBackdrop* HoledBackdrop::create(eng::Color4B color, eng::Size size) {
 }
 
 std::vector<eng::Rect> HoledBackdrop::subtract(const eng::Rect& area, const std::vector<eng::Rect>& holes) {
-    std::vector<eng::Rect> clipped;
-    for (const eng::Rect& hole : holes) {
-        const eng::Rect part = hole.intersection(area);
-        if (!part.size.isEmpty())
-            clipped.push_back(part);
-    }
+    std::vector<Box> boxes;
+    boxes.reserve(holes.size());
+    for (const eng::Rect& hole : holes)
+        boxes.push_back({hole.minX(), hole.minY(), hole.maxX(), hole.maxY()});
     std::vector<eng::Rect> out;
-    auto add = [&out](float x0, float y0, float x1, float y1) {
-        if (x1 > x0 && y1 > y0)
-            out.push_back({x0, y0, x1 - x0, y1 - y0});
-    };
-    if (clipped.empty()) {
-        add(area.minX(), area.minY(), area.maxX(), area.maxY());
-        return out;
-    }
-    std::vector<float> ys{area.minY(), area.maxY()};
-    for (const eng::Rect& hole : clipped) {
-        ys.push_back(hole.minY());
-        ys.push_back(hole.maxY());
-    }
-    std::sort(ys.begin(), ys.end());
-    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-    std::vector<std::pair<float, float>> spans;
-    // Bands whose uncovered spans match the band below grow it instead of adding rectangles.
-    std::vector<std::pair<float, float>> openSpans;
-    size_t openFirst = 0;
-    for (size_t band = 0; band + 1 < ys.size(); ++band) {
-        const float y0 = ys[band], y1 = ys[band + 1];
-        spans.clear();
-        for (const eng::Rect& hole : clipped)
-            if (hole.minY() <= y0 && hole.maxY() >= y1)
-                spans.emplace_back(hole.minX(), hole.maxX());
-        std::sort(spans.begin(), spans.end());
-        std::vector<std::pair<float, float>> free;
-        float x = area.minX();
-        for (const auto& [x0, x1] : spans) {
-            if (x0 > x)
-                free.emplace_back(x, x0);
-            x = std::max(x, x1);
-        }
-        if (x < area.maxX())
-            free.emplace_back(x, area.maxX());
-        if (band > 0 && free == openSpans) {
-            for (size_t i = openFirst; i < out.size(); ++i)
-                out[i].size.height = y1 - out[i].origin.y;
-            continue;
-        }
-        openFirst = out.size();
-        openSpans = free;
-        for (const auto& [x0, x1] : free)
-            add(x0, y0, x1, y1);
-    }
+    for (const Box& b : uncoveredArea({area.minX(), area.minY(), area.maxX(), area.maxY()}, boxes))
+        out.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
     return out;
 }
 

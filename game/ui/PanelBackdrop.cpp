@@ -80,7 +80,7 @@ void PanelBackdrop::draw(eng::Renderer& renderer, const eng::AffineTransform& no
                   std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
     collect(panels_.get(), panelsToWorld, window);
     const eng::Color4B color = eng::premultiplied(eng::Color4F(getDisplayedColor(), 1.f));
-    const std::vector<Box> boxes = CardFace::uncovered(area, holes_);
+    const std::vector<Box> boxes = uncoveredArea(area, holes_);
     std::vector<eng::Vertex> quads;
     quads.reserve(boxes.size() * 4);
     for (const Box& box : boxes) {

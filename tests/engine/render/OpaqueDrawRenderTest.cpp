@@ -160,6 +160,7 @@ TEST(OpaqueDrawsGL, NineSliceCentresAndCropsInsideTheOpaqueRectangleDrawUnblende
     ASSERT_TRUE(app);
     Renderer& renderer = app->renderer();
     renderer.setPixelCountingEnabled(true);
+    renderer.setOcclusionEnabled(false); // the backdrop stays whole under the panels: areas compare
     Texture* texture = panelPicture();
     SpriteFrame* frame = SpriteFrame::create(texture);
     ASSERT_FALSE(frame->isOpaque());
@@ -202,6 +203,7 @@ TEST(OpaqueDrawsGL, NineSliceCentresAndCropsInsideTheOpaqueRectangleDrawUnblende
     const Frame opaque = draw(true);
     renderer.setOpaqueDrawsUnblended(true);
     renderer.setPixelCountingEnabled(false);
+    renderer.setOcclusionEnabled(true);
     ASSERT_EQ(blended.image.width(), kSize);
     EXPECT_TRUE(blended.image.pixels() == opaque.image.pixels()) << "the frames differ";
     const double screen = double(kSize) * kSize;

@@ -32,7 +32,7 @@ TEST(CardFaceUncovered, TheBoxesCoverWhatNoHoleCoversOnceAndNothingElse) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::vector<Box> boxes = CardFace::uncovered(area, c.holes);
+        const std::vector<Box> boxes = uncoveredArea(area, c.holes);
         EXPECT_LE(boxes.size(), c.mostBoxes); // bands of the same runs grow together
         for (float y = -4.75f; y < 34.f; y += 0.5f)
             for (float x = -4.75f; x < 44.f; x += 0.5f) {

@@ -1,0 +1,106 @@
+// The game's own screens drawn with and without the occlusion pass: byte for byte the same frame, with
+// fewer pixels covered where large opaque panels lie over what was drawn before them.
+#include "engine/render/Renderer.h"
+#include "game/shell/ScreenDirectory.h"
+#include "tests/support/OffscreenGL.h"
+#include "tests/support/ShellSceneFixture.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+using namespace game;
+using testsupport::OffscreenGL;
+
+namespace {
+
+constexpr int kWidth = 750, kHeight = 1334;
+
+struct Frame {
+    std::vector<uint8_t> pixels;
+    eng::FrameStats stats;
+    eng::OcclusionResult occlusion;
+};
+
+class ScreensOcclusionRender : public testsupport::ShellSceneFixture {
+protected:
+    void SetUp() override {
+        ShellSceneFixture::SetUp();
+        gl_ = OffscreenGL::open(kWidth, kHeight);
+        ASSERT_TRUE(gl_);
+        gl_->renderer().setPixelCountingEnabled(true);
+    }
+    void TearDown() override {
+        if (gl_) {
+            gl_->renderer().setPixelCountingEnabled(false);
+            gl_->renderer().setOcclusionEnabled(true);
+        }
+        ShellSceneFixture::TearDown();
+    }
+
+    // One frame of `root` after a magenta one (a clear skipped where nothing covers would show).
+    Frame draw(eng::Node& root, bool occlusion) {
+        eng::Renderer& renderer = gl_->renderer();
+        renderer.setOcclusionEnabled(occlusion);
+        renderer.setClearColor({1.f, 0.f, 1.f, 1.f});
+        renderer.beginFrame();
+        renderer.endFrame();
+        renderer.setClearColor({0.f, 0.f, 0.f, 1.f});
+        renderer.beginFrame();
+        root.visit(renderer, eng::AffineTransform::identity(), eng::Node::kFlagTransformDirty);
+        renderer.endFrame();
+        Frame frame{{}, renderer.lastFrameStats(), renderer.lastOcclusion()};
+        EXPECT_TRUE(renderer.backend().readPixels(0, 0, 0, kWidth, kHeight, frame.pixels));
+        return frame;
+    }
+
+    eng::Application* gl_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(ScreensOcclusionRender, ScreensDrawTheSamePixelsWithThePass) {
+    // Two packaged pictures of three pieces, for a drawing's result screen over its board.
+    nlohmann::json index = nlohmann::json::array();
+    for (int id : {1, 2}) {
+        index.push_back({{"id", id}, {"name", "Level " + std::to_string(id)}});
+        host.setZipEntry(
+            "builtin.dat", std::to_string(id),
+            nlohmann::json::to_msgpack(nlohmann::json{
+                {"shapes", {{{3, 1, 15}, {4, 1, 15}}, {{3, 2, 4}, {4, 2, 4}}, {{3, 3, 10}, {4, 3, 10}}}}}));
+    }
+    host.setZipEntry("builtin.dat", "index", nlohmann::json::to_msgpack(index));
+    const struct {
+        const char* name;
+        // Large opaque panels over earlier drawing: the pass must find something. (The gallery's cards
+        // show only the two levels given here, too few to say; the calendar's backdrop leaves out its
+        // month cards itself.)
+        bool hides;
+    } screens[] = {{"home", false},   {"gallery", false}, {"daily", false},   {"editor", true},
+                   {"shop", false},   {"checkin", false}, {"draft:2", false}};
+    for (const auto& screen : screens) {
+        std::string error;
+        auto request = ScreenDirectory::find(screen.name, error);
+        ASSERT_TRUE(request) << screen.name << ": " << error;
+        ASSERT_TRUE(ScreenDirectory::open(*request, error)) << screen.name << ": " << error;
+        app->runUntilIdle();
+        app->advance(2.0); // thumbnails made and faded in
+        app->runUntilIdle();
+        app->advance(0.5);
+        eng::Node* scene = app->runningScene();
+        ASSERT_TRUE(scene) << screen.name;
+        const Frame reference = draw(*scene, false);
+        const Frame frame = draw(*scene, true);
+        ASSERT_EQ(frame.pixels.size(), size_t(kWidth) * kHeight * 4) << screen.name;
+        size_t differing = 0;
+        for (size_t i = 0; i < frame.pixels.size(); ++i)
+            differing += frame.pixels[i] != reference.pixels[i];
+        EXPECT_EQ(differing, 0u) << screen.name;
+        EXPECT_EQ(reference.occlusion.dropped + reference.occlusion.cut, 0) << screen.name;
+        EXPECT_LE(frame.stats.screensCovered, reference.stats.screensCovered + 1e-9) << screen.name;
+        if (screen.hides) {
+            EXPECT_GT(frame.occlusion.dropped + frame.occlusion.cut, 0) << screen.name;
+            EXPECT_LT(frame.stats.screensCovered, reference.stats.screensCovered - 0.05) << screen.name;
+        }
+    }
+}
