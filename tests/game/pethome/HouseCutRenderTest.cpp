@@ -1,5 +1,5 @@
-// The house drawn as its opaque wall and the see-through pieces around it shows the same pixels as the
-// house drawn whole, at rest and moved by fractions of a pixel, faded, and while the dog walks, and the
+// A house item drawn as its opaque body and the see-through pieces around it shows the same pixels as the
+// item drawn whole, at rest and moved by fractions of a pixel, faded, and while the dog walks, and the
 // world under the wall is left out.
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Renderer.h"
@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <vector>
 
 using namespace game;
 using testsupport::OffscreenGL;
@@ -57,35 +59,49 @@ protected:
     eng::Application* gl_ = nullptr;
 };
 
-// Puts `picture` in the world in place of the house item `house`, where the house stands.
-eng::Node* placeHouse(PetHomeBg* world, eng::Node* house, eng::Node* picture) {
-    picture->setPosition(house->getPosition());
-    world->addChild(picture, house->getLocalZOrder(), house->getTag());
-    house->removeFromParent();
-    return picture;
+// Puts `picture` in the world in place of the item picture `item`, where it stands.
+void swapPicture(PetHomeBg* world, eng::Node* item, eng::Node* picture) {
+    picture->setPosition(item->getPosition());
+    world->addChild(picture, item->getLocalZOrder(), item->getTag());
+    item->removeFromParent();
 }
 
-TEST_F(HouseCutRender, TheCutHouseShowsTheWholeHousesPixels) {
+TEST_F(HouseCutRender, CutItemsShowTheWholeItemsPixels) {
     HomeScene* home = HomeScene::create(nlohmann::json::object());
     ASSERT_TRUE(home);
     app->runScene(home);
     app->tick();
     PetHomeBg* world = home->getWorld();
     ASSERT_TRUE(world);
-    // The fresh player's house, drawn cut: its first child is the opaque wall.
-    eng::Node* cut = nullptr;
+    // Every house and pool in the world (drawn over one another), every item drawn cut, and the same
+    // items drawn whole.
+    for (uint32_t id : SkinManager::getInstance().getHouseItems())
+        if ((SkinManager::getType(id) == SkinManager::kHouse || SkinManager::getType(id) == SkinManager::kPool) &&
+            !world->getChildByTag(int(id)))
+            world->addItem(id);
+    // The pool stands at the world's right, off a narrow screen: in view here.
     for (const eng::RefPtr<eng::Node>& child : world->getChildren())
+        if (SkinManager::getType(uint32_t(child->getTag())) == SkinManager::kPool)
+            child->setPosition(460.f, 700.f);
+    std::vector<eng::RefPtr<eng::Node>> cut, whole;
+    eng::Sprite* wall = nullptr;
+    for (const eng::RefPtr<eng::Node>& child : world->getChildren()) {
+        if (child->getChildrenCount() != 5 || dynamic_cast<eng::Sprite*>(child.get()))
+            continue;
+        auto* body = dynamic_cast<eng::Sprite*>(child->getChildren().front().get());
+        ASSERT_TRUE(body && body->getSpriteFrame()->isOpaque());
         if (SkinManager::getType(uint32_t(child->getTag())) == SkinManager::kHouse)
-            cut = child.get();
-    ASSERT_TRUE(cut);
-    ASSERT_EQ(cut->getChildrenCount(), 5u);
-    auto* wall = dynamic_cast<eng::Sprite*>(cut->getChildren().front().get());
-    ASSERT_TRUE(wall && wall->getSpriteFrame()->isOpaque());
-    const std::string image = SkinManager::getBgImage(uint32_t(cut->getTag()));
-    eng::RefPtr<eng::Node> whole(PetHomeBg::createItemPicture(image, true));
-    ASSERT_TRUE(whole && dynamic_cast<eng::Sprite*>(whole.get()));
-    EXPECT_EQ(whole->getContentSize(), cut->getContentSize());
-    eng::RefPtr<eng::Node> cutHouse(cut);
+            wall = body;
+        cut.push_back(child);
+        whole.emplace_back(PetHomeBg::createItemPicture(SkinManager::getBgImage(uint32_t(child->getTag())), true));
+        ASSERT_TRUE(dynamic_cast<eng::Sprite*>(whole.back().get()));
+        EXPECT_EQ(whole.back()->getContentSize(), child->getContentSize());
+    }
+    ASSERT_TRUE(wall);
+    auto swapAll = [&](std::vector<eng::RefPtr<eng::Node>>& from, std::vector<eng::RefPtr<eng::Node>>& to) {
+        for (size_t i = 0; i < from.size(); ++i)
+            swapPicture(world, from[i].get(), to[i].get());
+    };
 
     const struct {
         const char* what;
@@ -93,6 +109,7 @@ TEST_F(HouseCutRender, TheCutHouseShowsTheWholeHousesPixels) {
     } cases[] = {
         {"at rest", [] {}},
         {"the home sliding by a fraction of a pixel", [&] { home->setPositionX(-37.3f); }},
+        {"the home sliding further", [&] { home->setPositionX(-211.7f); }},
         {"the home lifted by a fraction of a pixel",
          [&] {
              home->setPositionX(0.f);
@@ -110,24 +127,37 @@ TEST_F(HouseCutRender, TheCutHouseShowsTheWholeHousesPixels) {
              for (int i = 0; i < 60; ++i)
                  app->tick();
          }},
+        // A window whose points are not its pixels shows every picture resampled.
+        {"the home shown scaled", [&] { home->setScale(0.6f); }},
+        {"the home shown scaled, sliding", [&] { home->setPositionX(-23.35f); }},
+        {"the home shown scaled, lifted",
+         [&] {
+             home->setPositionX(0.f);
+             home->setPositionY(3.3f);
+         }},
     };
     for (const auto& c : cases) {
         c.change();
         const Frame cutFrame = draw(*home);
-        placeHouse(world, cutHouse.get(), whole.get());
+        swapAll(cut, whole);
         const Frame wholeFrame = draw(*home);
-        placeHouse(world, whole.get(), cutHouse.get());
+        swapAll(whole, cut);
         ASSERT_EQ(cutFrame.pixels.size(), wholeFrame.pixels.size()) << c.what;
         size_t differing = 0;
         for (size_t i = 0; i < cutFrame.pixels.size(); ++i)
             differing += cutFrame.pixels[i] != wholeFrame.pixels[i];
         EXPECT_EQ(differing, 0u) << c.what;
     }
-    // At rest the wall hides the world under it: less is covered and blended than with the whole house.
+    home->setScale(1.f);
+    home->setPositionY(0.f);
+    // At rest the wall hides the world under it: less is covered and blended than with the whole items,
+    // by at least half the wall's pixels.
     const Frame cutFrame = draw(*home);
-    placeHouse(world, cutHouse.get(), whole.get());
+    swapAll(cut, whole);
     const Frame wholeFrame = draw(*home);
-    const double wallScreens = 0.5 * wall->getContentSize().width * wall->getContentSize().height / (kWidth * kHeight);
+    eng::Vertex quad[4];
+    wall->quadVertices(wall->getNodeToWorldTransform(), quad);
+    const double wallScreens = std::abs((quad[3].x - quad[0].x) * (quad[3].y - quad[0].y)) / (kWidth * kHeight);
     EXPECT_LT(cutFrame.stats.screensCovered, wholeFrame.stats.screensCovered - wallScreens * 0.5);
     EXPECT_LT(cutFrame.stats.screensBlended, wholeFrame.stats.screensBlended - wallScreens * 0.5);
 }
