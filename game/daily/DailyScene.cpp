@@ -1,4 +1,5 @@
 #include "game/daily/DailyScene.h"
+#include "game/daily/RayLight.h"
 
 #include "game/base/Sounds.h"
 #include "game/base/StringTable.h"
@@ -118,7 +119,7 @@ bool DailyScene::initWithPage(size_t page) {
     // The trophy between the title and the pages: turning light, sparkles, the cup.
     pagesY_ = centre.y - kPagesBelowCentre;
     const eng::Vec2 trophy{centre.x, (pagesY_ + MonthView::kHeight + barY - 40.f) / 2};
-    if (auto* light = eng::Sprite::createWithSpriteFrameName("daily/light.png")) {
+    if (auto* light = RayLight::create("daily/light.png", RayLight::Shape{})) {
         light->setScale(2.f);
         light->setPosition(trophy);
         light->runAction(eng::RepeatForever::create(eng::RotateBy::create(12.f, 360.f)));
