@@ -148,7 +148,7 @@ TEST_F(EditorRender, PanelsShowTheCanvasAndItsPieces) {
 
 } // namespace
 
-// The backdrop leaves out the bottom panel and the canvas's cells, the panel the palette's bricks, and the
+// The backdrop leaves out the bottom panel, the canvas's cells and its grid lines, the panel the palette's bricks, and the
 // frame skips its clear: the same pixels as whole backdrops under everything drawn blended over a cleared
 // frame, with a picture, after a stroke, with a colour half pressed and with the cutting panel sliding in.
 TEST_F(EditorRender, TheBackdropsLeftOutUnderOpaqueDrawsGiveTheSamePixels) {
