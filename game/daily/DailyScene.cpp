@@ -87,6 +87,9 @@ bool DailyScene::initWithPage(size_t page) {
     backdrop_->setHoleFinder([this](std::vector<eng::Rect>& holes) {
         if (play_)
             HoledBackdrop::addOpaqueSlices(play_->getBackground(), holes);
+        // The cup's opaque middle, over the light (drawn over the hole, then wholly covered).
+        if (cup_)
+            HoledBackdrop::addOpaqueRegion(cup_, holes);
         if (!pages_ || !pages_->isVisible())
             return;
         const eng::AffineTransform toWorld = pages_->getNodeToWorldTransform();

@@ -193,8 +193,10 @@ bool EditorScene::init(LevelDataSource* source, LevelData* level, const EditorCa
                                    static_cast<EditorTools*>(scissorTools_.get())})
             if (tools)
                 tools->addPanelRect(holes);
-        if (nextButton_)
-            HoledBackdrop::addOpaqueSlices(nextButton_->getBackground(), holes);
+        // The buttons' faces (Next, undo, ...): the slices inside their frames' opaque rectangles.
+        for (const auto& child : getChildren())
+            if (auto* button = dynamic_cast<const KPQButton*>(child.get()))
+                HoledBackdrop::addOpaqueSlices(button->getBackground(), holes);
         if (blocksNode_)
             for (const auto& child : blocksNode_->getChildren())
                 HoledBackdrop::addOpaqueSprite(dynamic_cast<const eng::Sprite*>(child.get()), holes);
