@@ -1,5 +1,4 @@
 #include "game/daily/DailyDialog.h"
-#include "game/daily/RayLight.h"
 
 #include "game/base/Calendar.h"
 #include "game/base/Settings.h"
@@ -11,6 +10,7 @@
 #include "game/library/LevelManager.h"
 #include "game/ui/Fonts.h"
 #include "game/ui/KPQButton.h"
+#include "game/ui/RayLight.h"
 
 #include "engine/base/Clock.h"
 #include "engine/nodes/Label.h"

@@ -1,5 +1,4 @@
 #include "game/daily/DailyScene.h"
-#include "game/daily/RayLight.h"
 
 #include "game/base/Sounds.h"
 #include "game/base/StringTable.h"
@@ -15,6 +14,7 @@
 #include "game/ui/HoledBackdrop.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/LoadingView.h"
+#include "game/ui/RayLight.h"
 #include "game/ui/SceneStack.h"
 #include "game/ui/SceneState.h"
 #include "game/ui/Screen.h"

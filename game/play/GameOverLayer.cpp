@@ -254,7 +254,7 @@ eng::Size GameOverLayer::getCoveredSize() const {
 }
 
 void GameOverLayer::createLight() {
-    eng::Sprite* light = eng::Sprite::createWithSpriteFrameName("done/light.png");
+    eng::Sprite* light = RayLight::create("done/light.png", kLightShape);
     if (!light)
         return;
     light->setPosition(getCenter() + eng::Vec2(0.f, 155.f));

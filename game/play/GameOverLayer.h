@@ -3,6 +3,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
+#include "game/ui/RayLight.h"
 
 #include <string>
 #include <utility>
@@ -35,6 +36,9 @@ public:
     static constexpr int kZMenu = 100;
     static constexpr int kZBadge = 121;
     static constexpr int kZParticle = 122;
+    // The light behind the picture (done/light.png): sixteen rays five degrees either side of their
+    // middles, one pointing up, and a glow of three fifths of the picture's radius.
+    static constexpr RayLight::Shape kLightShape{16, 0.0875f, 0.6f};
     // The menus enter this long after the layer on a first clear, and on a repeated one.
     static constexpr float kFirstClearDelay = 2.0f;
     static constexpr float kRepeatClearDelay = 0.8f;

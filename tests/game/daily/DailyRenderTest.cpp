@@ -21,16 +21,17 @@
 #include "game/daily/DayView.h"
 #include "game/daily/MonthPageView.h"
 #include "game/daily/MonthView.h"
-#include "game/daily/RayLight.h"
 #include "game/library/DailyPack.h"
 #include "game/library/LevelData.h"
 #include "game/library/LevelManager.h"
 #include "game/library/PackStore.h"
 #include "game/library/StateManager.h"
 #include "game/model/LevelDataInternal.h"
+#include "game/play/GameOverLayer.h"
 #include "game/ui/HoledBackdrop.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/LevelThumb.h"
+#include "game/ui/RayLight.h"
 #include "game/ui/SceneStack.h"
 #include "tests/support/OffscreenGL.h"
 #include "tests/support/PuzzleLevels.h"
@@ -325,23 +326,29 @@ TEST_F(DailyRender, TheBackdropLeftOutUnderTheCardsGivesTheSamePixels) {
     renderer.setPixelCountingEnabled(false);
 }
 
-// The trophy's and the invitation's lights draw only the star around their rays: within one step per channel
+// The trophy's, the invitation's and the result screen's lights draw only the star around their rays: within one step per channel
 // of the whole quad (the star's texture coordinates are interpolated from other corners, which may round a
 // sample differently), turned to any angle, off the pixel grid and over a light and a dark ground, while
 // covering well under two thirds of the quad.
 TEST_F(DailyRender, TheLightsStarGivesTheWholeQuadsPixels) {
     eng::Renderer& renderer = gl_->renderer();
     renderer.setPixelCountingEnabled(true);
-    for (const char* frame : {"daily/light.png", "daily/light_warm.png"}) {
+    const struct {
+        const char* frame;
+        RayLight::Shape shape;
+    } lights[] = {{"daily/light.png", RayLight::Shape{}},
+                  {"daily/light_warm.png", RayLight::Shape{}},
+                  {"done/light.png", GameOverLayer::kLightShape}};
+    for (const auto& [frame, shape] : lights) {
         for (const eng::Color4B ground : {eng::Color4B(0xE8, 0xF1, 0xFF, 0xFF), eng::Color4B(40, 44, 60, 0xFF)}) {
             eng::RefPtr<eng::Scene> scene(eng::Scene::create());
             scene->addChild(eng::LayerColor::create(ground));
             eng::RefPtr<eng::Sprite> whole(eng::Sprite::createWithSpriteFrameName(frame));
-            eng::RefPtr<RayLight> star(RayLight::create(frame, RayLight::Shape{}));
+            eng::RefPtr<RayLight> star(RayLight::create(frame, shape));
             ASSERT_TRUE(whole && star);
             ASSERT_FALSE(star->starPoints().empty());
             for (eng::Sprite* light : {whole.get(), static_cast<eng::Sprite*>(star.get())}) {
-                light->setScale(2.f);
+                light->setScale(400.f / light->getContentSize().width); // a 400 x 400 quad
                 scene->addChild(light);
             }
             const struct {

@@ -1,4 +1,4 @@
-#include "game/daily/RayLight.h"
+#include "game/ui/RayLight.h"
 
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderProgram.h"
