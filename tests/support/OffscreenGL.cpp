@@ -45,6 +45,23 @@ eng::Image OffscreenGL::render(eng::Application& app, eng::Node& root) {
     return capture();
 }
 
+OffscreenGL::DrawnFrame OffscreenGL::drawFrame(eng::Application& app, eng::Node& root, int width, int height,
+                                               bool afterMagenta) {
+    eng::Renderer& renderer = app.renderer();
+    if (afterMagenta) {
+        renderer.setClearColor({1.f, 0.f, 1.f, 1.f});
+        renderer.beginFrame();
+        renderer.endFrame();
+        renderer.setClearColor({0.f, 0.f, 0.f, 1.f});
+    }
+    renderer.beginFrame();
+    root.visit(renderer, eng::AffineTransform::identity(), eng::Node::kFlagTransformDirty);
+    renderer.endFrame();
+    DrawnFrame frame{{}, renderer.lastFrameStats()};
+    EXPECT_TRUE(renderer.backend().readPixels(0, 0, 0, width, height, frame.pixels));
+    return frame;
+}
+
 eng::Image OffscreenGL::capture() {
     eng::Image image;
     eng::Renderer* renderer = eng::Renderer::current();

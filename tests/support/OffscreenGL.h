@@ -2,11 +2,14 @@
 
 #include "engine/app/Application.h"
 #include "engine/base/Color.h"
+#include "engine/render/FrameStats.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Node.h"
 
 #include <functional>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -22,6 +25,16 @@ public:
     static eng::Image capture();
     // Draws `root` as one frame of `app`'s renderer and reads it back.
     static eng::Image render(eng::Application& app, eng::Node& root);
+    // A frame of `root` as drawn: the window's lower left width x height pixels as read back (bottom row
+    // first) and the frame's statistics.
+    struct DrawnFrame {
+        std::vector<uint8_t> pixels;
+        eng::FrameStats stats;
+    };
+    // Draws `root` as one frame of `app`'s renderer; `afterMagenta` draws a magenta frame before it and
+    // clears to black, so that a clear the frame skips where nothing covers the screen shows.
+    static DrawnFrame drawFrame(eng::Application& app, eng::Node& root, int width, int height,
+                                bool afterMagenta = false);
     static eng::Color4B pixelAt(const eng::Image& frame, int x, int yFromBottom);
     // The pixels of a node's box (its content size, in world space) within the frame that `match` accepts.
     static int countInBox(const eng::Image& frame, const eng::Node& node,

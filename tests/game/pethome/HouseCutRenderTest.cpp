@@ -24,10 +24,7 @@ namespace {
 
 constexpr int kWidth = 750, kHeight = 1334;
 
-struct Frame {
-    std::vector<uint8_t> pixels;
-    eng::FrameStats stats;
-};
+using Frame = OffscreenGL::DrawnFrame;
 
 class HouseCutRender : public testsupport::ShellSceneFixture {
 protected:
@@ -47,13 +44,7 @@ protected:
     }
 
     Frame draw(eng::Node& root) {
-        eng::Renderer& renderer = gl_->renderer();
-        renderer.beginFrame();
-        root.visit(renderer, eng::AffineTransform::identity(), eng::Node::kFlagTransformDirty);
-        renderer.endFrame();
-        Frame frame{{}, renderer.lastFrameStats()};
-        EXPECT_TRUE(renderer.backend().readPixels(0, 0, 0, kWidth, kHeight, frame.pixels));
-        return frame;
+        return OffscreenGL::drawFrame(*gl_, root, kWidth, kHeight);
     }
 
     eng::Application* gl_ = nullptr;

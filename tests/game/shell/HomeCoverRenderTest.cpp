@@ -21,10 +21,7 @@ namespace {
 
 constexpr int kTile = 256; // the offscreen window: the screen's bottom left corner is what is read back
 
-struct Frame {
-    std::vector<uint8_t> pixels;
-    eng::FrameStats stats;
-};
+using Frame = OffscreenGL::DrawnFrame;
 
 class HomeCoverRender : public testsupport::ShellSceneFixture {
 protected:
@@ -48,18 +45,8 @@ protected:
     // One frame of `root` after a magenta one, so that a clear skipped where something does not cover
     // shows; `unblended` false draws every draw blended over a cleared frame (the reference).
     Frame draw(eng::Node& root, bool unblended) {
-        eng::Renderer& renderer = gl_->renderer();
-        renderer.setOpaqueDrawsUnblended(unblended);
-        renderer.setClearColor({1.f, 0.f, 1.f, 1.f});
-        renderer.beginFrame();
-        renderer.endFrame();
-        renderer.setClearColor({0.f, 0.f, 0.f, 1.f});
-        renderer.beginFrame();
-        root.visit(renderer, eng::AffineTransform::identity(), eng::Node::kFlagTransformDirty);
-        renderer.endFrame();
-        Frame frame{{}, renderer.lastFrameStats()};
-        EXPECT_TRUE(renderer.backend().readPixels(0, 0, 0, kTile, kTile, frame.pixels));
-        return frame;
+        gl_->renderer().setOpaqueDrawsUnblended(unblended);
+        return OffscreenGL::drawFrame(*gl_, root, kTile, kTile, true);
     }
 
     eng::Application* gl_ = nullptr;

@@ -40,18 +40,9 @@ protected:
 
     // One frame of `root` after a magenta one (a clear skipped where nothing covers would show).
     Frame draw(eng::Node& root, bool occlusion) {
-        eng::Renderer& renderer = gl_->renderer();
-        renderer.setOcclusionEnabled(occlusion);
-        renderer.setClearColor({1.f, 0.f, 1.f, 1.f});
-        renderer.beginFrame();
-        renderer.endFrame();
-        renderer.setClearColor({0.f, 0.f, 0.f, 1.f});
-        renderer.beginFrame();
-        root.visit(renderer, eng::AffineTransform::identity(), eng::Node::kFlagTransformDirty);
-        renderer.endFrame();
-        Frame frame{{}, renderer.lastFrameStats(), renderer.lastOcclusion()};
-        EXPECT_TRUE(renderer.backend().readPixels(0, 0, 0, kWidth, kHeight, frame.pixels));
-        return frame;
+        gl_->renderer().setOcclusionEnabled(occlusion);
+        OffscreenGL::DrawnFrame drawn = OffscreenGL::drawFrame(*gl_, root, kWidth, kHeight, true);
+        return {std::move(drawn.pixels), drawn.stats, gl_->renderer().lastOcclusion()};
     }
 
     eng::Application* gl_ = nullptr;
