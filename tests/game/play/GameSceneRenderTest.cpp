@@ -46,32 +46,45 @@ size_t differingBytes(const eng::Image& a, const eng::Image& b) {
     return differing;
 }
 
+
+// A headless game drawn once in a while on the offscreen GL backend, with the build's sheets.
+class GameSceneRender : public testing::Test {
+protected:
+    void SetUp() override {
+        gl = OffscreenGL::open(750, 1334);
+        ASSERT_TRUE(gl);
+        savedPaths_ = eng::FileUtils::getInstance().getSearchPaths();
+        eng::FileUtils::getInstance().setSearchPaths({TESSALY_RES_DIR});
+        for (const char* sheet : {"res/v2.plist", "res/done.plist", "res/gallery.plist"})
+            ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet)) << sheet;
+    }
+    void TearDown() override { eng::FileUtils::getInstance().setSearchPaths(savedPaths_); }
+
+    // A piece two cells wide and four high at (9, 6), animated: two frames, each row's colours swapped.
+    static testsupport::TestPiece animatedPiece() {
+        return {{9, 6, {5, 14}}, {10, 6, {5, 14}}, {9, 7, {14, 5}}, {10, 7, {14, 5}},
+                {9, 8, {2, 4}},  {10, 8, {2, 4}},  {9, 9, {4, 2}},  {10, 9, {4, 2}}};
+    }
+
+    eng::HeadlessApp app; // the scene runs here; frames are drawn through gl's renderer
+    eng::Application* gl = nullptr;
+
+private:
+    std::vector<std::string> savedPaths_;
+};
+
 } // namespace
 
-TEST(GameSceneRender, SolvedBoardShowsEachCellsPaletteColour) {
+TEST_F(GameSceneRender, SolvedBoardShowsEachCellsPaletteColour) {
     // The scene runs headless; the frame is drawn once at the end on the offscreen GL backend.
-    eng::HeadlessApp app;
     // The window's framebuffer is 256 x 256: the frame is drawn shifted so that a 256-point square around
     // the zoomed picture's centre (375, 912) lands in it.
     constexpr int kWindow = 256;
-    eng::Application* gl = OffscreenGL::open(750, 1334);
-    ASSERT_TRUE(gl);
-    auto& files = eng::FileUtils::getInstance();
-    const std::vector<std::string> savedPaths = files.getSearchPaths();
-    files.setSearchPaths({TESSALY_RES_DIR});
-    ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/v2.plist"));
 
     // A 6 x 4 picture in three pieces, the last one animated (two frames).
     eng::RefPtr<LevelData> level(testsupport::makeLevel({testsupport::rectPiece(5, 6, 2, 4, 10),
                                                          testsupport::rectPiece(7, 6, 2, 4, 13),
-                                                         {{9, 6, {5, 14}},
-                                                          {10, 6, {5, 14}},
-                                                          {9, 7, {14, 5}},
-                                                          {10, 7, {14, 5}},
-                                                          {9, 8, {2, 4}},
-                                                          {10, 8, {2, 4}},
-                                                          {9, 9, {4, 2}},
-                                                          {10, 9, {4, 2}}}},
+                                                         animatedPiece()},
                                                         0.5f));
     eng::RefPtr<GameScene> scene(GameScene::create(level.get()));
     ASSERT_TRUE(scene);
@@ -111,35 +124,19 @@ TEST(GameSceneRender, SolvedBoardShowsEachCellsPaletteColour) {
         ++probes;
     });
     EXPECT_EQ(probes, 24);
-
-    files.setSearchPaths(savedPaths);
 }
 
 // The board leaves out its cells under the pieces at rest on it, and the placed pieces' cells go in runs:
 // the same pixels as the plain drawing, on a board mid-solve, after the animation changed frames, with a
 // piece lying off its own place, and with one piece lifting, held (its glow and landing hint shown) and
 // snapping back.
-TEST(GameSceneRender, BoardLeftOutUnderRestingPiecesShowsTheSamePixels) {
-    eng::HeadlessApp app;
-    eng::Application* gl = OffscreenGL::open(750, 1334);
-    ASSERT_TRUE(gl);
-    auto& files = eng::FileUtils::getInstance();
-    const std::vector<std::string> savedPaths = files.getSearchPaths();
-    files.setSearchPaths({TESSALY_RES_DIR});
-    ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/v2.plist"));
+TEST_F(GameSceneRender, BoardLeftOutUnderRestingPiecesShowsTheSamePixels) {
 
     // A 6 x 4 picture in three pieces, the last one animated (two frames), and above it a fourth piece
     // of the same outline as the first and a fifth.
     eng::RefPtr<LevelData> level(testsupport::makeLevel({testsupport::rectPiece(5, 6, 2, 4, 10),
                                                          testsupport::rectPiece(7, 6, 2, 4, 13),
-                                                         {{9, 6, {5, 14}},
-                                                          {10, 6, {5, 14}},
-                                                          {9, 7, {14, 5}},
-                                                          {10, 7, {14, 5}},
-                                                          {9, 8, {2, 4}},
-                                                          {10, 8, {2, 4}},
-                                                          {9, 9, {4, 2}},
-                                                          {10, 9, {4, 2}}},
+                                                         animatedPiece(),
                                                          testsupport::rectPiece(5, 10, 2, 4, 3),
                                                          testsupport::rectPiece(7, 10, 2, 4, 6)},
                                                         0.5f));
@@ -216,21 +213,11 @@ TEST(GameSceneRender, BoardLeftOutUnderRestingPiecesShowsTheSamePixels) {
     compare("snapping back", 24);
     app.advance(0.3);
     compare("back at rest", 32);
-
-    files.setSearchPaths(savedPaths);
 }
 
 // Once the results' colour has grown over the screen, the play screen under it is left out of the frame
 // and the colour is drawn without its mask: the same pixels as drawing everything, fewer pixels drawn.
-TEST(GameSceneRender, ResultsLeaveOutThePlayScreenTheyCover) {
-    eng::HeadlessApp app;
-    eng::Application* gl = OffscreenGL::open(750, 1334);
-    ASSERT_TRUE(gl);
-    auto& files = eng::FileUtils::getInstance();
-    const std::vector<std::string> savedPaths = files.getSearchPaths();
-    files.setSearchPaths({TESSALY_RES_DIR});
-    for (const char* sheet : {"res/v2.plist", "res/done.plist", "res/gallery.plist"})
-        ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet)) << sheet;
+TEST_F(GameSceneRender, ResultsLeaveOutThePlayScreenTheyCover) {
 
     eng::RefPtr<LevelData> level(testsupport::makeLevel(
         {testsupport::rectPiece(5, 6, 3, 4, 10), testsupport::rectPiece(8, 6, 3, 4, 13)}, 0.5f));
@@ -273,6 +260,4 @@ TEST(GameSceneRender, ResultsLeaveOutThePlayScreenTheyCover) {
     compare("grown, the picture zooming", true);
     app.advance(3.0);
     compare("menus shown", true);
-
-    files.setSearchPaths(savedPaths);
 }
