@@ -6,6 +6,7 @@
 
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/ShaderProgram.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/IntervalActions.h"
 
@@ -40,6 +41,8 @@ void BasicShape::addCell(IVec2 offset, eng::Sprite* sprite) {
     if (sprite) {
         sprite->setPosition(cellCentre(offset));
         cellsLayer_->addChild(sprite);
+        if (cellCount_++ == 0)
+            firstCell_ = cellSprites_.size();
     }
     offsets_.push_back(offset);
     cellSprites_.push_back(sprite);
@@ -213,6 +216,59 @@ void BasicShape::addLandingBurst(eng::Vec2 target) {
 }
 
 // --- Geometry ----------------------------------------------------------------------------------------------
+
+bool BasicShape::isAtRestOnBoard() const {
+    if (!isVisible() || selected_ || inDrawer_ || !cellsLayer_->isVisible() || getScaleX() != 1.f ||
+        getScaleY() != 1.f || getRotation() != 0.f || getPosition() != boardPosition(location_))
+        return false;
+    for (const eng::Sprite* sprite : cellSprites_)
+        if (sprite && (!sprite->isVisible() || sprite->getDisplayedOpacity() != 255))
+            return false;
+    return true;
+}
+
+bool BasicShape::appendOpaqueCells(const eng::AffineTransform& parentToWorld, std::vector<eng::Vertex>& quads,
+                                   eng::DrawState& state) const {
+    if (!isVisible())
+        return true;
+    // The cell sprites are the cells layer's children, in the order they were added.
+    if (selectionLayer_->isVisible() || getChildrenCount() != 2 ||
+        cellsLayer_->getChildrenCount() != cellCount_)
+        return false;
+    if (!cellsLayer_->isVisible() || cellCount_ == 0)
+        return true;
+    static const eng::ShaderProgram* const plain = eng::ShaderProgram::builtin(eng::ShaderProgram::kTextured);
+    const eng::Sprite* first = cellSprites_[firstCell_];
+    const eng::Texture* texture = first->getTexture();
+    const eng::Color4F param = first->getProgramParam();
+    for (const eng::Sprite* sprite : cellSprites_) {
+        if (!sprite)
+            continue;
+        const eng::SpriteFrame* frame = sprite->getSpriteFrame();
+        if (!sprite->isVisible() || !frame || !frame->isOpaque() || sprite->getDisplayedOpacity() != 255 ||
+            sprite->getProgram() != plain || sprite->getChildrenCount() != 0 || frame->texture() != texture ||
+            !(sprite->getBlendFunc() == eng::BlendFunc::alphaPremultiplied()) ||
+            !(sprite->getProgramParam() == param))
+            return false;
+    }
+    const eng::DrawState mine{texture->backendHandle(), const_cast<eng::ShaderProgram*>(plain), param,
+                              eng::BlendFunc::alphaPremultiplied(), true};
+    if (!quads.empty() && !(mine == state))
+        return false;
+    state = mine;
+    const eng::AffineTransform toWorld =
+        parentToWorld * getNodeToParentTransform() * cellsLayer_->getNodeToParentTransform();
+    const size_t start = quads.size();
+    quads.resize(start + cellCount_ * 4);
+    eng::Vertex* out = quads.data() + start;
+    for (const eng::Sprite* sprite : cellSprites_) {
+        if (!sprite)
+            continue;
+        sprite->quadVertices(toWorld * sprite->getNodeToParentTransform(), out);
+        out += 4;
+    }
+    return true;
+}
 
 bool BasicShape::containsPoint(eng::Vec2 worldPoint) const {
     const eng::Vec2 local = convertToNodeSpace(worldPoint);

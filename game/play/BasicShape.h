@@ -3,6 +3,7 @@
 #include "game/model/IVec2.h"
 
 #include "engine/base/RefPtr.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 
 #include <vector>
@@ -67,6 +68,21 @@ public:
     bool findNearestDest();
     // Moves the piece onto `dest`, which becomes its location, with a click and a small burst.
     void alignToGrid();
+
+    // Whether the piece lies still on the board this frame, as placed: shown, not held, not in the tray,
+    // at its location's position, unscaled and unturned, its cells shown at full opacity. Its opaque
+    // cells then hide whatever the board draws under them.
+    bool isAtRestOnBoard() const;
+    // Whether cell `index` shows an opaque frame in every frame of the picture's animation.
+    virtual bool isCellAlwaysOpaque(size_t index) const { return false; }
+
+    // Appends the four corners of each cell, drawn as the piece's own visit would draw them, to `quads`,
+    // when all the piece shows is opaque cells of one state (no glow; every cell an opaque frame at full
+    // opacity through the plain program), which `state` then holds (a piece shown after others of another
+    // state does not fit the run). False, appending nothing, otherwise; true with nothing appended for a
+    // hidden piece.
+    bool appendOpaqueCells(const eng::AffineTransform& parentToWorld, std::vector<eng::Vertex>& quads,
+                           eng::DrawState& state) const;
 
     // Whether a world point lies on one of the piece's cells.
     virtual bool containsPoint(eng::Vec2 worldPoint) const;
@@ -141,6 +157,8 @@ private:
     eng::RefPtr<eng::Node> selectionLayer_;
     std::vector<IVec2> offsets_;
     std::vector<eng::Sprite*> cellSprites_; // children of cellsLayer_
+    size_t cellCount_ = 0;                  // of them not null
+    size_t firstCell_ = 0;                  // the first not null
     eng::RefPtr<eng::Node> destHint_;
     bool inDrawer_ = false;
     bool selected_ = false;

@@ -108,12 +108,13 @@ std::vector<eng::Rect> BoardBackdrop::computeRects(const eng::AffineTransform& t
 
 float BoardBackdrop::cellsBottom(const eng::AffineTransform& t) const {
     const eng::Rect bounds = outline_->getLevel()->getBounds().toGL();
-    const float y0 = t.apply({bounds.minX(), bounds.minY()}).y, y1 = t.apply({bounds.minX(), bounds.maxY()}).y;
+    const float y0 = t.apply({bounds.minX(), bounds.minY()}).y,
+                y1 = t.apply({bounds.minX(), bounds.maxY()}).y;
     return std::min(y0, y1);
 }
 
-void BoardBackdrop::draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToWorld, uint32_t flags) {
-    eng::AffineTransform toParent;
+bool BoardBackdrop::syncOutline() {
+    eng::AffineTransform& toParent = outlineToParent_;
     const bool hole = outlineShowing(toParent) && cellsBottom(toParent) >= trayHeight_;
     // The cells are opaque only where the backdrop is what lies under them.
     if (outline_) {
@@ -122,10 +123,17 @@ void BoardBackdrop::draw(eng::Renderer& renderer, const eng::AffineTransform& no
         else
             outline_->clearBackdropColor();
     }
+    return hole;
+}
+
+void BoardBackdrop::draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToWorld, uint32_t flags) {
+    const bool hole = syncOutline();
+    const eng::AffineTransform& toParent = outlineToParent_;
     if (!built_ || hole != builtWithHole_ || (hole && !(toParent == builtFor_))) {
         clear();
         const eng::Color4F color(color_);
-        for (const eng::Rect& r : computeRects(hole ? toParent : eng::AffineTransform{0.f, 0.f, 0.f, 0.f, 0.f, 0.f}))
+        for (const eng::Rect& r :
+             computeRects(hole ? toParent : eng::AffineTransform{0.f, 0.f, 0.f, 0.f, 0.f, 0.f}))
             drawSolidRect(r.origin, {r.maxX(), r.maxY()}, color);
         built_ = true;
         builtWithHole_ = hole;

@@ -16,9 +16,14 @@ namespace game {
 class BoardBackdrop : public eng::DrawNode {
 public:
     // `outline` is a node of the same parent's subtree; `trayHeight` the opaque panel at the bottom.
-    static BoardBackdrop* create(eng::Color4B color, eng::Size screen, float trayHeight, LevelOutline* outline);
+    static BoardBackdrop* create(eng::Color4B color, eng::Size screen, float trayHeight,
+                                 LevelOutline* outline);
 
     void draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToWorld, uint32_t flags) override;
+    // Tells the outline whether its cells lie over this backdrop's colour (drawing does it; a scene that
+    // leaves the backdrop out under something covering it calls it instead, so the cells stay as drawn).
+    // True when the backdrop is drawn around them.
+    bool syncOutline();
 
     // The rectangles drawn for the outline at `outlineToParent` (the transform from the outline's space to
     // this node's parent), lower left and upper right corners, in this node's space.
@@ -40,6 +45,7 @@ private:
     bool built_ = false;
     bool builtWithHole_ = false;
     eng::AffineTransform builtFor_;
+    eng::AffineTransform outlineToParent_; // as the last syncOutline found it
 };
 
 } // namespace game

@@ -1,9 +1,9 @@
 #include "game/play/GameOverLayer.h"
 
+#include "game/base/BuildConfig.h"
 #include "game/base/Settings.h"
 #include "game/base/Sounds.h"
 #include "game/base/StringTable.h"
-#include "game/base/BuildConfig.h"
 #include "game/bridge/Nimbo.h"
 #include "game/editor/EditorEntry.h"
 #include "game/library/LevelData.h"
@@ -210,20 +210,47 @@ void GameOverLayer::onExit() {
 void GameOverLayer::createBg() {
     const eng::Size screen = getScreenSize();
     eng::Sprite* mask = eng::Sprite::createWithSpriteFrameName("done/bg_mask.png");
-    eng::Node* background = createGameOverBg(level_->getIndex());
+    background_ = createGameOverBg(level_->getIndex());
     if (!mask) {
-        addChild(background);
+        addChild(background_.get());
         return;
     }
     mask->setPosition(getCenter());
-    auto* clip = eng::ClippingNode::create(mask);
-    clip->setAlphaThreshold(0.5f);
-    clip->addChild(background);
-    addChild(clip, -1);
+    clip_ = eng::ClippingNode::create(mask);
+    clip_->setAlphaThreshold(0.5f);
+    clip_->addChild(background_.get());
+    addChild(clip_.get(), -1);
     // The colour grows out of the centre until it covers the screen's diagonal.
-    const float full = std::sqrt(screen.width * screen.width + screen.height * screen.height) / 200.f + 10.f;
+    grownScale_ = std::sqrt(screen.width * screen.width + screen.height * screen.height) / 200.f + 10.f;
     mask->setScale(1.f);
-    mask->runAction(eng::ScaleTo::create(0.28f, full));
+    mask->runAction(eng::ScaleTo::create(0.28f, grownScale_));
+}
+
+void GameOverLayer::visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld,
+                          uint32_t parentFlags) {
+    // Grown to its full size, the mask takes nothing away: the colour is drawn without it from then on
+    // (the same pixels, without the mask's pass).
+    if (dropsGrownMask_ && clip_ && clip_->getStencil() && clip_->getStencil()->getScaleX() >= grownScale_ &&
+        clip_->getStencil()->getScaleY() >= grownScale_) {
+        eng::RefPtr<eng::ClippingNode> clip = std::move(clip_);
+        background_->removeFromParent();
+        clip->removeFromParent();
+        addChild(background_.get(), -1);
+    }
+    Node::visit(renderer, parentToWorld, parentFlags);
+}
+
+bool GameOverLayer::coversScreen() const {
+    if (clip_ || !background_ || background_->getParent() != this || !isVisible() ||
+        !background_->isVisible())
+        return false;
+    const auto* colour = static_cast<const eng::LayerColor*>(background_.get());
+    return getDisplayedOpacity() == 255 && colour->getDisplayedOpacity() == 255 &&
+           background_->getNodeToParentTransform() == eng::AffineTransform::identity();
+}
+
+eng::Size GameOverLayer::getCoveredSize() const {
+    return background_ ? background_->getContentSize() : eng::Size();
 }
 
 void GameOverLayer::createLight() {
@@ -521,7 +548,8 @@ void GameOverLayer::createDraftMenu() {
         button->setIcon(agreed_ ? "common/checkbox_on.png" : "common/checkbox_off.png");
         button->doLayout();
     });
-    link->setCallBack([](KPQButton*) { nimbo::openLink(nimbo::BuildConfig::shared().webSiteUrl + "terms-use.html"); });
+    link->setCallBack(
+        [](KPQButton*) { nimbo::openLink(nimbo::BuildConfig::shared().webSiteUrl + "terms-use.html"); });
     draftMenu_->addChild(box);
     draftMenu_->addChild(agree);
     draftMenu_->addChild(link);

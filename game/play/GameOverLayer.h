@@ -8,6 +8,7 @@
 #include <utility>
 
 namespace eng {
+class ClippingNode;
 class EventListenerKeyboard;
 class EventListenerTouchOneByOne;
 class LayerColor;
@@ -79,6 +80,16 @@ public:
     DialogBase* showUploadDialogDelayed(float delay);
     void afterUploaded();
 
+    // Whether the layer's opaque colour covers the whole screen now (grown, unmoved, at full opacity):
+    // nothing of the play screen drawn before it shows.
+    bool coversScreen() const;
+    // The rectangle from the layer's origin that its colour covers.
+    eng::Size getCoveredSize() const;
+    // Off, the growing mask keeps clipping the colour once grown (a comparison drawing).
+    void setDropsGrownMask(bool drop) { dropsGrownMask_ = drop; }
+
+    void visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld,
+               uint32_t parentFlags) override;
     void onEnter() override;
     void onExit() override;
 
@@ -109,6 +120,12 @@ private:
     eng::RefPtr<KPQButton> continueButton_;
     eng::RefPtr<eng::Node> userMenu_;
     eng::RefPtr<eng::Node> draftMenu_;
+    // The full-screen colour, clipped by a growing mask until the mask covers the screen, then drawn
+    // whole without it.
+    eng::RefPtr<eng::Node> background_;
+    eng::RefPtr<eng::ClippingNode> clip_;
+    float grownScale_ = 0.f;
+    bool dropsGrownMask_ = true;
     eng::RefPtr<eng::EventListenerTouchOneByOne> touchListener_;
     eng::RefPtr<eng::EventListenerKeyboard> keyListener_;
     bool agreed_ = true;

@@ -21,6 +21,7 @@
 #include "game/play/HintWizardLayer.h"
 #include "game/play/KeyboardPlay.h"
 #include "game/play/NavUserWidget.h"
+#include "game/play/PiecesLayer.h"
 #include "game/play/PreviewWizardLayer.h"
 #include "game/play/RevealDialog.h"
 #include "game/play/Shape.h"
@@ -34,6 +35,7 @@
 
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/CompositeActions.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
@@ -192,16 +194,89 @@ void GameScene::createBoard() {
     const eng::Size screen = screenSize();
     LevelOutline* outline = LevelOutline::create(level_.get(), LevelOutline::kStyleBoard, {});
     // Drawn around the board's cells and above the tray's panel, which cover the rest.
-    addChild(BoardBackdrop::create(eng::Color4B::fromArgb(kBackgroundColor), screen,
-                                   BasicShapeDrawer::getTrayHeight(), outline));
+    backdrop_ = BoardBackdrop::create(eng::Color4B::fromArgb(kBackgroundColor), screen,
+                                      BasicShapeDrawer::getTrayHeight(), outline);
+    addChild(backdrop_.get());
     board_ = eng::Node::create();
     addChild(board_.get(), kZBoard);
-    piecesLayer_ = eng::Node::create();
+    piecesLayer_ = PiecesLayer::create();
     board_->addChild(piecesLayer_.get(), kZPieces);
     drawer_ = ShapeDrawer::create();
     addChild(drawer_.get(), kZBoard);
     if (outline)
         board_->addChild(outline, kZOutline);
+    outline_ = outline;
+}
+
+void GameScene::setPlainDrawing(bool plain) {
+    plainDrawing_ = plain;
+    static_cast<PiecesLayer*>(piecesLayer_.get())->setDrawsRuns(!plain);
+}
+
+void GameScene::visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld,
+                      uint32_t parentFlags) {
+    if (!isVisible())
+        return;
+    updateCoveredCells();
+    // Once the results' colour covers all that the frame shows, what lies under it is left out.
+    hiddenUnderResults_.clear();
+    if (!plainDrawing_ && resultsCoverFrame(renderer, parentToWorld)) {
+        for (const auto& child : getChildren())
+            if (child->isVisible() && child->getLocalZOrder() < gameOverLayer_->getLocalZOrder()) {
+                child->setVisible(false);
+                hiddenUnderResults_.push_back(child.get());
+            }
+        // The board's cells keep the colour they were given over the backdrop.
+        if (backdrop_ && backdrop_->getParent() == this)
+            backdrop_->syncOutline();
+    }
+    BasicGame::visit(renderer, parentToWorld, parentFlags);
+    for (eng::Node* node : hiddenUnderResults_)
+        node->setVisible(true);
+    hiddenUnderResults_.clear();
+}
+
+bool GameScene::resultsCoverFrame(const eng::Renderer& renderer,
+                                  const eng::AffineTransform& parentToWorld) const {
+    const eng::Rect* shown = renderer.visibleWorld();
+    if (!shown || !gameOverLayer_ || gameOverLayer_->getParent() != this || !gameOverLayer_->coversScreen())
+        return false;
+    // The part of the world the frame shows, in the layer's space, lies inside its colour (the screen's
+    // rectangle at its origin). Moved or scaled, as by a transition, the scene's edges may show.
+    const eng::AffineTransform t =
+        parentToWorld * getNodeToParentTransform() * gameOverLayer_->getNodeToParentTransform();
+    if (t.b != 0.f || t.c != 0.f || !(t.a > 0.f) || !(t.d > 0.f))
+        return false;
+    const eng::Size size = gameOverLayer_->getCoveredSize();
+    const float x0 = (shown->minX() - t.tx) / t.a, x1 = (shown->maxX() - t.tx) / t.a;
+    const float y0 = (shown->minY() - t.ty) / t.d, y1 = (shown->maxY() - t.ty) / t.d;
+    return x0 >= 0.f && y0 >= 0.f && x1 <= size.width && y1 <= size.height;
+}
+
+void GameScene::updateCoveredCells() {
+    if (!outline_)
+        return;
+    // The pieces share the outline's space only while their layer lies on the board as it was made.
+    restingNow_.clear();
+    if (!plainDrawing_ && piecesLayer_->getParent() == outline_->getParent() && piecesLayer_->isVisible() &&
+        piecesLayer_->getNodeToParentTransform() == outline_->getNodeToParentTransform()) {
+        for (const auto& shape : allShapes_)
+            if (shape->getParent() == piecesLayer_.get() && shape->isAtRestOnBoard())
+                restingNow_.emplace_back(shape.get(), shape->getLocation());
+    }
+    if (restingNow_ == resting_)
+        return;
+    std::swap(resting_, restingNow_);
+    std::vector<IVec2> cells;
+    for (const auto& [shape, location] : resting_) {
+        const std::vector<IVec2>& offsets = shape->getOffsets();
+        for (size_t i = 0; i < offsets.size(); ++i)
+            if (shape->isCellAlwaysOpaque(i) && !level_->isEmptyAt(location + offsets[i]))
+                cells.push_back(location + offsets[i]);
+    }
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    outline_->setCoveredCells(cells);
 }
 
 void GameScene::createShapes() {

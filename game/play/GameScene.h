@@ -1,14 +1,15 @@
 #pragma once
 
 #include "game/play/BasicGame.h"
-#include "game/play/Shape.h"
 #include "game/play/PlayProgress.h"
+#include "game/play/Shape.h"
 
 #include "engine/base/RefPtr.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -18,9 +19,11 @@ class Touch;
 
 namespace game {
 
+class BoardBackdrop;
 class GameOverLayer;
 class KeyboardPlay;
 class LevelData;
+class LevelOutline;
 class ShapeDrawer;
 
 // The play screen of one level: the picture's silhouette on the board, the shuffled pieces in the tray
@@ -107,6 +110,16 @@ public:
     // The puzzle played from the keyboard.
     KeyboardPlay* getKeyboard() const { return keyboard_.get(); }
 
+    // The board's outline (null for a level without cells).
+    LevelOutline* getOutline() const { return outline_.get(); }
+    // As each frame is drawn, the board leaves out its cells under pieces at rest (see
+    // LevelOutline::setCoveredCells), the scene leaves out what lies under the results once their colour
+    // covers the frame, and the placed pieces' cells go in runs (PiecesLayer). Plain, the scene draws as
+    // its nodes would one by one, everything included: a comparison drawing.
+    void setPlainDrawing(bool plain);
+
+    void visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld,
+               uint32_t parentFlags) override;
     void update(float dt) override;
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
@@ -126,6 +139,10 @@ private:
     void removeWizard();
     Shape* pickHintShape() const;
     void createBoard();
+    // Whether the results' opaque colour covers all that this frame shows of the scene.
+    bool resultsCoverFrame(const eng::Renderer& renderer, const eng::AffineTransform& parentToWorld) const;
+    // Tells the outline which of its cells the resting pieces hide now.
+    void updateCoveredCells();
     void createShapes();
     void createMenu();
     // The pet's video offer, now and then while the video is ready.
@@ -149,6 +166,13 @@ private:
     eng::RefPtr<eng::Node> board_;
     eng::RefPtr<eng::Node> piecesLayer_;
     eng::RefPtr<ShapeDrawer> drawer_;
+    eng::RefPtr<LevelOutline> outline_;
+    eng::RefPtr<BoardBackdrop> backdrop_;
+    std::vector<eng::Node*> hiddenUnderResults_; // during a visit only
+    bool plainDrawing_ = false;
+    // The pieces at rest when the outline's covered cells were last worked out, with their locations.
+    std::vector<std::pair<const Shape*, IVec2>> resting_;
+    std::vector<std::pair<const Shape*, IVec2>> restingNow_; // this frame's, kept to reuse its storage
     eng::RefPtr<eng::EventListenerKeyboard> keyListener_;
     bool isFirstClear_ = false;
     std::vector<eng::RefPtr<Shape>> allShapes_;

@@ -6,10 +6,29 @@
 
 #include "engine/base/Log.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/SpriteFrameCache.h"
 
 #include <algorithm>
 
 namespace game {
+namespace {
+
+// Whether every colour the block shows over the animation is an opaque frame. A colour past the palette
+// leaves the cell's frame as it was, so it changes nothing.
+bool showsOnlyOpaqueFrames(const BlockData& block) {
+    auto& frames = eng::SpriteFrameCache::getInstance();
+    for (size_t i = 0; i < block.colors.size(); ++i) {
+        const int color = block.colorAt(int(i));
+        if (color > kMaxColorIndex)
+            continue;
+        const eng::SpriteFrame* frame = frames.getSpriteFrameByName(getColorRes(color));
+        if (!frame || !frame->isOpaque())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 Shape* Shape::create(ShapeData* data) {
     auto* shape = new Shape();
@@ -38,8 +57,13 @@ bool Shape::init(ShapeData* data) {
             eng::logWarning("WARNING: invalid color at (%d, %d)", int(block.x) + data->offset.x,
                             int(block.y) + data->offset.y);
         addCell(block.position(), createCellSprite(i));
+        alwaysOpaque_.push_back(getCellSprites().back() && showsOnlyOpaqueFrames(block));
     }
     return true;
+}
+
+bool Shape::isCellAlwaysOpaque(size_t index) const {
+    return index < alwaysOpaque_.size() && alwaysOpaque_[index];
 }
 
 eng::Sprite* Shape::createCellSprite(size_t index) const {

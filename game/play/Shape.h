@@ -3,6 +3,8 @@
 #include "game/model/ShapeData.h"
 #include "game/play/BasicShape.h"
 
+#include <vector>
+
 namespace game {
 
 class GameScene;
@@ -25,6 +27,8 @@ public:
     // The puzzle scene the piece is in, or null.
     GameScene* getGame() const;
 
+    bool isCellAlwaysOpaque(size_t index) const override;
+
 protected:
     Shape() = default;
     bool init(ShapeData* data);
@@ -37,6 +41,8 @@ protected:
 
 private:
     ShapeData* data_ = nullptr;
+    // Per cell: every frame it shows is an opaque frame of the sheet.
+    std::vector<bool> alwaysOpaque_;
 };
 
 } // namespace game

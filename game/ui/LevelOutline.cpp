@@ -73,6 +73,13 @@ void LevelOutline::clearBackdropColor() {
     drawLevel(gridWidth_);
 }
 
+void LevelOutline::setCoveredCells(const std::vector<IVec2>& cells) {
+    if (style_ != kStyleBoard || cells == covered_)
+        return;
+    covered_ = cells;
+    drawLevel(gridWidth_);
+}
+
 void LevelOutline::draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToWorld, uint32_t flags) {
     if (style_ == kStyleBoard) {
         const eng::RenderTargetInfo& screen = renderer.screenTarget();
@@ -114,7 +121,13 @@ void LevelOutline::drawLevel(float gridWidth) {
     const float scale = computeScale();
     const eng::Vec2 origin = computeOrigin();
     const float shadowDepth = style_ == kStyleBoard ? 20.f : 12.f;
-    const OutlineRects rects = level_->computeOutlineRects(origin, scale, getLineWidth(), shadowDepth);
+    if (!rectsKnown_ || !(origin == rectsOrigin_) || scale != rectsScale_) {
+        rects_ = level_->computeOutlineRects(origin, scale, getLineWidth(), shadowDepth);
+        rectsKnown_ = true;
+        rectsOrigin_ = origin;
+        rectsScale_ = scale;
+    }
+    const OutlineRects& rects = rects_;
     for (const eng::Rect& shadow : rects.shadows)
         drawSolidRect(shadow.origin, {shadow.maxX(), shadow.maxY()}, argbf(kShadowColor));
 
@@ -127,23 +140,34 @@ void LevelOutline::drawLevel(float gridWidth) {
     const eng::Color4F cellFill = argbf(style_ == kStyleBoard ? kBoardCellFill : kFittedCellFill);
     const eng::Color4F cellColor = hasBackdrop_ ? eng::Color4F(composeOver(cellFill, backdrop_)) : cellFill;
     level_->visit([&](IVec2 cell) {
+        if (std::binary_search(covered_.begin(), covered_.end(), cell))
+            return;
         const eng::Vec2 c = centre(cell);
         drawSolidRect({c.x - h, c.y - h}, {c.x + h, c.y + h}, cellColor);
     });
     if (style_ == kStyleBoard) {
         // Each cell edge once: every cell's left and bottom edges, and its right and top edges where the
         // picture ends. The outline covers the picture's own edges.
-        const float w = gridWidth / 2;
+        if (gridLinesWidth_ != gridWidth || gridLines_.empty()) {
+            gridLines_.clear();
+            gridLinesWidth_ = gridWidth;
+            const float w = gridWidth / 2;
+            auto add = [&](float x0, float y0, float x1, float y1) {
+                gridLines_.push_back({{x0, y0}, {x1, y1}});
+            };
+            level_->visit([&](IVec2 cell) {
+                const eng::Vec2 c = centre(cell);
+                add(c.x - h - w, c.y - h - w, c.x - h + w, c.y + h + w);
+                add(c.x - h - w, c.y - h - w, c.x + h + w, c.y - h + w);
+                if (level_->isEmptyAt({cell.x + 1, cell.y}))
+                    add(c.x + h - w, c.y - h - w, c.x + h + w, c.y + h + w);
+                if (level_->isEmptyAt({cell.x, cell.y + 1}))
+                    add(c.x - h - w, c.y + h - w, c.x + h + w, c.y + h + w);
+            });
+        }
         const eng::Color4F line = argbf(kBoardCellBorder);
-        level_->visit([&](IVec2 cell) {
-            const eng::Vec2 c = centre(cell);
-            drawSolidRect({c.x - h - w, c.y - h - w}, {c.x - h + w, c.y + h + w}, line);
-            drawSolidRect({c.x - h - w, c.y - h - w}, {c.x + h + w, c.y - h + w}, line);
-            if (level_->isEmptyAt({cell.x + 1, cell.y}))
-                drawSolidRect({c.x + h - w, c.y - h - w}, {c.x + h + w, c.y + h + w}, line);
-            if (level_->isEmptyAt({cell.x, cell.y + 1}))
-                drawSolidRect({c.x - h - w, c.y + h - w}, {c.x + h + w, c.y + h + w}, line);
-        });
+        for (const auto& [lowerLeft, upperRight] : gridLines_)
+            drawSolidRect(lowerLeft, upperRight, line);
     }
 
     for (const eng::Rect& line : rects.lines)

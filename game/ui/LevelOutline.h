@@ -5,6 +5,9 @@
 #include "engine/base/RefPtr.h"
 #include "engine/nodes/DrawNode.h"
 
+#include <utility>
+#include <vector>
+
 namespace game {
 
 // A level's silhouette as a draw node: pale cells inside a white outline of constant width, with a
@@ -43,6 +46,12 @@ public:
     // The colour a see-through `color` gives over an opaque `backdrop` ("over" on premultiplied bytes).
     static eng::Color4B composeOver(eng::Color4F color, eng::Color4B backdrop);
 
+    // Cells of the board whose pale square is left out because something opaque lies on each of them (a
+    // piece at rest in its place): their grid lines stay, drawn over the cells' edges. `cells` sorted as
+    // IVec2's operator< sorts them; the drawing is rebuilt only when the set changes.
+    void setCoveredCells(const std::vector<IVec2>& cells);
+    const std::vector<IVec2>& getCoveredCells() const { return covered_; }
+
     void draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToWorld, uint32_t flags) override;
 
 protected:
@@ -57,6 +66,16 @@ private:
     float gridWidth_ = 1.f;
     bool hasBackdrop_ = false;
     eng::Color4B backdrop_;
+    std::vector<IVec2> covered_;
+    // The outline's bars and shadows for the origin and scale they were worked out for (the covered
+    // cells and the grid lines do not change them).
+    OutlineRects rects_;
+    bool rectsKnown_ = false;
+    eng::Vec2 rectsOrigin_;
+    float rectsScale_ = 0.f;
+    // The board's grid lines for the line width they were worked out for.
+    std::vector<std::pair<eng::Vec2, eng::Vec2>> gridLines_; // lower left and upper right corners
+    float gridLinesWidth_ = 0.f;
 };
 
 } // namespace game

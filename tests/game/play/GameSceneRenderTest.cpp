@@ -8,8 +8,10 @@
 #include "engine/testing/HeadlessApp.h"
 #include "game/library/LevelData.h"
 #include "game/model/Palette.h"
+#include "game/play/GameOverLayer.h"
 #include "game/play/Shape.h"
 #include "game/play/ShapeDrawer.h"
+#include "game/ui/LevelOutline.h"
 #include "tests/support/OffscreenGL.h"
 #include "tests/support/PuzzleLevels.h"
 
@@ -17,6 +19,34 @@
 
 using namespace game;
 using testsupport::OffscreenGL;
+
+namespace {
+
+// Drags a piece from where it lies to `cell` (its lower-left corner's) with the pointer, as a player
+// would, and lets it settle.
+void dragTo(eng::HeadlessApp& app, Shape* shape, IVec2 cell) {
+    const BlockData& first = shape->getData()->blocks.front();
+    const eng::Vec2 grab =
+        shape->convertToWorldSpace({(first.x + 0.5f) * kGridWidth, (first.y + 0.5f) * kGridWidth});
+    app.touchDown(grab);
+    app.advance(0.15); // lifted, at full scale
+    const eng::Vec2 delta = shape->boardPosition(cell) - shape->getWorldPosition();
+    app.touchMove(grab + delta);
+    app.tick();
+    app.touchUp(grab + delta);
+    app.advance(0.3);
+}
+
+size_t differingBytes(const eng::Image& a, const eng::Image& b) {
+    if (a.pixels().size() != b.pixels().size())
+        return std::max(a.pixels().size(), b.pixels().size());
+    size_t differing = 0;
+    for (size_t i = 0; i < a.pixels().size(); ++i)
+        differing += a.pixels()[i] != b.pixels()[i];
+    return differing;
+}
+
+} // namespace
 
 TEST(GameSceneRender, SolvedBoardShowsEachCellsPaletteColour) {
     // The scene runs headless; the frame is drawn once at the end on the offscreen GL backend.
@@ -48,18 +78,8 @@ TEST(GameSceneRender, SolvedBoardShowsEachCellsPaletteColour) {
     app.runScene(scene.get());
     app.tick();
     // Each piece dragged from the tray onto its place by the pointer, as a player would.
-    for (const auto& shape : scene->getAllShapes()) {
-        const BlockData& first = shape->getData()->blocks.front();
-        const eng::Vec2 grab =
-            shape->convertToWorldSpace({(first.x + 0.5f) * kGridWidth, (first.y + 0.5f) * kGridWidth});
-        app.touchDown(grab);
-        app.advance(0.15); // lifted, at full scale
-        const eng::Vec2 delta = shape->boardPosition(shape->getData()->offset) - shape->getWorldPosition();
-        app.touchMove(grab + delta);
-        app.tick();
-        app.touchUp(grab + delta);
-        app.advance(0.3);
-    }
+    for (const auto& shape : scene->getAllShapes())
+        dragTo(app, shape.get(), shape->getData()->offset);
     app.advance(1.5);
     ASSERT_TRUE(scene->isGameOver());
 
@@ -91,6 +111,168 @@ TEST(GameSceneRender, SolvedBoardShowsEachCellsPaletteColour) {
         ++probes;
     });
     EXPECT_EQ(probes, 24);
+
+    files.setSearchPaths(savedPaths);
+}
+
+// The board leaves out its cells under the pieces at rest on it, and the placed pieces' cells go in runs:
+// the same pixels as the plain drawing, on a board mid-solve, after the animation changed frames, with a
+// piece lying off its own place, and with one piece lifting, held (its glow and landing hint shown) and
+// snapping back.
+TEST(GameSceneRender, BoardLeftOutUnderRestingPiecesShowsTheSamePixels) {
+    eng::HeadlessApp app;
+    eng::Application* gl = OffscreenGL::open(750, 1334);
+    ASSERT_TRUE(gl);
+    auto& files = eng::FileUtils::getInstance();
+    const std::vector<std::string> savedPaths = files.getSearchPaths();
+    files.setSearchPaths({TESSALY_RES_DIR});
+    ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/v2.plist"));
+
+    // A 6 x 4 picture in three pieces, the last one animated (two frames), and above it a fourth piece
+    // of the same outline as the first and a fifth.
+    eng::RefPtr<LevelData> level(testsupport::makeLevel({testsupport::rectPiece(5, 6, 2, 4, 10),
+                                                         testsupport::rectPiece(7, 6, 2, 4, 13),
+                                                         {{9, 6, {5, 14}},
+                                                          {10, 6, {5, 14}},
+                                                          {9, 7, {14, 5}},
+                                                          {10, 7, {14, 5}},
+                                                          {9, 8, {2, 4}},
+                                                          {10, 8, {2, 4}},
+                                                          {9, 9, {4, 2}},
+                                                          {10, 9, {4, 2}}},
+                                                         testsupport::rectPiece(5, 10, 2, 4, 3),
+                                                         testsupport::rectPiece(7, 10, 2, 4, 6)},
+                                                        0.5f));
+    eng::RefPtr<GameScene> scene(GameScene::create(level.get()));
+    ASSERT_TRUE(scene);
+    app.runScene(scene.get());
+    app.tick();
+    auto shapeAt = [&](int index) {
+        for (const auto& shape : scene->getAllShapes())
+            if (shape->getTag() == index)
+                return shape.get();
+        return static_cast<Shape*>(nullptr);
+    };
+    // Both drawings of the scene as it stands; the covered cells the first one left out.
+    // The statistics of a frame of the window's 256 x 256 pixels around the board's middle.
+    auto boardStats = [&] {
+        const eng::Vec2 middle = scene->getBoard()->convertToWorldSpace(IVec2(8, 8).toGL());
+        eng::Renderer& renderer = gl->renderer();
+        renderer.setPixelCountingEnabled(true);
+        renderer.beginFrame();
+        scene->visit(renderer, eng::AffineTransform::translation(128.f - middle.x, 128.f - middle.y),
+                     eng::Node::kFlagTransformDirty);
+        renderer.endFrame();
+        renderer.setPixelCountingEnabled(false);
+        return renderer.lastFrameStats();
+    };
+    auto compare = [&](const char* what, size_t coveredCells, bool held = false) {
+        const eng::Image leftOut = OffscreenGL::renderScreen(*gl, *scene, 750, 1334);
+        EXPECT_EQ(scene->getOutline()->getCoveredCells().size(), coveredCells) << what;
+        const eng::FrameStats board = boardStats();
+        scene->setPlainDrawing(true);
+        const eng::Image whole = OffscreenGL::renderScreen(*gl, *scene, 750, 1334);
+        EXPECT_TRUE(scene->getOutline()->getCoveredCells().empty()) << what;
+        const eng::FrameStats plainBoard = boardStats();
+        // Counted in screens of 750 x 1334 pixels: a 42-pixel cell is 0.0018 of one (the frame shows most
+        // of the board's cells, not all).
+        const double cell = kGridWidth * kGridWidth / (750.0 * 1334.0);
+        EXPECT_LT(board.screensCovered, plainBoard.screensCovered - cell * double(coveredCells) * 0.75)
+            << what;
+        // While a piece is held, its landing hint blends just before the placed pieces (24 cells), which
+        // the plain drawing then blends too.
+        if (held) {
+            EXPECT_LT(board.screensBlended, plainBoard.screensBlended - 20 * cell) << what;
+        }
+        scene->setPlainDrawing(false);
+        ASSERT_EQ(leftOut.width(), 750) << what;
+        EXPECT_EQ(differingBytes(leftOut, whole), 0u) << what;
+        OffscreenGL::keepShot(leftOut, std::string("board-left-out-") + what);
+    };
+
+    dragTo(app, shapeAt(0), shapeAt(0)->getData()->offset);
+    dragTo(app, shapeAt(2), shapeAt(2)->getData()->offset);
+    // The fourth piece on the second one's place: off its own, still at rest on picture cells.
+    dragTo(app, shapeAt(3), shapeAt(1)->getData()->offset);
+    dragTo(app, shapeAt(4), shapeAt(4)->getData()->offset);
+    ASSERT_FALSE(scene->isGameOver());
+    compare("mid-solve", 32);
+
+    const int frame = scene->getAnimationFrame();
+    app.advance(0.5);
+    ASSERT_NE(scene->getAnimationFrame(), frame);
+    compare("next animation frame", 32);
+
+    // Picked up from the board: lifted and held, its cells drawn again under it.
+    const eng::Vec2 grab = shapeAt(0)->convertToWorldSpace({0.5f * kGridWidth, 0.5f * kGridWidth});
+    app.touchDown(grab);
+    app.advance(0.05); // on its way up
+    compare("lifting", 24);
+    app.advance(0.15);
+    ASSERT_TRUE(shapeAt(0)->isSelected());
+    compare("lifted", 24, true);
+    app.touchUp(grab + eng::Vec2(0.f, 3.f));
+    app.advance(0.05); // let go: snapping back, not yet at rest
+    compare("snapping back", 24);
+    app.advance(0.3);
+    compare("back at rest", 32);
+
+    files.setSearchPaths(savedPaths);
+}
+
+// Once the results' colour has grown over the screen, the play screen under it is left out of the frame
+// and the colour is drawn without its mask: the same pixels as drawing everything, fewer pixels drawn.
+TEST(GameSceneRender, ResultsLeaveOutThePlayScreenTheyCover) {
+    eng::HeadlessApp app;
+    eng::Application* gl = OffscreenGL::open(750, 1334);
+    ASSERT_TRUE(gl);
+    auto& files = eng::FileUtils::getInstance();
+    const std::vector<std::string> savedPaths = files.getSearchPaths();
+    files.setSearchPaths({TESSALY_RES_DIR});
+    for (const char* sheet : {"res/v2.plist", "res/done.plist", "res/gallery.plist"})
+        ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet)) << sheet;
+
+    eng::RefPtr<LevelData> level(testsupport::makeLevel(
+        {testsupport::rectPiece(5, 6, 3, 4, 10), testsupport::rectPiece(8, 6, 3, 4, 13)}, 0.5f));
+    eng::RefPtr<GameScene> scene(GameScene::create(level.get()));
+    ASSERT_TRUE(scene);
+    app.runScene(scene.get());
+    app.tick();
+    scene->solveNow();
+    app.tick();
+    eng::RefPtr<GameOverLayer> results(scene->getGameOverLayer());
+    ASSERT_TRUE(results);
+
+    // The reference first (the mask kept, everything drawn), then the frame as the game draws it.
+    auto compare = [&](const char* what, bool covering) {
+        scene->setPlainDrawing(true);
+        results->setDropsGrownMask(false);
+        const eng::Image whole = OffscreenGL::renderScreen(*gl, *scene, 750, 1334);
+        gl->renderer().setPixelCountingEnabled(true);
+        OffscreenGL::render(*gl, *scene);
+        const eng::FrameStats wholeStats = gl->renderer().lastFrameStats();
+        scene->setPlainDrawing(false);
+        results->setDropsGrownMask(true);
+        const eng::Image drawn = OffscreenGL::renderScreen(*gl, *scene, 750, 1334);
+        OffscreenGL::render(*gl, *scene);
+        const eng::FrameStats drawnStats = gl->renderer().lastFrameStats();
+        gl->renderer().setPixelCountingEnabled(false);
+        EXPECT_EQ(results->coversScreen(), covering) << what;
+        ASSERT_EQ(drawn.width(), 750) << what;
+        EXPECT_EQ(differingBytes(whole, drawn), 0u) << what;
+        // The window shows the screen's lower left corner: the tray, under the colour (the renderer's own
+        // occlusion pass leaves some of it out of the plain drawing too, not all).
+        if (covering)
+            EXPECT_LT(drawnStats.screensCovered, wholeStats.screensCovered - 0.5) << what;
+        else
+            EXPECT_EQ(drawnStats.screensCovered, wholeStats.screensCovered) << what;
+        OffscreenGL::keepShot(drawn, std::string("results-") + what);
+    };
+    compare("growing", false);
+    app.advance(0.3);
+    compare("grown, the picture zooming", true);
+    app.advance(3.0);
+    compare("menus shown", true);
 
     files.setSearchPaths(savedPaths);
 }
