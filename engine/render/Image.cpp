@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <png.h>
 
 #include <cstdio>
 #include <cstring>
@@ -22,7 +23,55 @@ uint32_t bigEndian32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
 }
 
+// An 8-bit RGB or RGBA PNG with no chunk that changes its colours (transparency key, gamma, colour space),
+// which libpng can decode straight into the image's own buffer; its colour type (2 or 6), else -1.
+int plainPngColorType(const uint8_t* data, size_t size) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size < 33 || std::memcmp(data, kSignature, 8) != 0 || std::memcmp(data + 12, "IHDR", 4) != 0)
+        return -1;
+    const int depth = data[24], type = data[25];
+    if (depth != 8 || (type != 2 && type != 6))
+        return -1;
+    // Chunks: length, type, data, CRC; those that change colours come before the first IDAT.
+    size_t at = 8;
+    while (at + 8 <= size) {
+        const size_t length = bigEndian32(data + at);
+        const char* chunk = reinterpret_cast<const char*>(data + at + 4);
+        if (std::memcmp(chunk, "IDAT", 4) == 0)
+            return type;
+        for (const char* changing : {"tRNS", "gAMA", "cHRM", "sRGB", "iCCP", "sBIT"})
+            if (std::memcmp(chunk, changing, 4) == 0)
+                return -1;
+        if (length > size - at - 12)
+            return -1;
+        at += 12 + length;
+    }
+    return -1;
+}
+
 } // namespace
+
+// Decodes into `pixels_` with no intermediate copy: the general path below holds the image three times
+// over (the library's surface, its RGBA conversion and this buffer), which for a sheet of 1024 x 2048 is
+// 24 MB at once.
+bool Image::decodePlainPng(const uint8_t* data, size_t size, int colorType) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, data, size))
+        return false;
+    png.format = PNG_FORMAT_RGBA;
+    pixels_.resize(size_t(PNG_IMAGE_SIZE(png)));
+    if (!png_image_finish_read(&png, nullptr, pixels_.data(), 0, nullptr)) {
+        png_image_free(&png);
+        pixels_.clear();
+        return false;
+    }
+    width_ = int(png.width);
+    height_ = int(png.height);
+    hasAlpha_ = colorType == 6;
+    return true;
+}
 
 Image::Image(int width, int height, std::vector<uint8_t> rgba, bool hasAlpha)
     : width_(width), height_(height), hasAlpha_(hasAlpha), pixels_(std::move(rgba)) {}
@@ -31,6 +80,11 @@ bool Image::decode(const uint8_t* data, size_t size) {
     *this = Image();
     if (!data || size == 0)
         return false;
+    if (int type = plainPngColorType(data, size); type >= 0) {
+        if (decodePlainPng(data, size, type))
+            return true;
+        *this = Image();
+    }
     initImageLibrary();
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
     SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;

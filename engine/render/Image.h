@@ -39,6 +39,8 @@ public:
     uint32_t pixelRgba(int x, int y) const;
 
 private:
+    bool decodePlainPng(const uint8_t* data, size_t size, int colorType);
+
     int width_ = 0;
     int height_ = 0;
     bool hasAlpha_ = true;

@@ -70,7 +70,7 @@ void subtract(const Box& box, const Box& hole, std::vector<Box>& out) {
         out.push_back({hole.maxX, y0, box.maxX, y1});
 }
 
-// A quad cut into at most this many pieces; beyond, it stays as it was cut so far.
+// A quad cut into at most this many pieces: an occluder that would cut it into more is passed over.
 constexpr size_t kMaxPieces = 12;
 
 struct Occluder {
@@ -192,7 +192,7 @@ OcclusionResult hideOccludedQuads(CommandList& list, float margin) {
                         subtract(p, r, next);
                 }
                 if (next.size() > kMaxPieces)
-                    break;
+                    continue; // this one would cut too finely; a later one may still hide it all
                 pieces.swap(next);
                 if (pieces.empty())
                     break;

@@ -20,6 +20,18 @@ const PlistValue& member(const PlistValue& dict, std::initializer_list<const cha
     return dict[""];
 }
 
+// The sheet's texture: `textureName` when given, else the metadata's textureFileName next to the plist, else
+// the plist's name with ".png".
+std::string textureOf(const PlistValue& root, const std::string& plist, const std::string& textureName) {
+    if (!textureName.empty())
+        return textureName;
+    std::string file = root["metadata"]["textureFileName"].asString();
+    if (!file.empty())
+        return directoryOf(plist) + file;
+    size_t dot = plist.find_last_of('.');
+    return plist.substr(0, dot) + ".png";
+}
+
 } // namespace
 
 SpriteFrameCache& SpriteFrameCache::getInstance() {
@@ -35,17 +47,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
         logWarning("sprite sheet not loaded: %s", plist.c_str());
         return false;
     }
-    std::string name = textureName;
-    if (name.empty()) {
-        std::string file = root["metadata"]["textureFileName"].asString();
-        if (file.empty()) {
-            // Without metadata the texture is the plist's name with ".png".
-            size_t dot = plist.find_last_of('.');
-            name = plist.substr(0, dot) + ".png";
-        } else {
-            name = directoryOf(plist) + file;
-        }
-    }
+    std::string name = textureOf(root, plist, textureName);
+    forgetOnDemand(plist);
     Texture* texture = TextureCache::getInstance().addImage(name);
     if (!texture) {
         logWarning("sprite sheet texture not loaded: %s", name.c_str());
@@ -90,6 +93,49 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const PlistValue& root, Tex
     return true;
 }
 
+bool SpriteFrameCache::addSpriteFramesOnDemand(const std::string& plist) {
+    if (isSpriteFramesWithFileLoaded(plist) || isSpriteFramesOnDemand(plist))
+        return true;
+    PlistValue root = PlistValue::load(plist);
+    if (!root.isDict() || !root["frames"].isDict()) {
+        logWarning("sprite sheet not loaded: %s", plist.c_str());
+        return false;
+    }
+    onDemandFiles_[plist] = textureOf(root, plist, "");
+    for (const auto& [name, entry] : root["frames"].asDict())
+        onDemandFrames_.emplace(name, plist);
+    return true;
+}
+
+void SpriteFrameCache::loadSpriteFramesOnDemand() {
+    while (!onDemandFiles_.empty()) {
+        auto first = onDemandFiles_.begin();
+        std::string plist = first->first, texture = first->second;
+        if (!addSpriteFramesWithFile(plist, texture))
+            forgetOnDemand(plist);
+    }
+}
+
+bool SpriteFrameCache::loadOnDemandSheetOf(const std::string& name) {
+    auto it = onDemandFrames_.find(name);
+    if (it == onDemandFrames_.end())
+        return false;
+    std::string plist = it->second;
+    std::string texture = onDemandFiles_[plist];
+    logDebug("sprite sheet %s loaded for its frame %s", plist.c_str(), name.c_str());
+    if (addSpriteFramesWithFile(plist, texture))
+        return true;
+    forgetOnDemand(plist); // it warned; a second look-up does not read it again
+    return false;
+}
+
+void SpriteFrameCache::forgetOnDemand(const std::string& plist) {
+    if (onDemandFiles_.erase(plist) == 0)
+        return;
+    for (auto it = onDemandFrames_.begin(); it != onDemandFrames_.end();)
+        it = it->second == plist ? onDemandFrames_.erase(it) : std::next(it);
+}
+
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
     if (frame)
         frames_[name] = frame;
@@ -99,6 +145,11 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) {
     auto it = frames_.find(name);
     if (it != frames_.end())
         return it->second.get();
+    if (loadOnDemandSheetOf(name)) {
+        it = frames_.find(name);
+        if (it != frames_.end())
+            return it->second.get();
+    }
     if (warned_.insert(name).second)
         logWarning("sprite frame not found: %s", name.c_str());
     return nullptr;
@@ -116,12 +167,15 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
         framesOfFile_.erase(it);
     }
     loadedFiles_.erase(plist);
+    forgetOnDemand(plist);
 }
 
 void SpriteFrameCache::removeSpriteFrames() {
     frames_.clear();
     framesOfFile_.clear();
     loadedFiles_.clear();
+    onDemandFrames_.clear();
+    onDemandFiles_.clear();
 }
 
 } // namespace eng

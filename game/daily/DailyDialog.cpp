@@ -1,4 +1,5 @@
 #include "game/daily/DailyDialog.h"
+#include "game/daily/RayLight.h"
 
 #include "game/base/Calendar.h"
 #include "game/base/Settings.h"
@@ -72,7 +73,7 @@ bool DailyDialog::init() {
     // Today's date on the calendar, a warm light turning behind it (a white one would not show on the
     // white panel).
     const eng::Vec2 calendarAt{middle, kHeight / 2 + 60.f};
-    if (auto* light = eng::Sprite::createWithSpriteFrameName("daily/light_warm.png")) {
+    if (auto* light = RayLight::create("daily/light_warm.png", RayLight::Shape{})) {
         light->setScale(2.f);
         light->setPosition(calendarAt);
         light->runAction(eng::RepeatForever::create(eng::RotateBy::create(6.f, 360.f)));

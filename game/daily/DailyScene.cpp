@@ -1,4 +1,5 @@
 #include "game/daily/DailyScene.h"
+#include "game/daily/RayLight.h"
 
 #include "game/base/Sounds.h"
 #include "game/base/StringTable.h"
@@ -86,6 +87,9 @@ bool DailyScene::initWithPage(size_t page) {
     backdrop_->setHoleFinder([this](std::vector<eng::Rect>& holes) {
         if (play_)
             HoledBackdrop::addOpaqueSlices(play_->getBackground(), holes);
+        // The cup's opaque middle, over the light (drawn over the hole, then wholly covered).
+        if (cup_)
+            HoledBackdrop::addOpaqueRegion(cup_, holes);
         if (!pages_ || !pages_->isVisible())
             return;
         const eng::AffineTransform toWorld = pages_->getNodeToWorldTransform();
@@ -118,7 +122,7 @@ bool DailyScene::initWithPage(size_t page) {
     // The trophy between the title and the pages: turning light, sparkles, the cup.
     pagesY_ = centre.y - kPagesBelowCentre;
     const eng::Vec2 trophy{centre.x, (pagesY_ + MonthView::kHeight + barY - 40.f) / 2};
-    if (auto* light = eng::Sprite::createWithSpriteFrameName("daily/light.png")) {
+    if (auto* light = RayLight::create("daily/light.png", RayLight::Shape{})) {
         light->setScale(2.f);
         light->setPosition(trophy);
         light->runAction(eng::RepeatForever::create(eng::RotateBy::create(12.f, 360.f)));

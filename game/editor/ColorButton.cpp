@@ -1,7 +1,10 @@
 #include "game/editor/ColorButton.h"
 
+#include "engine/render/SpriteFrame.h"
 #include "engine/scene/IntervalActions.h"
 #include "game/ui/CellSprites.h"
+
+#include <cmath>
 
 namespace game {
 
@@ -9,6 +12,25 @@ namespace {
 constexpr float kUpY = 38.f;
 constexpr float kDownY = 28.f;
 constexpr float kCellScale = 10.f / 7.f;
+constexpr float kShadowY = 20.f;
+
+// A brick's frame is opaque, so above its lowest edge (less two points, where its edge pixels may mix in a
+// texel beside its frame) the shadow lies under the brick's body, raised or pressed: only the strip of the
+// shadow below that is drawn, at the same place.
+void cropUnderBrick(eng::Sprite* shadow, const eng::Sprite* brick) {
+    const eng::SpriteFrame* frame = shadow->getSpriteFrame();
+    if (!frame || frame->isRotated() || !(frame->originalSize() == frame->rect().size))
+        return;
+    const eng::Size size = frame->rect().size;
+    const float shadowBottom = kShadowY - size.height / 2;
+    const float brickBottom = kUpY - brick->getContentSize().height * brick->getScaleY() / 2;
+    const float rows = std::floor(brickBottom + 2.f - shadowBottom);
+    if (!(rows > 0.f) || rows >= size.height)
+        return;
+    const eng::Rect& rect = frame->rect();
+    shadow->setTextureRect({rect.minX(), rect.maxY() - rows, size.width, rows});
+    shadow->setPosition(ColorButton::kSize / 2, shadowBottom + rows / 2);
+}
 } // namespace
 
 ColorButton* ColorButton::create(uint8_t color) {
@@ -22,16 +44,19 @@ ColorButton* ColorButton::create(uint8_t color) {
     button->color_ = color;
     button->setTag(color);
     button->setContentSize({kSize, kSize});
-    if (eng::Sprite* shadow = eng::Sprite::createWithSpriteFrameName("color/c_shadow.png")) {
-        shadow->setPosition(kSize / 2, 20.f);
-        button->addChild(shadow);
-    }
     button->inner_ = eng::Sprite::createWithSpriteFrameName(color == 0 ? "e/eraser.png" : getColorRes(color));
     if (!button->inner_)
         button->inner_ = eng::Sprite::create();
     button->inner_->setPosition(kSize / 2, kUpY);
     if (color != 0)
         button->inner_->setScale(kCellScale);
+    if (eng::Sprite* shadow = eng::Sprite::createWithSpriteFrameName("color/c_shadow.png")) {
+        shadow->setPosition(kSize / 2, kShadowY);
+        const eng::SpriteFrame* brick = button->inner_->getSpriteFrame();
+        if (color != 0 && brick && brick->isOpaque())
+            cropUnderBrick(shadow, button->inner_.get());
+        button->addChild(shadow);
+    }
     button->addChild(button->inner_.get());
     return button;
 }

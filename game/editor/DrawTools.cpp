@@ -37,6 +37,9 @@ DrawTools* DrawTools::create(EditorScene* editor) {
 }
 
 void DrawTools::addOpaqueRects(std::vector<eng::Rect>& worldRects) const {
+    for (const auto& child : getChildren())
+        if (auto* button = dynamic_cast<const KPQButton*>(child.get()))
+            HoledBackdrop::addOpaqueSlices(button->getBackground(), worldRects);
     if (!colorTools_ || !colorTools_->isVisible())
         return;
     for (const auto& child : colorTools_->getChildren())

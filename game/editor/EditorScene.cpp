@@ -42,6 +42,7 @@
 #include "game/ui/UserNameDialog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace game {
@@ -192,11 +193,14 @@ bool EditorScene::init(LevelDataSource* source, LevelData* level, const EditorCa
                                    static_cast<EditorTools*>(scissorTools_.get())})
             if (tools)
                 tools->addPanelRect(holes);
-        if (nextButton_)
-            HoledBackdrop::addOpaqueSlices(nextButton_->getBackground(), holes);
+        // The buttons' faces (Next, undo, ...): the slices inside their frames' opaque rectangles.
+        for (const auto& child : getChildren())
+            if (auto* button = dynamic_cast<const KPQButton*>(child.get()))
+                HoledBackdrop::addOpaqueSlices(button->getBackground(), holes);
         if (blocksNode_)
             for (const auto& child : blocksNode_->getChildren())
                 HoledBackdrop::addOpaqueSprite(dynamic_cast<const eng::Sprite*>(child.get()), holes);
+        addGridHoles(holes);
     });
     addChild(backdrop_.get(), -10);
 
@@ -219,13 +223,13 @@ bool EditorScene::init(LevelDataSource* source, LevelData* level, const EditorCa
     canvasRoot_ = eng::Node::create();
     canvasRoot_->setPosition(getOrigin());
     addChild(canvasRoot_.get());
-    auto* grid = eng::DrawNode::create(2.f);
+    grid_ = eng::DrawNode::create(kGridLineWidth);
     const eng::Color4F gridColor = argbf(kGridColor);
     for (int i = 0; i <= EditorCanvas::kWidth; ++i)
-        grid->drawLine(cellCorner({i, 0}), cellCorner({i, EditorCanvas::kHeight}), gridColor);
+        grid_->drawLine(cellCorner({i, 0}), cellCorner({i, EditorCanvas::kHeight}), gridColor);
     for (int j = 0; j <= EditorCanvas::kHeight; ++j)
-        grid->drawLine(cellCorner({0, j}), cellCorner({EditorCanvas::kWidth, j}), gridColor);
-    canvasRoot_->addChild(grid, 0);
+        grid_->drawLine(cellCorner({0, j}), cellCorner({EditorCanvas::kWidth, j}), gridColor);
+    canvasRoot_->addChild(grid_.get(), 0);
     blocksNode_ = eng::Node::create();
     canvasRoot_->addChild(blocksNode_.get(), kZBlocks);
     onionLayer_ = eng::DrawNode::create(2.f);
@@ -297,6 +301,29 @@ bool EditorScene::init(LevelDataSource* source, LevelData* level, const EditorCa
     nimbo::onEvent("editor");
     schedule([this](float) { saveDraft(); }, kAutoSaveSeconds, kAutoSaveKey);
     return true;
+}
+
+void EditorScene::addGridHoles(std::vector<eng::Rect>& holes) const {
+    // The lines are untextured opaque quads with the same world corners as the backdrop's rectangles around
+    // them, so the two share each edge exactly: no margin is given up. That holds while both stand on whole
+    // points unscaled (the backdrop at its place), where a hole's corners pass through unchanged.
+    static_assert(kGridColor >> 24 == 0xFF, "only an opaque grid hides the backdrop");
+    if (!grid_ || !backdrop_ || grid_->getDisplayedOpacity() != 255 ||
+        !(backdrop_->getNodeToWorldTransform() == eng::AffineTransform::identity()))
+        return;
+    for (const eng::Node* n = grid_.get(); n; n = n->getParent())
+        if (!n->isVisible())
+            return;
+    const eng::AffineTransform t = grid_->getNodeToWorldTransform();
+    if (t.a != 1.f || t.d != 1.f || t.b != 0.f || t.c != 0.f || std::floor(t.tx) != t.tx ||
+        std::floor(t.ty) != t.ty)
+        return;
+    const float half = kGridLineWidth / 2;
+    const eng::Vec2 top = cellCorner({EditorCanvas::kWidth, EditorCanvas::kHeight});
+    for (int i = 0; i <= EditorCanvas::kWidth; ++i)
+        holes.push_back({t.tx + cellCorner({i, 0}).x - half, t.ty, kGridLineWidth, top.y});
+    for (int j = 0; j <= EditorCanvas::kHeight; ++j)
+        holes.push_back({t.tx, t.ty + cellCorner({0, j}).y - half, top.x, kGridLineWidth});
 }
 
 void EditorScene::createTopBar() {

@@ -57,6 +57,7 @@ public:
     static constexpr int kZTop = 100;
     static constexpr int kDefaultPieces = 4;
     static constexpr uint32_t kGridColor = 0xFF93ADD3;
+    static constexpr float kGridLineWidth = 2.f;
     static constexpr uint32_t kBackdropColor = 0xFFD5E1F3;
     // The 22 mask colours (0xAARRGGBB).
     static uint32_t getMaskColor(int mask);
@@ -169,6 +170,8 @@ private:
     bool checkShapeHeight(const CanvasProblem& problem);
     void handleTouch(eng::Touch* touch);
     void createTopBar();
+    // The grid's lines, exactly, while they show at full opacity on whole points over the unmoved backdrop.
+    void addGridHoles(std::vector<eng::Rect>& holes) const;
     void showToast(int text);
 
     EditorCanvas canvas_;
@@ -188,6 +191,7 @@ private:
     std::string lastExportPath_;
 
     eng::RefPtr<eng::Node> canvasRoot_;
+    eng::RefPtr<eng::DrawNode> grid_;
     eng::RefPtr<HoledBackdrop> backdrop_;
     eng::RefPtr<eng::Node> blocksNode_;
     eng::RefPtr<eng::DrawNode> maskLayer_;

@@ -2,6 +2,7 @@
 
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteBatchNode.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace game {
 
@@ -192,6 +194,43 @@ void PetHomeBg::setCoveredBottom(float points, eng::Node* cover) {
     placeSky();
 }
 
+eng::Node* PetHomeBg::createItemPicture(const std::string& image, bool whole) {
+    const size_t dot = image.rfind('.');
+    const std::string stem = image.substr(0, dot), extension = dot == std::string::npos ? "" : image.substr(dot);
+    eng::Sprite* body = nullptr;
+    if (!whole && eng::FileUtils::getInstance().isFileExist(stem + "_body" + extension))
+        body = eng::Sprite::create(stem + "_body" + extension);
+    if (!body)
+        return eng::Sprite::create(image);
+    eng::Sprite* top = eng::Sprite::create(stem + "_top" + extension);
+    eng::Sprite* bottom = eng::Sprite::create(stem + "_bottom" + extension);
+    eng::Sprite* left = eng::Sprite::create(stem + "_left" + extension);
+    eng::Sprite* right = eng::Sprite::create(stem + "_right" + extension);
+    if (!top || !bottom || !left || !right)
+        return eng::Sprite::create(image);
+    // Each piece at its own pixels of the whole image (points are pixels here, y up).
+    const eng::Size bodySize = body->getContentSize();
+    const float width = top->getContentSize().width;
+    const float height = top->getContentSize().height + bodySize.height + bottom->getContentSize().height;
+    eng::Node* picture = eng::Node::create();
+    picture->setCascadeOpacityEnabled(true);
+    picture->setCascadeColorEnabled(true);
+    picture->setAnchorPoint({0.5f, 0.5f});
+    picture->setContentSize({width, height});
+    const float bodyLeft = left->getContentSize().width, bodyBottom = bottom->getContentSize().height;
+    const std::pair<eng::Sprite*, eng::Vec2> pieces[] = {{body, {bodyLeft, bodyBottom}},
+                                                        {top, {0.f, bodyBottom + bodySize.height}},
+                                                        {bottom, {0.f, 0.f}},
+                                                        {left, {0.f, bodyBottom}},
+                                                        {right, {bodyLeft + bodySize.width, bodyBottom}}};
+    for (const auto& [piece, at] : pieces) {
+        piece->setAnchorPoint({0.f, 0.f});
+        piece->setPosition(at);
+        picture->addChild(piece);
+    }
+    return picture;
+}
+
 eng::Node* PetHomeBg::createFloor(uint32_t id) {
     eng::SpriteBatchNode* batch = eng::SpriteBatchNode::create(SkinManager::getBgImage(id));
     if (!batch)
@@ -222,7 +261,7 @@ void PetHomeBg::addItem(uint32_t id) {
             addChild(floor, SkinManager::kFloor, int(id));
         return;
     default:
-        if (eng::Sprite* item = eng::Sprite::create(SkinManager::getBgImage(id))) {
+        if (eng::Node* item = createItemPicture(SkinManager::getBgImage(id))) {
             item->setPosition(SkinManager::getSkinPosition(id));
             addChild(item, SkinManager::getSkinZOrder(id), int(id));
         }

@@ -6,6 +6,7 @@
 #include "game/pet/PetListener.h"
 
 #include <cstdint>
+#include <string>
 
 namespace eng {
 class Sprite;
@@ -32,6 +33,13 @@ public:
     static constexpr float kGroundBottom = 2.f;
 
     static PetHomeBg* create();
+
+    // A house item's picture, centred on its anchor like a sprite of the whole image: where the image has
+    // an opaque body (the same name with "_body" before the extension), that body drawn without blending
+    // and the four see-through pieces around it ("_top" and "_bottom" the whole width, "_left" and
+    // "_right" between them), so the world under the body can be left out; otherwise, or with `whole`,
+    // one sprite of the image. Null when the image cannot be loaded.
+    static eng::Node* createItemPicture(const std::string& image, bool whole = false);
 
     void addItem(uint32_t id);
     void removeItem(uint32_t id);

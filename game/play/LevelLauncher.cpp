@@ -21,9 +21,10 @@ namespace {
 
 constexpr const char* kBuiltinPrefix = "builtin:";
 constexpr const char* kCellSheet = "res/v2.plist";
-// The result screen's and the play screen's other frames (some shared with the galleries and the shop; the
-// bricks that fly to the pet badge are in the dog's world sheet).
-constexpr const char* kPlaySheets[] = {"res/done.plist", "res/gallery.plist", "res/shop.plist", "res/pet2.plist"};
+// The play screen's badge and the bricks that fly to it are in the dog's world sheet, loaded at once; the
+// result screen's frames (some shared with the galleries and the shop) load when a sprite first needs one.
+constexpr const char* kPetWorldSheet = "res/pet2.plist";
+constexpr const char* kLaterSheets[] = {"res/done.plist", "res/gallery.plist", "res/shop.plist"};
 
 // The packaged list stays loaded while its levels are played: each level's `source` points at it.
 eng::RefPtr<BuiltinDataSource>& builtinSource() {
@@ -110,8 +111,10 @@ LevelData* LevelLauncher::loadLevel(const std::string& name, std::string& error)
 eng::Scene* LevelLauncher::createScene(LevelData* level) {
     if (!eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kCellSheet))
         eng::logWarning("WARNING: cannot load %s", kCellSheet);
-    for (const char* sheet : kPlaySheets)
-        if (!eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet))
+    if (!eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kPetWorldSheet))
+        eng::logWarning("WARNING: cannot load %s", kPetWorldSheet);
+    for (const char* sheet : kLaterSheets)
+        if (!eng::SpriteFrameCache::getInstance().addSpriteFramesOnDemand(sheet))
             eng::logWarning("WARNING: cannot load %s", sheet);
     // With no screen to go back to, leaving the puzzle ends the game.
     SceneStack::setHomeFactory([]() -> eng::Scene* {

@@ -43,10 +43,16 @@ const struct {
     const char* sheet;
 } kBackgroundSheets[SplashScene::kBackgroundSheetCount] = {{"res/v2.png", "res/v2.plist"},
                                                            {"res/pet2.png", "res/pet2.plist"},
-                                                           {"res/flags.png", "res/flags.plist"},
-                                                           {"res/shop.png", "res/shop.plist"},
-                                                           {"res/gallery.png", "res/gallery.plist"},
-                                                           {"res/done.png", "res/done.plist"}};
+                                                           {"res/flags.png", "res/flags.plist"}};
+// Sheets of the later screens (the shop, the galleries, the result screen): their frames are named at once
+// and their textures load when a screen first makes a sprite of one, so a home that shows none holds none.
+const char* const kOnDemandSheets[] = {"res/shop.plist", "res/gallery.plist", "res/done.plist"};
+
+void nameOnDemandSheets() {
+    for (const char* sheet : kOnDemandSheets)
+        if (!eng::SpriteFrameCache::getInstance().addSpriteFramesOnDemand(sheet))
+            eng::logWarning("WARNING: cannot load %s", sheet);
+}
 
 constexpr float kRippleOffsetY = -272.f;
 constexpr float kRippleStagger = 0.5f;
@@ -188,6 +194,7 @@ int SplashScene::getRippleCount() const {
 
 void SplashScene::loadSharedSheets() {
     loadPetSheet();
+    nameOnDemandSheets();
     for (const auto& sheet : kBackgroundSheets) {
         if (!eng::TextureCache::getInstance().addImage(sheet.texture))
             eng::logWarning("WARNING: cannot load %s", sheet.texture);
@@ -214,6 +221,7 @@ void SplashScene::onBackgroundTextureLoaded() {
         return;
     for (const auto& sheet : kBackgroundSheets)
         eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet.sheet);
+    nameOnDemandSheets();
     loadServerData();
 }
 

@@ -32,7 +32,7 @@ public:
     // Replaces the account the splash signs in with (tests); an empty Account restores the player's.
     static void setAccount(Account account);
 
-    static constexpr int kBackgroundSheetCount = 6;
+    static constexpr int kBackgroundSheetCount = 3;
     static constexpr float kSignedInHomeDelay = 3.f;
     static constexpr float kRetryDelay = 1.f;
     static constexpr float kHomeTransitionSeconds = 1.f;
@@ -42,7 +42,8 @@ public:
     static SplashScene* create();
 
     // Loads, at once, every sprite sheet the splash loads for the screens after it (the pet sheet and the
-    // five background sheets); for a start that skips the splash.
+    // three background sheets) and names the later screens' sheets, loaded on demand; for a start that
+    // skips the splash.
     static void loadSharedSheets();
 
     // The scene the splash hands over to: the first-run tutorial while the launch manager says it is due

@@ -5,6 +5,7 @@
 #include "engine/nodes/Scale9Sprite.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ShaderProgram.h"
 #include "engine/render/SpriteFrame.h"
 
 #include <algorithm>
@@ -68,6 +69,23 @@ void HoledBackdrop::addOpaqueSprite(const eng::Sprite* sprite, std::vector<eng::
         return;
     const eng::Size size = sprite->getContentSize();
     addShowingRect(sprite, {0.f, 0.f, size.width, size.height}, holes);
+}
+
+void HoledBackdrop::addOpaqueRegion(const eng::Sprite* sprite, std::vector<eng::Rect>& holes) {
+    const eng::SpriteFrame* frame = sprite ? sprite->getSpriteFrame() : nullptr;
+    if (!frame || frame->isRotated() || !(frame->originalSize() == frame->rect().size) ||
+        !(sprite->getContentSize() == frame->rect().size) || sprite->isFlippedX() || sprite->isFlippedY() ||
+        sprite->getProgram() != eng::ShaderProgram::builtin(eng::ShaderProgram::kTextured))
+        return;
+    const eng::Rect& region = frame->opaqueRegion();
+    const eng::Rect& stored = frame->rect();
+    if (region.size.isEmpty())
+        return;
+    // The region is in the texture, from the top; the sprite's space runs up.
+    addShowingRect(sprite,
+                   {region.minX() - stored.minX(), stored.maxY() - region.maxY(), region.size.width,
+                    region.size.height},
+                   holes);
 }
 
 void HoledBackdrop::addOpaqueSlices(const eng::Scale9Sprite* panel, std::vector<eng::Rect>& holes) {

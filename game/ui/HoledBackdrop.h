@@ -43,6 +43,9 @@ public:
     static void addShowingRect(const eng::Node* node, const eng::Rect& local, std::vector<eng::Rect>& holes);
     // The same for a sprite whose frame is wholly opaque and untrimmed (it then draws every pixel of its box).
     static void addOpaqueSprite(const eng::Sprite* sprite, std::vector<eng::Rect>& holes);
+    // The same for the part of an untrimmed sprite inside its frame's opaque region (drawn blended or not,
+    // every pixel there has full alpha).
+    static void addOpaqueRegion(const eng::Sprite* sprite, std::vector<eng::Rect>& holes);
 
     // The same for each slice of a nine-slice that lies inside its frame's opaque region (the slices it
     // draws without blending).

@@ -49,7 +49,14 @@ std::string Timedemo::report(const std::string& title) const {
                   title.c_str(), times_.size(), percentile(50), percentile(95), percentile(99), percentile(100),
                   draws / n, maxDraws, quads / n, maxQuads, covered / n, maxCovered, blended / n, maxBlended,
                   clears / n);
-    return text;
+    std::string result = text;
+    if (hasMemory_) {
+        std::snprintf(text, sizeof text, "  textures MB     %.1f in the texture cache at the last frame\n",
+                      double(textureBytes_) / (1024.0 * 1024.0));
+        result += text;
+        result += memory_.report();
+    }
+    return result;
 }
 
 } // namespace desktop

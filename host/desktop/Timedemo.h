@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/platform/MemoryUsage.h"
 #include "engine/render/FrameStats.h"
 
 #include <string>
@@ -13,17 +14,26 @@ class Timedemo {
 public:
     void addFrame(double milliseconds, const eng::FrameStats& stats);
     size_t frameCount() const { return times_.size(); }
+    // The memory at the last frame, with the window still open; the report adds it with the peak.
+    void setMemory(const eng::MemoryUsage& memory, size_t textureBytes) {
+        memory_ = memory;
+        textureBytes_ = textureBytes;
+        hasMemory_ = true;
+    }
 
     // The nearest-rank percentile `p` (0..100) of the frame times; 0 without frames.
     double percentile(double p) const;
 
     // Several lines: frame times (p50, p95, p99, max), draw calls and quads (mean and max), the screens
-    // covered and blended per frame (mean and max), clears per frame.
+    // covered and blended per frame (mean and max), clears per frame; the memory when it was set.
     std::string report(const std::string& title) const;
 
 private:
     std::vector<double> times_;
     std::vector<eng::FrameStats> stats_;
+    eng::MemoryUsage memory_;
+    size_t textureBytes_ = 0;
+    bool hasMemory_ = false;
 };
 
 } // namespace desktop

@@ -14,8 +14,10 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/MemoryUsage.h"
 #include "engine/platform/Services.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/EventDispatcher.h"
@@ -291,6 +293,8 @@ int runWindowed(const desktop::DesktopOptions& options, const std::string& dataD
     const bool started =
         (!session.begin || session.begin(director->getFrameSize())) && startFirstScene(first);
     int status = started ? app.run(frames, options.screenshot) : 1;
+    if (session.timedemo) // while the window, its context and the textures are still there
+        session.timedemo->setMemory(eng::MemoryUsage::read(), eng::TextureCache::getInstance().memoryBytes());
     director->reset();
     textInput.setKeyboard({});
     host.setExitHandler({});
@@ -330,6 +334,8 @@ std::string replayDataDirectory(const desktop::DesktopOptions& options, const st
     return dir.lexically_normal().string();
 }
 
+constexpr size_t kLargeAllocationBytes = 256 * 1024;
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -344,6 +350,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     eng::setVerboseLogging(options->verbose);
+    // Decoded images and the driver's copies of textures (megabytes each) are given back when freed.
+    eng::setLargeAllocationThreshold(kLargeAllocationBytes);
     // A run without a window makes no sound either, unless the caller picked an audio driver.
     if (options->headless)
         setenv("SDL_AUDIODRIVER", "dummy", 0);

@@ -13,6 +13,15 @@ ICON = 110
 # one opaque picture ("bg/ground_N.png") and only the see-through strip above as a blended one
 # ("bg/ground_N_edge.png"), both cut from the same drawing.
 EDGE = 64
+# The house's wall holds a rectangle of wholly opaque pixels (left, top, right, bottom in the drawing):
+# the home draws it as an opaque picture ("bg/house_N_body.png") and the rest as four see-through ones
+# around it ("_top" and "_bottom" the whole width, "_left" and "_right" between them), all cut from the
+# same drawing; the whole drawing stays for whatever shows the item in one piece. The home shows the
+# world scaled, so a pixel beside a cut samples the pixel across it: every cut runs where the colour does
+# not change across it, at least two pixels clear of any edge that is not at right angles to it (below
+# the roof, above the shadow and the trim's rounded corners, inside the wall's sides). The pool's
+# nested ellipses leave no such rectangle worth cutting.
+BODIES = {"house": (43, 160, 277, 285)}
 
 
 def sky(n):
@@ -154,8 +163,9 @@ ITEMS = [("sky", sky, 2), ("ground", ground, 4), ("rug", rug, 4), ("house", hous
 
 
 def svg(w, h, body, comment, cut=False):
-    # A drawing that is cut takes the rows it shows as parameters: `top` and `rows` of the drawing.
-    box = "0 {{top}} %d {{rows}}" % w if cut else "0 0 %d %d" % (w, h)
+    # A drawing that is cut takes the part it shows as parameters: `left`, `top`, `cols` and `rows` of the
+    # drawing.
+    box = "{{left}} {{top}} {{cols}} {{rows}}" if cut else "0 0 %d %d" % (w, h)
     return ('<svg xmlns="http://www.w3.org/2000/svg" width="{{w}}" height="{{h}}" viewBox="%s">\n'
             '  <!-- %s Written by tools/petart/make_home_art.py. -->\n  %s\n</svg>\n' % (box, comment, body))
 
@@ -174,15 +184,22 @@ def main():
         for n in range(1, count + 1):
             w, h, body = make(n)
             name = "home_%s_%d.svg" % (kind, n)
-            cut = kind == "ground"
+            cut = kind == "ground" or kind in BODIES
             text = svg(w, h, body, "House item %s %d." % (kind, n), cut)
             for folder in (IMAGES, PET2):
                 with open(os.path.join(folder, name), "w") as f:
                     f.write(text)
-            whole = " top=0 rows=%d" % h if cut else ""
-            if cut:
-                images.append("image bg/%s_%d.png %s w=%d h=%d top=%d rows=%d" % (kind, n, name, w, h - EDGE, EDGE, h - EDGE))
-                images.append("image bg/%s_%d_edge.png %s w=%d h=%d top=0 rows=%d" % (kind, n, name, w, EDGE, EDGE))
+            part = "image bg/%s_%d%s.png " + name + " w=%d h=%d left=%d top=%d cols=%d rows=%d"
+            whole = " left=0 top=0 cols=%d rows=%d" % (w, h) if cut else ""
+            if kind == "ground":
+                images.append(part % (kind, n, "", w, h - EDGE, 0, EDGE, w, h - EDGE))
+                images.append(part % (kind, n, "_edge", w, EDGE, 0, 0, w, EDGE))
+            elif cut:
+                l, t, r, b = BODIES[kind]
+                images.append(part % (kind, n, "", w, h, 0, 0, w, h))
+                for suffix, x, y, x2, y2 in (("_body", l, t, r, b), ("_top", 0, 0, w, t), ("_bottom", 0, b, w, h),
+                                             ("_left", 0, t, l, b), ("_right", r, t, w, b)):
+                    images.append(part % (kind, n, suffix, x2 - x, y2 - y, x, y, x2 - x, y2 - y))
             else:
                 images.append("image bg/%s_%d.png %s w=%d h=%d" % (kind, n, name, w, h))
             s = min(ICON / w, ICON / h)

@@ -144,6 +144,23 @@ TEST_F(Occlusion, CutsAQuadAroundAHole) {
     EXPECT_EQ(list.commands[4].texture, 8u);
 }
 
+// Covers that would cut a quad into too many pieces are passed over, not the end of it: a later cover
+// that hides it all still drops it.
+TEST_F(Occlusion, ACoverAfterManySmallOnesStillDropsTheQuad) {
+    OcclusionResult result;
+    const CommandList list = run(
+        [&] {
+            quad({0, 0, 300, 300}, false);
+            for (float y : {10.f, 110.f, 210.f})
+                for (float x : {10.f, 110.f, 210.f})
+                    quad({x, y, x + 70.f, y + 70.f}, true, 8);
+            quad({-10, -10, 310, 310}, true, 9);
+        },
+        &result);
+    EXPECT_EQ(drawn(list).size(), 1u) << "only the last cover";
+    EXPECT_EQ(result.dropped, 10);
+}
+
 // What the pass leaves alone: covers that are blended, small, turned, inside a clip or drawn before;
 // quads inside a render target or writing a clip's mask. A cover under a scissor counts only inside it.
 TEST_F(Occlusion, LeavesAloneWhatItCannotBeSureOf) {

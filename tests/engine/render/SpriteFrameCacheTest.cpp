@@ -193,3 +193,74 @@ TEST_F(SheetFixture, FormatHintsSaveMemoryOnlyWithoutLosingAlpha) {
     EXPECT_EQ(cache.addImage(translucent, "b", PixelFormat::kRGB565)->pixelFormat(), PixelFormat::kRGBA8888);
     EXPECT_EQ(cache.addImage(translucent, "c", PixelFormat::kRGBA4444)->memoryBytes(), 8u * 8u * 2u);
 }
+
+// The number of frames the fixture's sheet defines, as a load at once makes them (the cache left empty).
+static size_t framesInSheet() {
+    SpriteFrameCache& frames = SpriteFrameCache::getInstance();
+    frames.addSpriteFramesWithFile("res/v2.plist");
+    const size_t count = frames.frameCount();
+    frames.removeSpriteFrames();
+    TextureCache::getInstance().removeAllTextures();
+    return count;
+}
+
+TEST_F(SheetFixture, SheetsOnDemandLoadTheirTextureWithTheFirstLookUp) {
+    SpriteFrameCache& frames = SpriteFrameCache::getInstance();
+    TextureCache& textures = TextureCache::getInstance();
+    const size_t sheetFrames = framesInSheet();
+    ASSERT_GE(sheetFrames, 2u);
+    ASSERT_TRUE(frames.addSpriteFramesOnDemand("res/v2.plist"));
+    // Named, not loaded: the frames are known, the texture is not read.
+    EXPECT_TRUE(frames.hasSpriteFrame("stage/border.png"));
+    EXPECT_FALSE(frames.hasSpriteFrame("nope.png"));
+    EXPECT_TRUE(frames.isSpriteFramesOnDemand("res/v2.plist"));
+    EXPECT_FALSE(frames.isSpriteFramesWithFileLoaded("res/v2.plist"));
+    EXPECT_EQ(textures.getTextureForKey("res/v2.png"), nullptr);
+    EXPECT_EQ(frames.frameCount(), 0u);
+
+    // A look-up loads the whole sheet, the same frames as a load at once.
+    SpriteFrame* border = frames.getSpriteFrameByName("stage/border.png");
+    ASSERT_TRUE(border);
+    EXPECT_TRUE(border->isRotated());
+    EXPECT_EQ(border->texture(), textures.getTextureForKey("res/v2.png"));
+    EXPECT_TRUE(frames.hasSpriteFrame("color/c_1.png"));
+    EXPECT_EQ(frames.frameCount(), sheetFrames);
+    EXPECT_FALSE(frames.isSpriteFramesOnDemand("res/v2.plist"));
+    EXPECT_TRUE(frames.isSpriteFramesWithFileLoaded("res/v2.plist"));
+    // Named again once loaded: nothing changes.
+    EXPECT_TRUE(frames.addSpriteFramesOnDemand("res/v2.plist"));
+    EXPECT_FALSE(frames.isSpriteFramesOnDemand("res/v2.plist"));
+}
+
+TEST_F(SheetFixture, SheetsOnDemandThatCannotLoadFailOnceAndRemovalForgetsThem) {
+    std::vector<std::string> warnings;
+    setLogSink([&](LogLevel level, const std::string& line) {
+        if (level == LogLevel::kWarning)
+            warnings.push_back(line);
+    });
+    SpriteFrameCache& frames = SpriteFrameCache::getInstance();
+    const size_t sheetFrames = framesInSheet();
+    EXPECT_FALSE(frames.addSpriteFramesOnDemand("res/missing.plist"));
+
+    // The plist reads, its texture is gone by the time a frame is wanted.
+    ASSERT_TRUE(frames.addSpriteFramesOnDemand("res/v2.plist"));
+    std::filesystem::remove(dir_.path() / "res/v2.png");
+    warnings.clear();
+    EXPECT_EQ(frames.getSpriteFrameByName("color/c_1.png"), nullptr);
+    const size_t firstWarnings = warnings.size();
+    EXPECT_GE(firstWarnings, 1u);
+    EXPECT_FALSE(frames.hasSpriteFrame("stage/border.png")) << "a sheet that failed is not named any more";
+    EXPECT_EQ(frames.getSpriteFrameByName("stage/border.png"), nullptr);
+    EXPECT_EQ(warnings.size(), firstWarnings + 1) << "only the missing frame's own warning, no second load";
+
+    // Removal forgets a named sheet before it loads, and loading everything named loads what is left.
+    Image(64, 64, std::vector<uint8_t>(64 * 64 * 4, 200))
+        .save((dir_.path() / "res/v2.png").string(), Image::Format::kPNG);
+    ASSERT_TRUE(frames.addSpriteFramesOnDemand("res/v2.plist"));
+    frames.removeSpriteFramesFromFile("res/v2.plist");
+    EXPECT_FALSE(frames.hasSpriteFrame("color/c_1.png"));
+    ASSERT_TRUE(frames.addSpriteFramesOnDemand("res/v2.plist"));
+    frames.loadSpriteFramesOnDemand();
+    EXPECT_TRUE(frames.isSpriteFramesWithFileLoaded("res/v2.plist"));
+    EXPECT_EQ(frames.frameCount(), sheetFrames);
+}

@@ -5,6 +5,7 @@
 #include "engine/base/BackgroundWork.h"
 #include "engine/base/Clock.h"
 #include "engine/base/MainThreadQueue.h"
+#include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Label.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
@@ -20,6 +21,7 @@
 #include "game/daily/DayView.h"
 #include "game/daily/MonthPageView.h"
 #include "game/daily/MonthView.h"
+#include "game/daily/RayLight.h"
 #include "game/library/DailyPack.h"
 #include "game/library/LevelData.h"
 #include "game/library/LevelManager.h"
@@ -319,6 +321,69 @@ TEST_F(DailyRender, TheBackdropLeftOutUnderTheCardsGivesTheSamePixels) {
         EXPECT_LT(stats.screensBlended, wholeStats.screensBlended - 0.3);
         EXPECT_EQ(stats.clears, 0);
         EXPECT_EQ(wholeStats.clears, 1);
+    }
+    renderer.setPixelCountingEnabled(false);
+}
+
+// The trophy's and the invitation's lights draw only the star around their rays: within one step per channel
+// of the whole quad (the star's texture coordinates are interpolated from other corners, which may round a
+// sample differently), turned to any angle, off the pixel grid and over a light and a dark ground, while
+// covering well under two thirds of the quad.
+TEST_F(DailyRender, TheLightsStarGivesTheWholeQuadsPixels) {
+    eng::Renderer& renderer = gl_->renderer();
+    renderer.setPixelCountingEnabled(true);
+    for (const char* frame : {"daily/light.png", "daily/light_warm.png"}) {
+        for (const eng::Color4B ground : {eng::Color4B(0xE8, 0xF1, 0xFF, 0xFF), eng::Color4B(40, 44, 60, 0xFF)}) {
+            eng::RefPtr<eng::Scene> scene(eng::Scene::create());
+            scene->addChild(eng::LayerColor::create(ground));
+            eng::RefPtr<eng::Sprite> whole(eng::Sprite::createWithSpriteFrameName(frame));
+            eng::RefPtr<RayLight> star(RayLight::create(frame, RayLight::Shape{}));
+            ASSERT_TRUE(whole && star);
+            ASSERT_FALSE(star->starPoints().empty());
+            for (eng::Sprite* light : {whole.get(), static_cast<eng::Sprite*>(star.get())}) {
+                light->setScale(2.f);
+                scene->addChild(light);
+            }
+            const struct {
+                float angle;
+                eng::Vec2 at;
+            } cases[] = {{0.f, {375.f, 667.f}},    {7.4f, {375.f, 667.f}},     {15.f, {375.3f, 667.6f}},
+                         {22.5f, {300.f, 900.f}},  {44.f, {375.5f, 667.5f}},   {90.f, {440.25f, 300.75f}},
+                         {133.7f, {375.f, 667.f}}, {301.1f, {330.f, 1000.f}}};
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(frame) + " at " + std::to_string(c.angle));
+                for (eng::Sprite* light : {whole.get(), static_cast<eng::Sprite*>(star.get())}) {
+                    light->setRotation(c.angle);
+                    light->setPosition(c.at);
+                }
+                star->setVisible(false);
+                whole->setVisible(true);
+                OffscreenGL::render(*gl_, *scene);
+                const double wholeCovered = renderer.lastFrameStats().screensCovered;
+                const eng::Image expected = OffscreenGL::renderScreen(*gl_, *scene, kWidth, kHeight);
+                whole->setVisible(false);
+                star->setVisible(true);
+                OffscreenGL::render(*gl_, *scene);
+                const double starCovered = renderer.lastFrameStats().screensCovered;
+                const eng::Image drawn = OffscreenGL::renderScreen(*gl_, *scene, kWidth, kHeight);
+                ASSERT_EQ(drawn.pixels().size(), expected.pixels().size());
+                int worst = 0;
+                size_t differing = 0, lit = 0;
+                for (size_t i = 0; i < drawn.pixels().size(); ++i) {
+                    worst = std::max(worst, std::abs(int(drawn.pixels()[i]) - int(expected.pixels()[i])));
+                    differing += drawn.pixels()[i] != expected.pixels()[i];
+                }
+                for (int y = 0; y < kHeight; ++y)
+                    for (int x = 0; x < kWidth; ++x)
+                        lit += !testsupport::nearColor(OffscreenGL::pixelAt(expected, x, y), ground, 2);
+                EXPECT_LE(worst, 1) << differing << " bytes differ";
+                EXPECT_GT(lit, 40000u) << "the rays show";
+                // The ground is the whole screen; the quad is 400 x 400.
+                const double quad = 400.0 * 400.0 / (kWidth * kHeight);
+                EXPECT_LT(starCovered - 1.0, 0.62 * quad);
+                EXPECT_GT(wholeCovered - 1.0, 0.99 * quad);
+            }
+        }
     }
     renderer.setPixelCountingEnabled(false);
 }

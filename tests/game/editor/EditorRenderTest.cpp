@@ -3,6 +3,8 @@
 // also written there as a PNG for review.
 #include "game/editor/EditorScene.h"
 
+#include "engine/nodes/LayerColor.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -19,6 +21,7 @@
 #include "game/editor/ScissorTools.h"
 #include "game/model/Palette.h"
 #include "game/ui/FirstUseTips.h"
+#include "game/ui/CellSprites.h"
 #include "game/ui/HoledBackdrop.h"
 #include "game/ui/KPQButton.h"
 #include "game/ui/SceneStack.h"
@@ -148,7 +151,7 @@ TEST_F(EditorRender, PanelsShowTheCanvasAndItsPieces) {
 
 } // namespace
 
-// The backdrop leaves out the bottom panel and the canvas's cells, the panel the palette's bricks, and the
+// The backdrop leaves out the bottom panel, the canvas's cells and its grid lines, the panel the palette's bricks, and the
 // frame skips its clear: the same pixels as whole backdrops under everything drawn blended over a cleared
 // frame, with a picture, after a stroke, with a colour half pressed and with the cutting panel sliding in.
 TEST_F(EditorRender, TheBackdropsLeftOutUnderOpaqueDrawsGiveTheSamePixels) {
@@ -222,4 +225,63 @@ TEST_F(EditorRender, TheBackdropsLeftOutUnderOpaqueDrawsGiveTheSamePixels) {
         EXPECT_EQ(wholeStats.clears, 1);
     }
     renderer.setPixelCountingEnabled(false);
+}
+
+// A colour's brick lies over the shadow's upper part, raised, pressed, half way and off the pixel grid, so
+// the button draws only the shadow's strip below it: the same pixels as the whole shadow under the brick,
+// over the panel's white and over a dark ground.
+TEST_F(EditorRender, AColoursShadowDrawsOnlyBelowItsBrickWithTheSamePixels) {
+    for (const eng::Color4B ground : {eng::Color4B(255, 255, 255, 255), eng::Color4B(30, 40, 60, 255)}) {
+        eng::RefPtr<eng::Scene> scene(eng::Scene::create());
+        scene->addChild(eng::LayerColor::create(ground));
+        eng::RefPtr<ColorButton> button(ColorButton::create(4));
+        ASSERT_TRUE(button);
+        scene->addChild(button.get());
+        // The same button as it was drawn: the whole shadow, then the brick.
+        eng::RefPtr<eng::Node> whole(eng::Node::create());
+        whole->setContentSize(button->getContentSize());
+        whole->setAnchorPoint(button->getAnchorPoint());
+        eng::RefPtr<eng::Sprite> shadow(eng::Sprite::createWithSpriteFrameName("color/c_shadow.png"));
+        eng::RefPtr<eng::Sprite> brick(eng::Sprite::createWithSpriteFrameName(getColorRes(4)));
+        ASSERT_TRUE(shadow && brick);
+        shadow->setPosition(ColorButton::kSize / 2, 20.f);
+        brick->setScale(button->getInner()->getScale());
+        whole->addChild(shadow.get());
+        whole->addChild(brick.get());
+        scene->addChild(whole.get());
+        eng::Sprite* drawnShadow = dynamic_cast<eng::Sprite*>(button->getChildren().front().get());
+        ASSERT_NE(drawnShadow, nullptr);
+        EXPECT_LT(drawnShadow->getContentSize().height, shadow->getContentSize().height / 2)
+            << "the shadow is cut to the strip below the brick";
+        const struct {
+            const char* what;
+            float brickY;
+            eng::Vec2 at;
+        } cases[] = {{"raised", 38.f, {300.f, 500.f}},
+                     {"pressed", 28.f, {300.f, 500.f}},
+                     {"half way", 33.3f, {300.f, 500.f}},
+                     {"off the grid", 38.f, {300.4f, 500.7f}}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            button->getInner()->setPositionY(c.brickY);
+            brick->setPosition(ColorButton::kSize / 2, c.brickY);
+            button->setPosition(c.at);
+            whole->setPosition(c.at);
+            button->setVisible(true);
+            whole->setVisible(false);
+            const eng::Image cut = OffscreenGL::renderScreen(*gl_, *scene, 750, 1334);
+            button->setVisible(false);
+            whole->setVisible(true);
+            const eng::Image expected = OffscreenGL::renderScreen(*gl_, *scene, 750, 1334);
+            ASSERT_EQ(cut.pixels().size(), expected.pixels().size());
+            size_t differing = 0, shaded = 0;
+            for (size_t i = 0; i < cut.pixels().size(); ++i)
+                differing += cut.pixels()[i] != expected.pixels()[i];
+            for (int y = 470; y < 515; ++y)
+                for (int x = 300; x < 380; ++x)
+                    shaded += !(OffscreenGL::pixelAt(expected, x, y) == ground);
+            EXPECT_EQ(differing, 0u);
+            EXPECT_GT(shaded, 300u) << "the shadow shows below the brick";
+        }
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/nodes/Label.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/TransitionScene.h"
 #include "game/base/StringTable.h"
@@ -63,9 +64,13 @@ TEST_F(SplashSceneTest, LoadsEverySheetBeforeSigningIn) {
     EXPECT_EQ(splash->getRippleCount(), 3);
     finishLoading();
     EXPECT_EQ(splash->getLoadedCount(), SplashScene::kBackgroundSheetCount);
-    for (const char* sheet :
-         {"res/v2.plist", "res/pet2.plist", "res/flags.plist", "res/shop.plist", "res/gallery.plist", "res/done.plist"})
+    for (const char* sheet : {"res/v2.plist", "res/pet2.plist", "res/flags.plist"})
         EXPECT_TRUE(frames.isSpriteFramesWithFileLoaded(sheet)) << sheet;
+    // The later screens' sheets are named, their textures left until a sprite needs one.
+    for (const char* sheet : {"res/shop.plist", "res/gallery.plist", "res/done.plist"})
+        EXPECT_TRUE(frames.isSpriteFramesOnDemand(sheet)) << sheet;
+    EXPECT_TRUE(frames.hasSpriteFrame("done/btn_continue.png"));
+    EXPECT_EQ(eng::TextureCache::getInstance().getTextureForKey("res/done.png"), nullptr);
     EXPECT_EQ(account.signInCalls, 1);
     EXPECT_TRUE(splash->isSigningIn());
 }
