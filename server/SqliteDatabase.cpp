@@ -194,31 +194,53 @@ void SqliteDatabase::giveBack(std::unique_ptr<Connection> reader) {
 }
 
 struct SqliteDatabase::WriteJob {
-    const std::function<void(DbConnection&)>* work;
+    const std::function<void(DbConnection&)>* work = nullptr;
     std::exception_ptr error;
     bool done = false; // set under queueMutex_ once the batch has committed or failed
+    bool lead = false; // set under queueMutex_: this job's thread runs the next batches
+    std::condition_variable wake; // its thread waits here; only it is woken, for `done` or `lead`
 };
 
 void SqliteDatabase::transaction(const std::function<void(DbConnection&)>& work) {
-    WriteJob job{&work, nullptr};
+    WriteJob job;
+    job.work = &work;
     std::unique_lock lock(queueMutex_);
     queue_.push_back(&job);
-    for (;;) {
-        queueChanged_.wait(lock, [&] { return job.done || !writing_; });
-        if (job.done)
-            break;
-        // This thread runs the next batch: the work queued longest, most likely its own among it.
-        writing_ = true;
+    if (writing_) {
+        job.wake.wait(lock, [&] { return job.done || job.lead; });
+        if (job.done) {
+            lock.unlock();
+            if (job.error)
+                std::rethrow_exception(job.error);
+            return;
+        }
+    }
+    // This thread runs the writer; its own job is at the front of the queue. Once its own job is done it
+    // goes on with the work queued meanwhile, for a few batches, instead of handing it on at once: a thread
+    // woken to take over stands idle for the scheduler's wake-up latency (on a busy machine longer than a
+    // whole batch), and the writer with it.
+    writing_ = true;
+    int batches = 0;
+    while (!queue_.empty() && (!job.done || batches < kLeaderBatches)) {
+        ++batches;
         size_t count = std::min(queue_.size(), kMaxBatch);
         std::vector<WriteJob*> batch(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(count));
         queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(count));
         lock.unlock();
         runBatch(batch);
         lock.lock();
-        for (WriteJob* done : batch)
+        for (WriteJob* done : batch) {
             done->done = true;
+            if (done != &job)
+                done->wake.notify_one(); // under the lock, so its waiter cannot return (and free it) first
+        }
+    }
+    if (queue_.empty()) {
         writing_ = false;
-        queueChanged_.notify_all();
+    } else {
+        // This thread's own reply has waited long enough: the oldest waiting thread runs the writer next.
+        queue_.front()->lead = true;
+        queue_.front()->wake.notify_one();
     }
     lock.unlock();
     if (job.error)

@@ -37,13 +37,15 @@ private:
 
     // Writes from many request threads go through the one writing connection in batches: the first
     // waiting thread runs every queued piece of work in one transaction, each under a savepoint of its
-    // own, and commits once for all of them. Nobody is answered before the commit.
+    // own, and commits once for all of them. Nobody is answered before the commit. After its own batch
+    // that thread runs up to kLeaderBatches - 1 more of the work queued meanwhile, then hands the writer
+    // to the oldest waiting thread.
     struct WriteJob;
     static constexpr size_t kMaxBatch = 32;
+    static constexpr int kLeaderBatches = 4;
     void runBatch(const std::vector<WriteJob*>& batch);
 
     std::mutex queueMutex_;
-    std::condition_variable queueChanged_;
     std::deque<WriteJob*> queue_; // waiting for the writer
     bool writing_ = false;        // a thread runs a batch
     std::unique_ptr<Connection> connection_;
