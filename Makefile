@@ -47,7 +47,7 @@ test-asan: deps $(ASAN_BUILD)/build.ninja
 		ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure --parallel $(JOBS) -L '^(unit|scene)$$' $(CTEST_ARGS)
 
-# ThreadSanitizer build of the unit, scene and net suites. The build's own tools (the resource packer)
+# ThreadSanitizer build of the unit, scene, net and server suites. The build's own tools (the resource packer)
 # run with reports off: their races would be librsvg's threads, not ours.
 $(TSAN_BUILD)/build.ninja: | deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSALY_TSAN=ON $(CMAKE_FLAGS)
@@ -57,7 +57,7 @@ TSAN_ENV = TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(
 test-tsan: deps $(TSAN_BUILD)/build.ninja
 	TSAN_OPTIONS="report_bugs=0" cmake --build $(TSAN_BUILD) --parallel $(JOBS) --target tessaly_tsan_suites
 	cd $(TSAN_BUILD) && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy $(TSAN_ENV) \
-		ctest --output-on-failure --parallel $(JOBS) -L '^(unit|scene|net)$$' $(CTEST_ARGS)
+		ctest --output-on-failure --parallel $(JOBS) -L '^(unit|scene|net|server)$$' $(CTEST_ARGS)
 
 # libFuzzer harnesses (clang, ASan + UBSan), each run for FUZZ_SECONDS from its seed corpus (scripts/fuzz).
 $(FUZZ_BUILD)/build.ninja: | deps
