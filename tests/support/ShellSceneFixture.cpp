@@ -8,6 +8,8 @@
 #include "game/economy/KPQAd.h"
 #include "game/ui/SceneStack.h"
 
+#include <nlohmann/json.hpp>
+
 namespace testsupport {
 
 namespace {
@@ -74,6 +76,18 @@ void ShellSceneFixture::TearDown() {
 
 void ShellSceneFixture::tapNode(const eng::Node* node) {
     testsupport::tapNode(*app, node);
+}
+
+void ShellSceneFixture::packageTwoSmallLevels() {
+    nlohmann::json index = nlohmann::json::array();
+    for (int id : {1, 2}) {
+        index.push_back({{"id", id}, {"name", "Level " + std::to_string(id)}});
+        host.setZipEntry(
+            "builtin.dat", std::to_string(id),
+            nlohmann::json::to_msgpack(nlohmann::json{
+                {"shapes", {{{3, 1, 15}, {4, 1, 15}}, {{3, 2, 4}, {4, 2, 4}}, {{3, 3, 10}, {4, 3, 10}}}}}));
+    }
+    host.setZipEntry("builtin.dat", "index", nlohmann::json::to_msgpack(index));
 }
 
 void tapNode(eng::HeadlessApp& app, const eng::Node* node) {

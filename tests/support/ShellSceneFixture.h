@@ -53,6 +53,9 @@ protected:
 
     // Taps the middle of a node's box.
     void tapNode(const eng::Node* node);
+    // Packaged levels 1 and 2 in the built-in archive, each a picture of three two-cell pieces (enough
+    // for a drawing's result screen over its board).
+    void packageTwoSmallLevels();
 
     std::optional<PackagedResources> resources;
     std::optional<eng::HeadlessApp> app;

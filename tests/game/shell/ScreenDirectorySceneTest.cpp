@@ -136,16 +136,7 @@ TEST_F(ScreenDirectorySceneTest, TheAdministratorsScreenNeedsAnAdministratorBuil
 
 // A drawing's draft menu on its result screen, and its naming dialog at once.
 TEST_F(ScreenDirectorySceneTest, TheDraftMenuAndTheNamingDialogOpenOverASolvedDrawing) {
-    // Two packaged pictures of three pieces.
-    nlohmann::json index = nlohmann::json::array();
-    for (int id : {1, 2}) {
-        index.push_back({{"id", id}, {"name", "Level " + std::to_string(id)}});
-        host.setZipEntry(
-            "builtin.dat", std::to_string(id),
-            nlohmann::json::to_msgpack(nlohmann::json{
-                {"shapes", {{{3, 1, 15}, {4, 1, 15}}, {{3, 2, 4}, {4, 2, 4}}, {{3, 3, 10}, {4, 3, 10}}}}}));
-    }
-    host.setZipEntry("builtin.dat", "index", nlohmann::json::to_msgpack(index));
+    packageTwoSmallLevels();
     for (const char* name : {"draft:2", "naming:2"}) {
         std::string error;
         auto request = ScreenDirectory::find(name, error);

@@ -51,16 +51,7 @@ protected:
 } // namespace
 
 TEST_F(ScreensOcclusionRender, ScreensDrawTheSamePixelsWithThePass) {
-    // Two packaged pictures of three pieces, for a drawing's result screen over its board.
-    nlohmann::json index = nlohmann::json::array();
-    for (int id : {1, 2}) {
-        index.push_back({{"id", id}, {"name", "Level " + std::to_string(id)}});
-        host.setZipEntry(
-            "builtin.dat", std::to_string(id),
-            nlohmann::json::to_msgpack(nlohmann::json{
-                {"shapes", {{{3, 1, 15}, {4, 1, 15}}, {{3, 2, 4}, {4, 2, 4}}, {{3, 3, 10}, {4, 3, 10}}}}}));
-    }
-    host.setZipEntry("builtin.dat", "index", nlohmann::json::to_msgpack(index));
+    packageTwoSmallLevels(); // for a drawing's result screen over its board
     const struct {
         const char* name;
         // Large opaque panels over earlier drawing: the pass must find something. (The gallery's cards
