@@ -16,6 +16,9 @@ struct FrameStats {
     double screensCovered = 0.0;
     double screensBlended = 0.0;
     int clears = 0;
+    // The pixels drawn texel for pixel with nearest sampling where their texture filters linearly, in
+    // screens (backends that run no GL leave it 0).
+    double screensNearest = 0.0;
 };
 
 } // namespace eng

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/render/TexelExact.h"
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 
 namespace eng {
 namespace {
@@ -16,6 +18,9 @@ namespace {
 constexpr GLuint kPositionAttribute = 0;
 constexpr GLuint kColorAttribute = 1;
 constexpr GLuint kTexCoordAttribute = 2;
+// A run of quads drawn texel for pixel inside a draw gets a draw call of its own (with nearest sampling)
+// only when it covers at least this many pixels.
+constexpr double kMinNearestRunPixels = 4096.0;
 
 struct CompiledProgram {
     GLuint id = 0; // 0: failed to compile, never tried again
@@ -71,6 +76,17 @@ void orthographic(const Rect& world, float out[16]) {
 } // namespace
 
 struct GLRenderBackend::State {
+    // A texture's size and filters: its own (as made or set) and the one its sampler has now.
+    struct TextureSlot {
+        int width = 0, height = 0;
+        GLint own = GL_LINEAR;
+        GLint current = GL_LINEAR;
+    };
+    std::unordered_map<GLuint, TextureSlot> textures;
+    bool nearestWhereExact = true;
+    std::vector<TexelRun> runs;
+    SamplingStats sampling;
+
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
     std::map<uint64_t, CompiledProgram> programs; // by ShaderProgram::serial
@@ -173,6 +189,20 @@ struct GLRenderBackend::State {
         glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     }
 
+    // Sets the bound texture's sampler to `mode` when it has another.
+    static void useFilter(TextureSlot& slot, GLint mode) {
+        if (slot.current == mode)
+            return;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mode);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mode);
+        slot.current = mode;
+    }
+
+    static void drawElements(uint32_t indexStart, uint32_t indexCount) {
+        glDrawElements(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(uintptr_t(indexStart) * sizeof(uint16_t)));
+    }
+
     // Whether every vertex of the draw is opaque white, so the texture alone gives its pixels.
     static bool untinted(const CommandList& list, const RenderCommand& c) {
         const Vertex* v = c.vertexBuffer ? c.keptVertices : list.vertices.data();
@@ -233,11 +263,31 @@ struct GLRenderBackend::State {
                               base + offsetof(Vertex, color));
         glVertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                               base + offsetof(Vertex, u));
-        if (c.vertexBuffer)
+        TextureSlot* slot = nullptr;
+        if (program->usesTexture()) {
+            auto found = textures.find(c.texture);
+            slot = found == textures.end() ? nullptr : &found->second;
+        }
+        if (c.vertexBuffer) {
+            if (slot)
+                useFilter(*slot, slot->own);
             glDrawArrays(GL_TRIANGLES, GLint(c.vertexStart), GLsizei(c.vertexCount));
-        else
-            glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_SHORT,
-                           reinterpret_cast<const void*>(uintptr_t(c.indexStart) * sizeof(uint16_t)));
+            return;
+        }
+        if (!slot || slot->own != GL_LINEAR || !nearestWhereExact || !program->samplesAtTexCoordOnly()) {
+            if (slot)
+                useFilter(*slot, slot->own);
+            drawElements(c.indexStart, c.indexCount);
+            return;
+        }
+        // Runs drawn texel for pixel sample nearest: the same texels as linear at their centres.
+        sampling.nearestPixels += texelRuns(list, c, PixelMapping::forTarget(targets.back().info), slot->width,
+                                            slot->height, kMinNearestRunPixels, runs);
+        sampling.addedDrawCalls += int(runs.size()) - 1;
+        for (const TexelRun& run : runs) {
+            useFilter(*slot, run.exact ? GL_NEAREST : GL_LINEAR);
+            drawElements(run.indexStart, run.indexCount);
+        }
     }
 };
 
@@ -268,7 +318,10 @@ unsigned GLRenderBackend::createTexture(int width, int height, PixelFormat forma
     state_->boundTexture = id;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    setTextureFilter(id, filter);
+    const GLint mode = filter == TextureFilter::kNearest ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mode);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mode);
+    state_->textures[id] = {width, height, mode, mode};
     if (format == PixelFormat::kRGBA8888 || !pixels) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     } else {
@@ -284,13 +337,20 @@ void GLRenderBackend::setTextureFilter(unsigned texture, TextureFilter filter) {
     glBindTexture(GL_TEXTURE_2D, texture);
     state_->boundTexture = texture;
     GLint mode = filter == TextureFilter::kNearest ? GL_NEAREST : GL_LINEAR;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mode);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mode);
+    auto found = state_->textures.find(texture);
+    if (found == state_->textures.end()) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mode);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mode);
+        return;
+    }
+    found->second.own = mode;
+    State::useFilter(found->second, mode);
 }
 
 void GLRenderBackend::destroyTexture(unsigned texture) {
     if (state_->boundTexture == texture)
         state_->boundTexture = 0;
+    state_->textures.erase(texture);
     GLuint id = texture;
     glDeleteTextures(1, &id);
 }
@@ -366,6 +426,7 @@ void GLRenderBackend::destroyVertexBuffer(unsigned buffer) {
 
 void GLRenderBackend::execute(const CommandList& list) {
     State& s = *state_;
+    s.sampling = {};
     if (s.inFlight)
         glFinish();
     s.inFlight = false;
@@ -491,6 +552,14 @@ bool GLRenderBackend::readPixels(unsigned framebuffer, int x, int y, int width, 
             rgba[i + size_t(k)] = uint8_t(std::min(255, (rgba[i + size_t(k)] * 255 + a / 2) / a));
     }
     return true;
+}
+
+void GLRenderBackend::setNearestWhereTexelExact(bool enabled) {
+    state_->nearestWhereExact = enabled;
+}
+
+RenderBackend::SamplingStats GLRenderBackend::lastSamplingStats() const {
+    return state_->sampling;
 }
 
 void GLRenderBackend::finish() {

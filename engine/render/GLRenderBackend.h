@@ -27,6 +27,8 @@ public:
     bool readPixels(unsigned framebuffer, int x, int y, int width, int height,
                     std::vector<uint8_t>& rgba) override;
     void finish() override;
+    void setNearestWhereTexelExact(bool enabled) override;
+    SamplingStats lastSamplingStats() const override;
 
 private:
     struct State;

@@ -55,6 +55,19 @@ public:
 
     // Waits for the GPU to finish what was submitted (frame timing in benchmarks and the overlay).
     virtual void finish() {}
+
+    // On (the default): quads drawn texel for pixel (drawsTexelForPixel) sample their texture nearest,
+    // which gives the same pixels as its linear filtering with a quarter of the fetches; the rest keep
+    // the texture's own filter. Off: every draw samples with its texture's own filter.
+    virtual void setNearestWhereTexelExact(bool enabled) {}
+    // What the last execute did beyond the command list: the draw calls added by cutting a draw into runs
+    // of different filtering, and the pixels (in the framebuffers' own pixels) drawn with nearest sampling
+    // where the texture asked for linear.
+    struct SamplingStats {
+        int addedDrawCalls = 0;
+        double nearestPixels = 0.0;
+    };
+    virtual SamplingStats lastSamplingStats() const { return {}; }
 };
 
 } // namespace eng

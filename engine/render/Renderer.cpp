@@ -285,6 +285,11 @@ void Renderer::execute(FrameStats& stats) {
     if (countPixels_)
         countPixels(list_, screen_, stats);
     backend_->execute(list_);
+    const RenderBackend::SamplingStats sampling = backend_->lastSamplingStats();
+    stats.drawCalls += sampling.addedDrawCalls;
+    if (screen_.viewportWidth > 0 && screen_.viewportHeight > 0)
+        stats.screensNearest =
+            sampling.nearestPixels / (double(screen_.viewportWidth) * double(screen_.viewportHeight));
     int64_t submitted = Clock::monotonicNanos();
     stats.cpuMilliseconds = double(submitted - frameStartNanos_) / 1e6;
     if (timing_) {

@@ -118,6 +118,12 @@ ShaderProgram* ShaderProgram::builtin(Builtin which) {
         makeBuiltin("grey", kGreyFragment), makeBuiltin("tint", kTintFragment),
         makeBuiltin("alphaTest", kAlphaTestFragment),
         makeBuiltin("texturedUntinted", kUntintedFragment, kUntintedVertexShader)};
+    static const bool marked = [] {
+        for (ShaderProgram* program : programs)
+            program->samplesAtTexCoordOnly_ = program->usesTexture_;
+        return true;
+    }();
+    (void)marked;
     return programs[which];
 }
 

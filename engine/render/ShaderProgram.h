@@ -42,6 +42,9 @@ public:
     static const char* defaultVertexSource();
     // Whether the program samples u_texture (the colour-only program does not).
     bool usesTexture() const { return usesTexture_; }
+    // Whether it reads the texture only where the vertices' texture coordinate says (the built-in
+    // programs): drawn texel for pixel, such a program gives the same pixels with nearest filtering.
+    bool samplesAtTexCoordOnly() const { return samplesAtTexCoordOnly_; }
     // Unique for the whole run (backends key what they compiled by it, never by address).
     uint64_t serial() const { return serial_; }
 
@@ -53,6 +56,7 @@ private:
     std::string vertexSource_;
     std::string fragmentSource_;
     bool usesTexture_ = true;
+    bool samplesAtTexCoordOnly_ = false;
     uint64_t serial_ = 0;
     bool defaultVertex_ = false;
 };

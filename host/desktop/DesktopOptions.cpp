@@ -40,6 +40,14 @@ std::optional<DesktopOptions> DesktopOptions::parse(const std::vector<std::strin
             options.demo = true;
         } else if (flag == "--blend-everything") {
             options.blendEverything = true;
+        } else if (flag == "--own-filters") {
+            options.ownFilters = true;
+        } else if (flag == "--frame-hashes") {
+            if (!value(options.frameHashes))
+                return std::nullopt;
+        } else if (flag == "--frame-log") {
+            if (!value(options.frameLog))
+                return std::nullopt;
         } else if (flag == "--timedemo") {
             options.timedemo = true;
         } else if (flag == "--paced") {
@@ -136,6 +144,14 @@ std::optional<DesktopOptions> DesktopOptions::parse(const std::vector<std::strin
         error = "--timedemo goes with --replay FILE in a window (SDL_VIDEODRIVER=offscreen without a display)";
         return std::nullopt;
     }
+    if (!options.frameHashes.empty() && (options.replay.empty() || options.headless)) {
+        error = "--frame-hashes goes with --replay FILE in a window";
+        return std::nullopt;
+    }
+    if (!options.frameLog.empty() && !options.timedemo) {
+        error = "--frame-log goes with --timedemo";
+        return std::nullopt;
+    }
     if (options.paced && options.frames < 0) {
         error = "--paced goes with --frames N";
         return std::nullopt;
@@ -165,6 +181,11 @@ std::string DesktopOptions::usage() {
            "                   max), draw calls, quads and the screens covered and blended per frame\n"
            "  --draw-breakdown N  after frame N, print what each node of the screen covers and blends\n"
            "  --blend-everything  draw opaque things with blending too and clear every frame (to compare)\n"
+           "  --own-filters    sample every texture with its own filter, also where a quad is drawn texel for\n"
+           "                   pixel (which otherwise samples nearest: the same pixels, fewer fetches)\n"
+           "  --frame-log FILE  with --timedemo: write each frame's time and figures, one line a frame\n"
+           "  --frame-hashes FILE  with --replay in a window: write a hash of each frame's pixels, one line\n"
+           "                   a frame (two ways of drawing that must give the same frames compare)\n"
            "  --window WxH     open the window at this size (default: 85 % of the display's height)\n"
            "  --screenshot PATH  write the last frame of --frames N or --replay as PNG (works without a\n"
            "                   display with SDL_VIDEODRIVER=offscreen)\n"

@@ -26,6 +26,9 @@ struct DesktopOptions {
     bool timedemo = false;
     int drawBreakdown = -1; // --draw-breakdown N: after frame N, print what each node covers and blends
     bool blendEverything = false; // --blend-everything: opaque draws blend too and every frame clears   // --timedemo: with --replay, as fast as it draws, and print its figures
+    bool ownFilters = false;      // --own-filters: every draw samples with its texture's own filter
+    std::string frameLog;         // --frame-log FILE: with --timedemo, one line per frame
+    std::string frameHashes;      // --frame-hashes FILE: with --replay in a window, each frame's pixel hash
     bool verbose = false;    // --verbose
     bool demo = false;       // --demo: the engine's demo scene instead of the game
     bool help = false;       // --help

@@ -27,6 +27,9 @@ public:
     // Several lines: frame times (p50, p95, p99, max), draw calls and quads (mean and max), the screens
     // covered and blended per frame (mean and max), clears per frame; the memory when it was set.
     std::string report(const std::string& title) const;
+    // One line per frame (its number from 0, time, CPU and GPU wait in ms, draw calls, quads, screens
+    // covered, blended and sampled nearest), a header line first; false when the file cannot be written.
+    bool writeFrameLog(const std::string& path) const;
 
 private:
     std::vector<double> times_;

@@ -102,6 +102,7 @@ struct Session {
     desktop::RunRecorder* recorder = nullptr;
     desktop::RunReplayer* replayer = nullptr;
     desktop::Timedemo* timedemo = nullptr;
+    std::vector<uint64_t>* frameHashes = nullptr; // --frame-hashes: each frame's pixels hashed
     // Called once the director has its frame (in pixels), right before the first scene; false stops the
     // run.
     std::function<bool(eng::Size frame)> begin;
@@ -126,6 +127,18 @@ struct Session {
         return requested < 0 ? replayer->frameCount() : std::min(requested, replayer->frameCount());
     }
 };
+
+// The FNV-1a hash of the pixels of the screen's viewport as drawn (before the swap).
+uint64_t hashFramePixels(eng::Renderer& renderer) {
+    const eng::RenderTargetInfo& screen = renderer.screenTarget();
+    std::vector<uint8_t> rgba;
+    renderer.backend().readPixels(0, screen.viewportX, screen.viewportY, screen.viewportWidth,
+                                  screen.viewportHeight, rgba);
+    uint64_t hash = 1469598103934665603ull;
+    for (uint8_t byte : rgba)
+        hash = (hash ^ byte) * 1099511628211ull;
+    return hash;
+}
 
 // Real time for pacing, whatever the engine's clock does (recorded and replayed runs move it by hand).
 int64_t pacingNanos() {
@@ -203,6 +216,7 @@ int runWindowed(const desktop::DesktopOptions& options, const std::string& dataD
     const bool windowInput = session.replayer == nullptr;
     eng::Application::Hooks hooks;
     app.renderer().setOpaqueDrawsUnblended(!options.blendEverything);
+    app.renderer().backend().setNearestWhereTexelExact(!options.ownFilters);
     if (session.timedemo) {
         // Every frame waits for the GPU, so its time is the whole frame's.
         app.renderer().setTimingEnabled(true);
@@ -216,6 +230,8 @@ int runWindowed(const desktop::DesktopOptions& options, const std::string& dataD
         session.endFrame();
         if (session.timedemo)
             session.timedemo->addFrame(double(pacingNanos() - start) / 1e6, app.lastFrameStats());
+        if (session.frameHashes)
+            session.frameHashes->push_back(hashFramePixels(app.renderer()));
         if (frame++ == breakdownAt && director->getRunningScene())
             std::printf("draw breakdown after frame %d:\n%s", breakdownAt,
                         desktop::drawBreakdown(*director->getRunningScene(), app.renderer()).c_str());
@@ -473,6 +489,9 @@ int main(int argc, char** argv) {
     desktop::Timedemo timedemo;
     if (options->timedemo)
         session.timedemo = &timedemo;
+    std::vector<uint64_t> frameHashes;
+    if (!options->frameHashes.empty())
+        session.frameHashes = &frameHashes;
 
     int status = 0;
     if (options->headless && !options->screenshot.empty()) {
@@ -499,6 +518,16 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "tessaly: replayed %d frames as recorded\n", replayer->frame());
         }
     }
+    if (!options->frameHashes.empty()) {
+        std::FILE* file = std::fopen(options->frameHashes.c_str(), "w");
+        for (size_t i = 0; file && i < frameHashes.size(); ++i)
+            std::fprintf(file, "%zu %016llx\n", i, static_cast<unsigned long long>(frameHashes[i]));
+        if (!file || std::fclose(file) != 0) {
+            std::fprintf(stderr, "tessaly: cannot write the frame hashes %s\n", options->frameHashes.c_str());
+            if (status == 0)
+                status = 1;
+        }
+    }
     if (options->timedemo) {
         const char* threads = std::getenv("LP_NUM_THREADS");
         std::printf("%s", timedemo
@@ -506,6 +535,11 @@ int main(int argc, char** argv) {
                                       std::to_string(options->windowHeight) +
                                       ", LP_NUM_THREADS=" + (threads ? threads : "(all)"))
                               .c_str());
+        if (!options->frameLog.empty() && !timedemo.writeFrameLog(options->frameLog)) {
+            std::fprintf(stderr, "tessaly: cannot write the frame log %s\n", options->frameLog.c_str());
+            if (status == 0)
+                status = 1;
+        }
     }
     linkSocket.close();
     eng::Services::shutdown();
