@@ -209,7 +209,7 @@ Vec2 Renderer::windowPixelToDesign(Vec2 pixel) const {
 void Renderer::beginFrame() {
     assert(!inFrame_ && "beginFrame called twice without endFrame");
     inFrame_ = true;
-    frameStartNanos_ = Clock::monotonicNanos();
+    frameStartNanos_ = timingNanos_();
     quadsThisFrame_ = 0;
     RenderCommand& push = (addCommand(RenderCommand::Type::kPushTarget), list_.commands.back());
     push.target = screen_;
@@ -290,11 +290,11 @@ void Renderer::execute(FrameStats& stats) {
     if (screen_.viewportWidth > 0 && screen_.viewportHeight > 0)
         stats.screensNearest =
             sampling.nearestPixels / (double(screen_.viewportWidth) * double(screen_.viewportHeight));
-    int64_t submitted = Clock::monotonicNanos();
+    int64_t submitted = timingNanos_();
     stats.cpuMilliseconds = double(submitted - frameStartNanos_) / 1e6;
     if (timing_) {
         backend_->finish();
-        stats.gpuMilliseconds = double(Clock::monotonicNanos() - submitted) / 1e6;
+        stats.gpuMilliseconds = double(timingNanos_() - submitted) / 1e6;
     }
     list_.clear();
 }
@@ -487,7 +487,7 @@ void Renderer::popScissor() {
 
 void Renderer::pushRenderTarget(const RenderTargetInfo& target, bool clear, Color4F clearColor) {
     if (!inFrame_ && targetDepth_ == 0)
-        frameStartNanos_ = Clock::monotonicNanos();
+        frameStartNanos_ = timingNanos_();
     ++targetDepth_;
     addCommand(RenderCommand::Type::kPushTarget);
     list_.commands.back().target = target;

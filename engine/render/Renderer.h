@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Clock.h"
 #include "engine/render/FrameStats.h"
 #include "engine/render/Occlusion.h"
 #include "engine/render/RenderBackend.h"
@@ -109,6 +110,9 @@ public:
 
     // Timing waits for the GPU at the end of every frame; benchmarks and the statistics overlay turn it on.
     void setTimingEnabled(bool enabled) { timing_ = enabled; }
+    // What the frame's CPU and GPU times are read from: the engine's clock by default, which stands still
+    // in manual time; a host timing a replay (whose clock is manual) gives its own steady clock.
+    void setTimingSource(int64_t (*nanos)()) { timingNanos_ = nanos ? nanos : &Clock::monotonicNanos; }
     // Counts the pixels each frame covers and blends into its statistics (the F3 overlay, the timedemo).
     void setPixelCountingEnabled(bool enabled) { countPixels_ = enabled; }
     // On (the default), opaque draws go without blending and a frame whose first draw covers the whole
@@ -165,6 +169,7 @@ private:
     int targetDepth_ = 0;
     int quadsThisFrame_ = 0;
     int64_t frameStartNanos_ = 0;
+    int64_t (*timingNanos_)() = &Clock::monotonicNanos;
     FrameStats lastStats_;
     Renderer* previous_ = nullptr;
     RenderBackend* previousBackend_ = nullptr;

@@ -220,6 +220,7 @@ int runWindowed(const desktop::DesktopOptions& options, const std::string& dataD
     if (session.timedemo) {
         // Every frame waits for the GPU, so its time is the whole frame's.
         app.renderer().setTimingEnabled(true);
+        app.renderer().setTimingSource(&pacingNanos); // the replay's clock is manual
         app.renderer().setPixelCountingEnabled(true);
     }
     hooks.frame = [director, session, &app, breakdownAt = options.drawBreakdown, frame = 0](float dt) mutable {
