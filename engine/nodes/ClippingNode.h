@@ -8,7 +8,9 @@ namespace eng {
 // Shows its children only where its stencil node draws (or, inverted, only where it does not). The stencil
 // is any node, drawn into the stencil buffer with the clipping node's transform and never shown; with an
 // alpha threshold below 1, only its pixels more opaque than the threshold count. Clipping nodes nest: a
-// clipped child of a clipped node shows only inside both.
+// clipped child of a clipped node shows only inside both. A normal clip whose stencil is a sprite whose
+// opaque pixels cover the whole target takes nothing away: its children are drawn without the stencil
+// (the same pixels, without the stencil's pass, and the renderer sees what they hide).
 class ClippingNode : public Node {
 public:
     static ClippingNode* create();
@@ -35,6 +37,10 @@ protected:
     ~ClippingNode() override;
 
 private:
+    // Whether the stencil is a sprite whose opaque region, drawn with `nodeToWorld`, holds the whole
+    // rectangle the renderer's target shows.
+    bool stencilCoversTarget(const Renderer& renderer, const AffineTransform& nodeToWorld) const;
+
     RefPtr<Node> stencil_;
     float alphaThreshold_ = 1.f;
     bool inverted_ = false;
