@@ -33,12 +33,7 @@ PetBackDialog* PetBackDialog::getShowing() {
 
 PetBackDialog* PetBackDialog::create() {
     auto* dialog = new PetBackDialog();
-    if (!dialog->init()) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleasedIf(dialog, dialog->init());
 }
 
 PetBackDialog* PetBackDialog::showDelayed(float delay, eng::Node* scene) {
