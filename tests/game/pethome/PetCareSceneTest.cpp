@@ -365,6 +365,8 @@ TEST_F(PetCareSceneTest, BoostPastTheEndReturnsTheDogOnce) {
     EXPECT_EQ(countEvents("Pet_trip_end"), 1);
     // Open: the gift waits at home and the station closes.
     eng::RefPtr<PetBackDialog> back(onScreen<PetBackDialog>());
+    ASSERT_TRUE(back->getDog());
+    EXPECT_EQ(back->getDog()->getAnimation(), kPetIdle) << "the dog, not the cat";
     tapNode(back->getOpenButton());
     app->advance(0.5);
     EXPECT_EQ(PetData::load()->getState(), PetData::kGift);

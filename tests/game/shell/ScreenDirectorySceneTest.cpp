@@ -17,6 +17,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "game/base/BuildConfig.h"
 #include "game/pet/PetData.h"
+#include "game/pethome/Pet.h"
 #include "game/pethome/PetBackDialog.h"
 #include "game/storage/EncryptedFile.h"
 #include "game/shell/HomeScene.h"
@@ -68,7 +69,8 @@ TEST_F(ScreenDirectorySceneTest, HomeTabsOpenByName) {
 }
 
 // A dog back from its trip hides the tab bar on every tab, and the home shows its return dialog over the
-// tab it opens on, as when the player comes back to that tab just after the trip ended.
+// tab it opens on, as when the player comes back to that tab just after the trip ended. The dialog shows
+// the dog, not the cat that stands in for it while it is away.
 TEST_F(ScreenDirectorySceneTest, AReturnedDogsDialogShowsOverTheTabWithoutTheTabBar) {
     const int64_t now = eng::Clock::nowSeconds();
     // Level 1 with its 15 bricks: back at once with a gift.
@@ -82,7 +84,10 @@ TEST_F(ScreenDirectorySceneTest, AReturnedDogsDialogShowsOverTheTabWithoutTheTab
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(home->getCurrentTab(), 2);
     EXPECT_FALSE(home->getTabBar()->isVisible());
-    EXPECT_NE(PetBackDialog::getShowing(), nullptr);
+    PetBackDialog* back = PetBackDialog::getShowing();
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->getDog(), nullptr);
+    EXPECT_EQ(back->getDog()->getAnimation(), kPetIdle) << "the dog, not the cat";
 }
 
 TEST_F(ScreenDirectorySceneTest, ARequestWithoutAnOpenerIsRefused) {
