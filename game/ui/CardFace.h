@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/RefPtr.h"
+#include "engine/nodes/Scale9Sprite.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/scene/Node.h"
@@ -62,9 +63,7 @@ protected:
     CardFace() = default;
 
 private:
-    struct Slices {
-        float sx[4], sy[4], dx[4], dyFromTop[4];
-    };
+    using Slices = eng::Scale9Sprite::Grid;
     bool slices(Slices& out) const;
     // Slice (col, row)'s quad at `nodeToWorld`; false for an empty slice.
     bool sliceQuad(const Slices& s, int col, int row, const eng::AffineTransform& nodeToWorld, eng::Color4B color,

@@ -93,28 +93,21 @@ void HoledBackdrop::addOpaqueSlices(const eng::Scale9Sprite* panel, std::vector<
     if (!frame || frame->isRotated() || frame->opaqueRegion().size.width <= 0.f || panel->isFlippedX() ||
         panel->isFlippedY())
         return;
-    // The nine-slice's own cuts: columns and rows in frame pixels, then in points.
-    const eng::Size source = frame->rect().size, size = panel->getContentSize();
-    if (size.isEmpty() || source.isEmpty())
+    eng::Scale9Sprite::Grid grid;
+    if (!eng::Scale9Sprite::layOut(frame->rect().size, panel->getCapInsets(), panel->getContentSize(), grid))
         return;
-    eng::Rect centre = panel->getCapInsets();
-    if (centre.size.isEmpty() && centre.origin == eng::Vec2())
-        centre = eng::Rect(source.width / 3.f, source.height / 3.f, source.width / 3.f, source.height / 3.f);
-    const float sx[4] = {0.f, centre.minX(), centre.maxX(), source.width};
-    const float sy[4] = {0.f, centre.minY(), centre.maxY(), source.height};
-    const float left = sx[1], right = source.width - sx[2], top = sy[1], bottom = source.height - sy[2];
-    const float kx = left + right > size.width ? size.width / (left + right) : 1.f;
-    const float ky = top + bottom > size.height ? size.height / (top + bottom) : 1.f;
-    const float dx[4] = {0.f, left * kx, size.width - right * kx, size.width};
-    const float dy[4] = {0.f, top * ky, size.height - bottom * ky, size.height}; // from the top
+    // The frame's opaque region, from the texture into the frame's pixels and through the slices into the
+    // node's points: each slice maps its pixels linearly, so the region lands on one rectangle, and every
+    // pixel inside it samples only the region's texels, whichever slices draw it.
+    const eng::Rect& region = frame->opaqueRegion();
     const eng::Rect& stored = frame->rect();
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col)
-            if (sx[col + 1] > sx[col] && sy[row + 1] > sy[row] && dx[col + 1] > dx[col] && dy[row + 1] > dy[row] &&
-                frame->isOpaqueIn({stored.minX() + sx[col], stored.minY() + sy[row], sx[col + 1] - sx[col],
-                                   sy[row + 1] - sy[row]}))
-                addShowingRect(panel, {dx[col], size.height - dy[row + 1], dx[col + 1] - dx[col], dy[row + 1] - dy[row]},
-                               holes);
+    const auto place = eng::Scale9Sprite::place;
+    const float x0 = place(region.minX() - stored.minX(), grid.sx, grid.dx);
+    const float x1 = place(region.maxX() - stored.minX(), grid.sx, grid.dx);
+    const float top = place(region.minY() - stored.minY(), grid.sy, grid.dyFromTop);
+    const float bottom = place(region.maxY() - stored.minY(), grid.sy, grid.dyFromTop);
+    const float height = panel->getContentSize().height;
+    addShowingRect(panel, {x0, height - bottom, x1 - x0, bottom - top}, holes);
 }
 
 void HoledBackdrop::draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToWorld, uint32_t flags) {

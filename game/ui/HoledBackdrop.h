@@ -47,8 +47,8 @@ public:
     // every pixel there has full alpha).
     static void addOpaqueRegion(const eng::Sprite* sprite, std::vector<eng::Rect>& holes);
 
-    // The same for each slice of a nine-slice that lies inside its frame's opaque region (the slices it
-    // draws without blending).
+    // The same for the part of a nine-slice inside its frame's opaque region, through its slices (those it
+    // draws without blending and the opaque bands of the others).
     static void addOpaqueSlices(const eng::Scale9Sprite* panel, std::vector<eng::Rect>& holes);
 
     const std::vector<eng::Rect>& holes() const { return holes_; }
