@@ -3,6 +3,7 @@
 #include "game/base/Sounds.h"
 #include "game/base/StringTable.h"
 #include "game/bridge/Nimbo.h"
+#include "game/daily/InkSprite.h"
 #include "game/daily/MonthPageView.h"
 #include "game/daily/MonthView.h"
 #include "game/economy/AdManager.h"
@@ -43,6 +44,10 @@ constexpr int kOfflineText = 730;
 constexpr int kRetryText = 731;
 constexpr uint32_t kOfflineTextColor = 0xFF4D5975;
 constexpr uint32_t kTitleColor = 0xFF333333;
+// The cup's ink (either colour), in rows of its frame's pixels, two clear pixels around it: its rim, the
+// bowl and handles, the bowl's foot, the stem, the base, the shadow.
+const std::vector<eng::Rect> kCupInk = {{38, 18, 144, 26}, {15, 44, 190, 83}, {64, 127, 92, 14},
+                                        {96, 141, 28, 21}, {56, 162, 108, 36}, {42, 198, 136, 19}};
 constexpr int kZBackground = -10, kZTrophy = 1, kZPages = 2, kZButtons = 3;
 
 class DailySceneState : public SceneState {
@@ -132,7 +137,7 @@ bool DailyScene::initWithPage(size_t page) {
         sparkles->setPosition(trophy);
         addChild(sparkles, kZTrophy);
     }
-    cup_ = eng::Sprite::createWithSpriteFrameName("daily/cup_gray.png");
+    cup_ = InkSprite::create("daily/cup_gray.png", kCupInk);
     if (cup_) {
         cup_->setPosition(trophy);
         addChild(cup_, kZTrophy);

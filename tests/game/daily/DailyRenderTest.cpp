@@ -18,6 +18,7 @@
 #include "game/daily/DailyDialog.h"
 #include "game/daily/DailyRewardDialog.h"
 #include "game/daily/DailyScene.h"
+#include "game/daily/InkSprite.h"
 #include "game/daily/DayView.h"
 #include "game/daily/MonthPageView.h"
 #include "game/daily/MonthView.h"
@@ -300,6 +301,11 @@ TEST_F(DailyRender, TheBackdropLeftOutUnderTheCardsGivesTheSamePixels) {
              app->advance(1.0);
              pages->setPositionX(pages->getPositionX() + 0.4f);
          }},
+        {"the cup and the play button off the pixel grid",
+         [&] {
+             scene->getCup()->setPosition(scene->getCup()->getPosition() + eng::Vec2(0.3f, 0.45f));
+             scene->getPlayButton()->setPosition(scene->getPlayButton()->getPosition() + eng::Vec2(0.7f, 0.2f));
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -308,11 +314,13 @@ TEST_F(DailyRender, TheBackdropLeftOutUnderTheCardsGivesTheSamePixels) {
         const eng::Image frame = shoot(std::string("backdrop-") + c.what);
         EXPECT_FALSE(backdrop->holes().empty());
         backdrop->setHoleFinder({});
+        scene->getCup()->setDrawsPieces(false);
         renderer.setOpaqueDrawsUnblended(false);
         const eng::FrameStats wholeStats = frameStats();
         const eng::Image whole = OffscreenGL::renderScreen(*gl_, *app->runningScene(), kWidth, kHeight);
         renderer.setOpaqueDrawsUnblended(true);
         backdrop->setHoleFinder(finder);
+        scene->getCup()->setDrawsPieces(true);
         ASSERT_EQ(frame.pixels().size(), whole.pixels().size());
         size_t differing = 0;
         for (size_t i = 0; i < frame.pixels().size(); ++i)
