@@ -48,6 +48,9 @@ constexpr uint32_t kTitleColor = 0xFF333333;
 // bowl and handles, the bowl's foot, the stem, the base, the shadow.
 const std::vector<eng::Rect> kCupInk = {{38, 18, 144, 26}, {15, 44, 190, 83}, {64, 127, 92, 14},
                                         {96, 141, 28, 21}, {56, 162, 108, 36}, {42, 198, 136, 19}};
+// The play button's frame (64 x 72) beside its largest opaque rectangle: its straight top and bottom
+// edges are opaque from column 26 to 37, where its middle is stretched.
+const std::vector<eng::Rect> kPlayOpaqueBands = {{26, 0, 11, 72}};
 constexpr int kZBackground = -10, kZTrophy = 1, kZPages = 2, kZButtons = 3;
 
 class DailySceneState : public SceneState {
@@ -91,7 +94,7 @@ bool DailyScene::initWithPage(size_t page) {
     backdrop_->setCoversScreen(true);
     backdrop_->setHoleFinder([this](std::vector<eng::Rect>& holes) {
         if (play_)
-            HoledBackdrop::addOpaqueSlices(play_->getBackground(), holes);
+            HoledBackdrop::addOpaqueSlices(play_->getBackground(), holes, kPlayOpaqueBands);
         // The cup's opaque middle, over the light (drawn over the hole, then wholly covered).
         if (cup_)
             HoledBackdrop::addOpaqueRegion(cup_, holes);

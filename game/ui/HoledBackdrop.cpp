@@ -88,26 +88,31 @@ void HoledBackdrop::addOpaqueRegion(const eng::Sprite* sprite, std::vector<eng::
                    holes);
 }
 
-void HoledBackdrop::addOpaqueSlices(const eng::Scale9Sprite* panel, std::vector<eng::Rect>& holes) {
+void HoledBackdrop::addOpaqueSlices(const eng::Scale9Sprite* panel, std::vector<eng::Rect>& holes,
+                                   const std::vector<eng::Rect>& opaqueBands) {
     const eng::SpriteFrame* frame = panel ? panel->getSpriteFrame() : nullptr;
-    if (!frame || frame->isRotated() || frame->opaqueRegion().size.width <= 0.f || panel->isFlippedX() ||
-        panel->isFlippedY())
+    if (!frame || frame->isRotated() || panel->isFlippedX() || panel->isFlippedY())
         return;
     eng::Scale9Sprite::Grid grid;
     if (!eng::Scale9Sprite::layOut(frame->rect().size, panel->getCapInsets(), panel->getContentSize(), grid))
         return;
-    // The frame's opaque region, from the texture into the frame's pixels and through the slices into the
-    // node's points: each slice maps its pixels linearly, so the region lands on one rectangle, and every
-    // pixel inside it samples only the region's texels, whichever slices draw it.
+    // A rectangle of the frame's pixels through the slices into the node's points: each slice maps its
+    // pixels linearly, so it lands on one rectangle, and every pixel inside it samples only its texels,
+    // whichever slices draw it.
+    const float height = panel->getContentSize().height;
+    auto add = [&](const eng::Rect& pixels) {
+        const auto place = eng::Scale9Sprite::place;
+        const float x0 = place(pixels.minX(), grid.sx, grid.dx), x1 = place(pixels.maxX(), grid.sx, grid.dx);
+        const float top = place(pixels.minY(), grid.sy, grid.dyFromTop);
+        const float bottom = place(pixels.maxY(), grid.sy, grid.dyFromTop);
+        addShowingRect(panel, {x0, height - bottom, x1 - x0, bottom - top}, holes);
+    };
     const eng::Rect& region = frame->opaqueRegion();
     const eng::Rect& stored = frame->rect();
-    const auto place = eng::Scale9Sprite::place;
-    const float x0 = place(region.minX() - stored.minX(), grid.sx, grid.dx);
-    const float x1 = place(region.maxX() - stored.minX(), grid.sx, grid.dx);
-    const float top = place(region.minY() - stored.minY(), grid.sy, grid.dyFromTop);
-    const float bottom = place(region.maxY() - stored.minY(), grid.sy, grid.dyFromTop);
-    const float height = panel->getContentSize().height;
-    addShowingRect(panel, {x0, height - bottom, x1 - x0, bottom - top}, holes);
+    if (region.size.width > 0.f)
+        add({region.minX() - stored.minX(), region.minY() - stored.minY(), region.size.width, region.size.height});
+    for (const eng::Rect& band : opaqueBands)
+        add(band);
 }
 
 void HoledBackdrop::draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToWorld, uint32_t flags) {

@@ -48,8 +48,13 @@ public:
     static void addOpaqueRegion(const eng::Sprite* sprite, std::vector<eng::Rect>& holes);
 
     // The same for the part of a nine-slice inside its frame's opaque region, through its slices (those it
-    // draws without blending and the opaque bands of the others).
-    static void addOpaqueSlices(const eng::Scale9Sprite* panel, std::vector<eng::Rect>& holes);
+    // draws without blending and the opaque bands of the others), and for each of `opaqueBands`: further
+    // rectangles of the frame's pixels (from its top left) wholly opaque in the art, as a rounded panel's
+    // straight edges beside its largest opaque rectangle. A band's edges should lie in corner slices,
+    // which keep their size, so that the two points given up there hold the pixel a filtered sample
+    // reaches beside them.
+    static void addOpaqueSlices(const eng::Scale9Sprite* panel, std::vector<eng::Rect>& holes,
+                                const std::vector<eng::Rect>& opaqueBands = {});
 
     const std::vector<eng::Rect>& holes() const { return holes_; }
 
