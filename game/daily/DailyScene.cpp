@@ -89,27 +89,9 @@ bool DailyScene::initWithPage(size_t page) {
     loadSheet();
     const eng::Size screen = getScreenSize();
     const eng::Vec2 centre = getCenter();
-    // The backdrop leaves out what the month cards' white bodies cover; with them it covers the screen.
     backdrop_ = HoledBackdrop::create(eng::Color4B::fromArgb(kBackgroundColor), screen);
     backdrop_->setCoversScreen(true);
-    backdrop_->setHoleFinder([this](std::vector<eng::Rect>& holes) {
-        if (play_)
-            HoledBackdrop::addOpaqueSlices(play_->getBackground(), holes, kPlayOpaqueBands);
-        // The cup's opaque middle, over the light (drawn over the hole, then wholly covered).
-        if (cup_)
-            HoledBackdrop::addOpaqueRegion(cup_, holes);
-        if (!pages_ || !pages_->isVisible())
-            return;
-        const eng::AffineTransform toWorld = pages_->getNodeToWorldTransform();
-        const eng::Size size = pages_->getContentSize();
-        const eng::Rect shown = toWorld.applyToRect({0.f, 0.f, size.width, size.height}); // its clip
-        const size_t first = holes.size();
-        for (size_t i = 0; i < pages_->getMonthCount(); ++i)
-            if (MonthView* month = pages_->getMonth(i); month && month->isVisible())
-                month->addOpaqueRects(holes);
-        for (size_t i = first; i < holes.size(); ++i)
-            holes[i] = holes[i].intersection(shown);
-    });
+    backdrop_->setHoleFinder([this](std::vector<eng::Rect>& holes) { findOpaqueCovers(holes); });
     addChild(backdrop_, kZBackground);
 
     // Title and back button.
@@ -133,6 +115,11 @@ bool DailyScene::initWithPage(size_t page) {
     if (auto* light = RayLight::create("daily/light.png", RayLight::Shape{})) {
         light->setScale(2.f);
         light->setPosition(trophy);
+        // The cup (drawn after it) hides its middle.
+        light->setCoverFinder([this](std::vector<eng::Rect>& covers) {
+            if (cup_)
+                HoledBackdrop::addOpaqueRegion(cup_, covers);
+        });
         light->runAction(eng::RepeatForever::create(eng::RotateBy::create(12.f, 360.f)));
         addChild(light, kZTrophy);
     }
@@ -187,6 +174,27 @@ bool DailyScene::initWithPage(size_t page) {
 
     SceneStack::backOnBackKey(this);
     return true;
+}
+
+void DailyScene::findOpaqueCovers(std::vector<eng::Rect>& holes) const {
+    // What the play button, the cup and the month cards' white bodies cover; with them the backdrop covers
+    // the screen.
+    if (play_)
+        HoledBackdrop::addOpaqueSlices(play_->getBackground(), holes, kPlayOpaqueBands);
+    // The cup's opaque middle, over the light (drawn over the hole, then wholly covered).
+    if (cup_)
+        HoledBackdrop::addOpaqueRegion(cup_, holes);
+    if (!pages_ || !pages_->isVisible())
+        return;
+    const eng::AffineTransform toWorld = pages_->getNodeToWorldTransform();
+    const eng::Size size = pages_->getContentSize();
+    const eng::Rect shown = toWorld.applyToRect({0.f, 0.f, size.width, size.height}); // its clip
+    const size_t first = holes.size();
+    for (size_t i = 0; i < pages_->getMonthCount(); ++i)
+        if (MonthView* month = pages_->getMonth(i); month && month->isVisible())
+            month->addOpaqueRects(holes);
+    for (size_t i = first; i < holes.size(); ++i)
+        holes[i] = holes[i].intersection(shown);
 }
 
 void DailyScene::buildPages(size_t page) {

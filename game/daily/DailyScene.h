@@ -2,9 +2,11 @@
 
 #include "game/ui/Stateful.h"
 
+#include "engine/base/Geometry.h"
 #include "engine/scene/Scene.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace eng {
 class Sprite;
@@ -66,6 +68,8 @@ protected:
     bool initWithPage(size_t page);
 
 private:
+    // World rectangles that opaque draws over the backdrop fill wholly.
+    void findOpaqueCovers(std::vector<eng::Rect>& holes) const;
     void buildPages(size_t page);
     void buildOfflinePage();
     void askForArchive();
