@@ -48,6 +48,10 @@ constexpr uint32_t kTitleColor = 0xFF333333;
 // bowl and handles, the bowl's foot, the stem, the base, the shadow.
 const std::vector<eng::Rect> kCupInk = {{38, 18, 144, 26}, {15, 44, 190, 83}, {64, 127, 92, 14},
                                         {96, 141, 28, 21}, {56, 162, 108, 36}, {42, 198, 136, 19}};
+// Its opaque parts (either colour) beside the largest opaque rectangle: the rim's ends, the bowl's sides
+// and bottom, the stem and the foot.
+const std::vector<eng::Rect> kCupOpaque = {{46, 20, 128, 20}, {45, 21, 9, 63},  {166, 21, 9, 63},
+                                           {81, 120, 58, 14}, {98, 130, 24, 40}, {72, 166, 76, 38}};
 // The play button's frame (64 x 72) beside its largest opaque rectangle: its straight top and bottom
 // edges are opaque from column 26 to 37, where its middle is stretched.
 const std::vector<eng::Rect> kPlayOpaqueBands = {{26, 0, 11, 72}};
@@ -118,7 +122,7 @@ bool DailyScene::initWithPage(size_t page) {
         // The cup (drawn after it) hides its middle.
         light->setCoverFinder([this](std::vector<eng::Rect>& covers) {
             if (cup_)
-                HoledBackdrop::addOpaqueRegion(cup_, covers);
+                HoledBackdrop::addOpaqueRegion(cup_, covers, kCupOpaque);
         });
         light->runAction(eng::RepeatForever::create(eng::RotateBy::create(12.f, 360.f)));
         addChild(light, kZTrophy);
@@ -183,7 +187,7 @@ void DailyScene::findOpaqueCovers(std::vector<eng::Rect>& holes) const {
         HoledBackdrop::addOpaqueSlices(play_->getBackground(), holes, kPlayOpaqueBands);
     // The cup's opaque middle, over the light (drawn over the hole, then wholly covered).
     if (cup_)
-        HoledBackdrop::addOpaqueRegion(cup_, holes);
+        HoledBackdrop::addOpaqueRegion(cup_, holes, kCupOpaque);
     if (!pages_ || !pages_->isVisible())
         return;
     const eng::AffineTransform toWorld = pages_->getNodeToWorldTransform();

@@ -71,21 +71,24 @@ void HoledBackdrop::addOpaqueSprite(const eng::Sprite* sprite, std::vector<eng::
     addShowingRect(sprite, {0.f, 0.f, size.width, size.height}, holes);
 }
 
-void HoledBackdrop::addOpaqueRegion(const eng::Sprite* sprite, std::vector<eng::Rect>& holes) {
+void HoledBackdrop::addOpaqueRegion(const eng::Sprite* sprite, std::vector<eng::Rect>& holes,
+                                   const std::vector<eng::Rect>& opaqueBands) {
     const eng::SpriteFrame* frame = sprite ? sprite->getSpriteFrame() : nullptr;
     if (!frame || frame->isRotated() || !(frame->originalSize() == frame->rect().size) ||
         !(sprite->getContentSize() == frame->rect().size) || sprite->isFlippedX() || sprite->isFlippedY() ||
         sprite->getProgram() != eng::ShaderProgram::builtin(eng::ShaderProgram::kTextured))
         return;
+    // Frame pixels from the top; the sprite's space runs up.
+    const float height = frame->rect().size.height;
+    auto add = [&](const eng::Rect& pixels) {
+        addShowingRect(sprite, {pixels.minX(), height - pixels.maxY(), pixels.size.width, pixels.size.height}, holes);
+    };
     const eng::Rect& region = frame->opaqueRegion();
     const eng::Rect& stored = frame->rect();
-    if (region.size.isEmpty())
-        return;
-    // The region is in the texture, from the top; the sprite's space runs up.
-    addShowingRect(sprite,
-                   {region.minX() - stored.minX(), stored.maxY() - region.maxY(), region.size.width,
-                    region.size.height},
-                   holes);
+    if (!region.size.isEmpty())
+        add({region.minX() - stored.minX(), region.minY() - stored.minY(), region.size.width, region.size.height});
+    for (const eng::Rect& band : opaqueBands)
+        add(band);
 }
 
 void HoledBackdrop::addOpaqueSlices(const eng::Scale9Sprite* panel, std::vector<eng::Rect>& holes,

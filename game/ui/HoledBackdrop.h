@@ -44,9 +44,10 @@ public:
     // The same for a sprite whose frame is wholly opaque and untrimmed (it then draws every pixel of its box).
     static void addOpaqueSprite(const eng::Sprite* sprite, std::vector<eng::Rect>& holes);
     // The same for the part of an untrimmed sprite inside its frame's opaque region (drawn blended or not,
-    // every pixel there has full alpha).
-    static void addOpaqueRegion(const eng::Sprite* sprite, std::vector<eng::Rect>& holes);
-
+    // every pixel there has full alpha), and for each of `opaqueBands`: further rectangles of the frame's
+    // pixels (from its top left) wholly opaque in the art, for a sprite drawn unscaled or larger.
+    static void addOpaqueRegion(const eng::Sprite* sprite, std::vector<eng::Rect>& holes,
+                                const std::vector<eng::Rect>& opaqueBands = {});
     // The same for the part of a nine-slice inside its frame's opaque region, through its slices (those it
     // draws without blending and the opaque bands of the others), and for each of `opaqueBands`: further
     // rectangles of the frame's pixels (from its top left) wholly opaque in the art, as a rounded panel's

@@ -13,10 +13,11 @@ namespace game {
 
 namespace {
 
-// How far the star stays outside the art, in the frame's points (texels): the art's antialiased edge
-// reaches a texel's half diagonal past its outline, and a linearly filtered sample reaches a texel further;
-// the rest is room for rounding.
-constexpr float kMargin = 3.f;
+// How far the star stays outside the art, in the frame's points (texels): a texel with ink lies within
+// half a texel's diagonal of the outline, and a linearly filtered sample reads texels whose centres lie
+// within a texel of it along each axis; a sample two texels out reaches such a texel only at a corner of
+// its 2 x 2 block, with a weight and an ink far below one step.
+constexpr float kMargin = 2.f;
 
 using Polygon = std::vector<eng::Vertex>;
 
