@@ -17,7 +17,7 @@ class Renderer;
 namespace game {
 
 // A card's face: a nine-slice frame (corners unscaled, edges and middle stretched) whose middle slice
-// and the straight parts of whose rim are wholly opaque in the art. A `PanelBackdrop` behind it may draw
+// and the straight parts of whose rim are wholly opaque in the art. A `HoledBackdrop` behind it may draw
 // the middle slice in its own unblended run and leave out of itself everything the face covers
 // opaquely; the face then draws only its rim in that frame. Drawn on its own, it draws all nine slices.
 class CardFace : public eng::Node {

@@ -9,6 +9,7 @@
 #include "engine/render/SpriteFrame.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace game {
 
@@ -17,6 +18,24 @@ namespace {
 // What every hole gives up on each side: a pixel on its edge, and one whose texture lookup reaches a texel
 // beside the rectangle named (a sprite off the pixel grid), stays the backdrop's too.
 constexpr float kEdgeMargin = 2.f;
+
+bool upright(const eng::AffineTransform& t) {
+    return t.b == 0.f && t.c == 0.f && t.a > 0.f && t.d > 0.f;
+}
+
+bool inside(const Box& box, const Box& window) {
+    return box.x0 >= window.x0 && box.x1 <= window.x1 && box.y0 >= window.y0 && box.y1 <= window.y1;
+}
+
+// The box a node's content covers at `toWorld`; false under a turn or a mirror.
+bool worldBox(const eng::Node* node, const eng::AffineTransform& toWorld, Box& box) {
+    if (!upright(toWorld))
+        return false;
+    const eng::Size size = node->getContentSize();
+    const eng::Vec2 low = toWorld.apply({0.f, 0.f}), high = toWorld.apply({size.width, size.height});
+    box = {low.x, low.y, high.x, high.y};
+    return true;
+}
 
 } // namespace
 
@@ -118,27 +137,108 @@ void HoledBackdrop::addOpaqueSlices(const eng::Scale9Sprite* panel, std::vector<
         add(band);
 }
 
-void HoledBackdrop::draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToWorld, uint32_t flags) {
-    scratch_.clear();
-    const bool upright = nodeToWorld.b == 0.f && nodeToWorld.c == 0.f && nodeToWorld.a > 0.f && nodeToWorld.d > 0.f;
-    if (finder_ && upright && getDisplayedOpacity() == 255) {
-        finder_(scratch_);
-        // The finder speaks of the scene's world; a visit may draw the scene elsewhere (tiles, a target).
-        const eng::AffineTransform toNode = getNodeToWorldTransform().inverted();
-        for (eng::Rect& hole : scratch_)
-            hole = toNode.applyToRect(hole);
+void HoledBackdrop::collectFaces(eng::Node* node, const eng::AffineTransform& toWorld, const Box& window) {
+    if (!node->isVisible())
+        return;
+    if (auto* face = dynamic_cast<CardFace*>(node)) {
+        CardFace::Body body;
+        if (face->restingBody(toWorld, body) && inside(body.across, window) && inside(body.along, window)) {
+            faces_.emplace_back(face);
+            bodies_.push_back(body);
+            holes_.push_back(body.across);
+            holes_.push_back(body.along);
+        }
     }
-    if (!built_ || scratch_ != holes_) {
-        holes_.swap(scratch_);
-        clear();
-        const eng::Color4F color(color_);
-        for (const eng::Rect& r : subtract({0.f, 0.f, size_.width, size_.height}, holes_))
-            drawSolidRect(r.origin, {r.maxX(), r.maxY()}, color);
-        built_ = true;
+    for (const auto& child : node->getChildren())
+        collectFaces(child.get(), toWorld * child->getNodeToParentTransform(), window);
+}
+
+void HoledBackdrop::draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToWorld, uint32_t) {
+    for (const auto& face : faces_)
+        face->forgetBody();
+    faces_.clear();
+    bodies_.clear();
+    holes_.clear();
+    const uint8_t opacity = getDisplayedOpacity();
+    if (opacity == 0)
+        return;
+    const eng::Color4B color = eng::premultiplied(eng::Color4F(color_.r / 255.f, color_.g / 255.f, color_.b / 255.f,
+                                                               color_.a / 255.f * opacity / 255.f));
+    eng::DrawState state{0, eng::ShaderProgram::builtin(eng::ShaderProgram::kColor), {},
+                         eng::BlendFunc::alphaPremultiplied()};
+    state.opaque = color.a == 255;
+    Box area;
+    if (!upright(nodeToWorld) || !worldBox(this, nodeToWorld, area)) {
+        // Turned: the whole backdrop, as it stands.
+        const eng::Vec2 corners[4] = {{0.f, 0.f}, {size_.width, 0.f}, {0.f, size_.height}, {size_.width, size_.height}};
+        eng::Vertex quad[4];
+        for (int k = 0; k < 4; ++k) {
+            const eng::Vec2 p = nodeToWorld.apply(corners[k]);
+            quad[k] = {p.x, p.y, color, 0.f, 0.f};
+        }
+        renderer.addQuads(state, quad, 1);
+        return;
     }
-    DrawNode::draw(renderer, nodeToWorld, flags);
-    if (coversScreen_ && getDisplayedOpacity() == 255 && nodeToWorld == eng::AffineTransform::identity() &&
-        renderer.designSize().width <= size_.width && renderer.designSize().height <= size_.height)
+    if (leavesOut_ && opacity == 255) {
+        if (finder_) {
+            found_.clear();
+            finder_(found_);
+            // The finder speaks of the scene's world; a visit may draw the scene elsewhere (tiles, a target),
+            // moved or scaled.
+            const eng::AffineTransform world = getNodeToWorldTransform();
+            const bool same = nodeToWorld == world;
+            const eng::AffineTransform toVisit = same ? eng::AffineTransform() : nodeToWorld * world.inverted();
+            for (const eng::Rect& hole : found_) {
+                if (same) {
+                    holes_.push_back({hole.minX(), hole.minY(), hole.maxX(), hole.maxY()});
+                    continue;
+                }
+                const eng::Vec2 low = toVisit.apply({hole.minX(), hole.minY()});
+                const eng::Vec2 high = toVisit.apply({hole.maxX(), hole.maxY()});
+                holes_.push_back({std::min(low.x, high.x), std::min(low.y, high.y), std::max(low.x, high.x),
+                                  std::max(low.y, high.y)});
+            }
+        }
+        // Unmoved in its parent, the backdrop is drawn at its parent's transform, which the list, a child
+        // of the same parent, is drawn under.
+        Box window;
+        const eng::AffineTransform panelsToWorld =
+            panels_ ? nodeToWorld * panels_->getNodeToParentTransform() : eng::AffineTransform();
+        if (panels_ && panels_->isRunning() && panels_->getParent() == getParent() &&
+            getNodeToParentTransform() == eng::AffineTransform() && worldBox(panels_.get(), panelsToWorld, window)) {
+            // A list whose clip holds all the target clips nothing of what shows: faces reaching off the
+            // screen count too.
+            const eng::Rect* visible = renderer.visibleWorld();
+            if (visible && window.x0 <= visible->minX() && window.y0 <= visible->minY() &&
+                window.x1 >= visible->maxX() && window.y1 >= visible->maxY())
+                window = {-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                          std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+            collectFaces(panels_.get(), panelsToWorld, window);
+        }
+    }
+    const std::vector<Box> boxes = holes_.empty() ? std::vector<Box>{area} : uncoveredArea(area, holes_);
+    quads_.clear();
+    for (const Box& box : boxes) {
+        // Lower left, lower right, upper left, upper right.
+        quads_.push_back({box.x0, box.y0, color, 0.f, 0.f});
+        quads_.push_back({box.x1, box.y0, color, 0.f, 0.f});
+        quads_.push_back({box.x0, box.y1, color, 0.f, 0.f});
+        quads_.push_back({box.x1, box.y1, color, 0.f, 0.f});
+    }
+    if (!boxes.empty())
+        renderer.addQuads(state, quads_.data(), int(boxes.size()));
+    for (size_t i = 0; i < faces_.size(); ++i)
+        faces_[i]->drawBody(renderer, bodies_[i]);
+    // What the backdrop leaves out, the draws after it cover.
+    if (!coversScreen_ || !state.opaque)
+        return;
+    const eng::Rect* visible = renderer.visibleWorld();
+    const bool holdsTarget =
+        visible ? area.x0 <= visible->minX() && area.y0 <= visible->minY() && area.x1 >= visible->maxX() &&
+                      area.y1 >= visible->maxY()
+                : nodeToWorld == eng::AffineTransform::identity() && renderer.designSize().width <= size_.width &&
+                      renderer.designSize().height <= size_.height;
+    if (holdsTarget)
         renderer.declareSurfaceCovered();
 }
 
