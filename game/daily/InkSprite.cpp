@@ -15,13 +15,8 @@ InkSprite* InkSprite::create(const std::string& frameName, std::vector<eng::Rect
     if (!frame)
         return nullptr;
     auto* sprite = new InkSprite();
-    if (!sprite->initWithFrame(frame)) {
-        delete sprite;
-        return nullptr;
-    }
     sprite->pieces_ = std::move(pieces);
-    sprite->autorelease();
-    return sprite;
+    return eng::autoreleasedIf(sprite, sprite->initWithFrame(frame));
 }
 
 void InkSprite::draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToWorld, uint32_t flags) {
