@@ -103,7 +103,7 @@ protected:
         auto& files = eng::FileUtils::getInstance();
         savedPaths_ = files.getSearchPaths();
         files.setSearchPaths({TESSALY_RES_DIR});
-        for (const char* sheet : {"res/v2.plist", "res/done.plist", "res/gallery.plist", "res/shop.plist"})
+        for (const char* sheet : {"res/v2.plist", "res/done.plist", "res/gallery.plist", "res/shop.plist", "res/home.plist"})
             ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet)) << sheet;
         SceneStack::clear();
         SceneStack::setHomeFactory([this] {
