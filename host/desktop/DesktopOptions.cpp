@@ -107,6 +107,9 @@ std::optional<DesktopOptions> DesktopOptions::parse(const std::vector<std::strin
                 error = "--url needs a link on one line";
                 return std::nullopt;
             }
+        } else if (flag == "--frame-hashes") {
+            if (!value(options.frameHashes))
+                return std::nullopt;
         } else if (flag == "--screenshot") {
             if (!value(options.screenshot))
                 return std::nullopt;
@@ -168,6 +171,8 @@ std::string DesktopOptions::usage() {
            "  --window WxH     open the window at this size (default: 85 % of the display's height)\n"
            "  --screenshot PATH  write the last frame of --frames N or --replay as PNG (works without a\n"
            "                   display with SDL_VIDEODRIVER=offscreen)\n"
+           "  --frame-hashes FILE  write a hash of every frame drawn in the window, a line each (to compare\n"
+           "                   two builds' drawing)\n"
            "  --verbose        debug logging, analytics echoed to standard output\n"
            "  --demo           the engine's demo scene instead of the game\n"
            "  --help           this text\n"

@@ -292,9 +292,11 @@ int runWindowed(const desktop::DesktopOptions& options, const std::string& dataD
     }
     const bool started =
         (!session.begin || session.begin(director->getFrameSize())) && startFirstScene(first);
+    app.setFrameHashPath(options.frameHashes);
     int status = started ? app.run(frames, options.screenshot) : 1;
     if (session.timedemo) // while the window, its context and the textures are still there
-        session.timedemo->setMemory(eng::MemoryUsage::read(), eng::TextureCache::getInstance().memoryBytes());
+        session.timedemo->setMemory(eng::MemoryUsage::read(), eng::TextureCache::getInstance().memoryBytes(),
+                                    eng::TextureCache::getInstance().entries());
     director->reset();
     textInput.setKeyboard({});
     host.setExitHandler({});
@@ -475,10 +477,9 @@ int main(int argc, char** argv) {
         session.timedemo = &timedemo;
 
     int status = 0;
-    if (options->headless && !options->screenshot.empty()) {
-        std::fprintf(
-            stderr,
-            "tessaly: --screenshot needs a window (use SDL_VIDEODRIVER=offscreen without a display)\n");
+    if (options->headless && (!options->screenshot.empty() || !options->frameHashes.empty())) {
+        std::fprintf(stderr, "tessaly: %s needs a window (use SDL_VIDEODRIVER=offscreen without a display)\n",
+                     options->screenshot.empty() ? "--frame-hashes" : "--screenshot");
         status = 2;
     } else if (options->headless) {
         status = runHeadless(options->frames, options->paced, first, session);

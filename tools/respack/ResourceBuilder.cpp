@@ -42,6 +42,12 @@ bool ResourceBuilder::render(const Manifest& manifest, std::string& error) {
     images_.clear();
     previews_.clear();
     for (const auto& entry : manifest.entries) {
+        if (entry.kind == ManifestEntry::kGap) {
+            NamedImage gap{"", Image(entry.x, entry.y)};
+            gap.gap = true;
+            frames_.push_back(std::move(gap));
+            continue;
+        }
         NamedImage named{entry.name, {}};
         std::string path = manifest.folder + "/" + entry.source;
         if (!FrameRenderer::renderFile(path, entry.params, named.image, error)) {
@@ -54,6 +60,9 @@ bool ResourceBuilder::render(const Manifest& manifest, std::string& error) {
         }
         if (auto trim = entry.params.find("trim"); trim != entry.params.end())
             named.trim = trim->second == "1";
+        named.placed = entry.placed;
+        named.x = entry.x;
+        named.y = entry.y;
         (entry.kind == ManifestEntry::kFrame ? frames_ : images_).push_back(std::move(named));
     }
     return true;
@@ -65,7 +74,7 @@ bool ResourceBuilder::write(const Manifest& manifest, const std::string& resRoot
     if (!manifest.sheet.empty()) {
         fs::path base = fs::path(resRoot) / manifest.sheet;
         fs::create_directories(base.parent_path(), ec);
-        if (!AtlasWriter::write(frames_, base.string(), manifest.maxWidth, error)) {
+        if (!AtlasWriter::write(frames_, base.string(), manifest.maxWidth, error, manifest.exactHeight)) {
             error = manifest.sheet + ": " + error;
             return false;
         }
