@@ -2,6 +2,7 @@
 // around it blended: the same pixels as its whole quad, fewer of them blended, and what lies under the
 // region left out by the occlusion pass.
 #include "engine/nodes/LayerColor.h"
+#include "engine/nodes/Scale9Sprite.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
@@ -124,6 +125,93 @@ TEST(SpriteOpaqueRegionGL, SamePixelsAsTheWholeQuadWithTheRegionUnblended) {
         } else {
             EXPECT_DOUBLE_EQ(whole.stats.screensBlended, split.stats.screensBlended);
             EXPECT_DOUBLE_EQ(whole.stats.screensCovered, split.stats.screensCovered);
+        }
+    }
+    renderer.setPixelCountingEnabled(false);
+}
+
+namespace {
+
+constexpr int kPanel = 64;
+constexpr float kPanelSize = 230.f;
+
+// A kPanel-square panel picture: a four-pixel see-through rim (alpha varying) round an opaque body whose
+// colour varies, so a stretched slice shows its filtering.
+Texture* panelPicture() {
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < kPanel; ++y)
+        for (int x = 0; x < kPanel; ++x) {
+            const bool inside = x >= 4 && x < kPanel - 4 && y >= 4 && y < kPanel - 4;
+            const uint8_t a = inside ? 255 : uint8_t(60 + (x * 11 + y * 5) % 150);
+            rgba.insert(rgba.end(), {uint8_t(a * ((x * 4) % 256) / 255), uint8_t(a * ((y * 4) % 256) / 255),
+                                     uint8_t(a * ((x + y) * 2 % 256) / 255), a});
+        }
+    return Texture::create(Image(kPanel, kPanel, std::move(rgba)), PixelFormat::kRGBA8888, TextureFilter::kLinear);
+}
+
+struct PanelCase {
+    const char* name;
+    Vec2 at;
+    float scale;
+    float rotation;
+    bool flipX, flipY;
+    bool cut; // the edge slices' opaque parts drawn apart
+};
+
+const PanelCase kPanels[] = {
+    {"at rest", {128, 128}, 1, 0, false, false, true},
+    {"between pixels", {128.37f, 127.61f}, 1, 0, false, false, true},
+    {"flipped", {128.5f, 128.25f}, 1, 0, true, true, true},
+    {"enlarged", {127.8f, 128.1f}, 1.08f, 0, false, false, true},
+    {"turned", {128, 128}, 1, 20, false, false, false},
+    {"too small to pay", {128, 128}, 0.7f, 0, false, false, false},
+};
+
+} // namespace
+
+// The edge slices of a nine-slice whose centre lies inside the frame's opaque region reach into it too: the
+// part of each that is large enough is drawn without blending, with the same pixels as the whole slice.
+TEST(SpriteOpaqueRegionGL, NineSliceEdgesDrawTheirOpaquePartsUnblended) {
+    Application* app = OffscreenGL::open(kSize, kSize);
+    ASSERT_TRUE(app);
+    Renderer& renderer = app->renderer();
+    renderer.setPixelCountingEnabled(true);
+    Texture* texture = panelPicture();
+    for (const PanelCase& c : kPanels) {
+        SCOPED_TRACE(c.name);
+        auto draw = [&](bool withRegion) {
+            SpriteFrame* frame = SpriteFrame::create(texture);
+            if (withRegion)
+                frame->setOpaqueRect(Rect(4, 4, kPanel - 8, kPanel - 8));
+            RefPtr<Node> root(Node::create());
+            root->addChild(LayerColor::create(Color4B(40, 60, 90, 255), kSize, kSize));
+            Scale9Sprite* panel = Scale9Sprite::createWithSpriteFrame(frame, Rect(30, 30, 4, 4));
+            panel->setPreferredSize({kPanelSize, kPanelSize});
+            panel->setPosition(c.at.x, c.at.y);
+            panel->setScale(c.scale);
+            panel->setRotation(c.rotation);
+            panel->setFlippedX(c.flipX);
+            panel->setFlippedY(c.flipY);
+            root->addChild(panel);
+            OffscreenGL::DrawnFrame drawn = OffscreenGL::drawFrame(*app, *root, kSize, kSize);
+            return drawn;
+        };
+        const OffscreenGL::DrawnFrame whole = draw(false);
+        const OffscreenGL::DrawnFrame cut = draw(true);
+        ASSERT_EQ(whole.pixels.size(), size_t(kSize) * kSize * 4);
+        EXPECT_TRUE(whole.pixels == cut.pixels) << "the frames differ";
+        const double screen = double(kSize) * kSize;
+        // Inside the region (a pixel in from the opaque body): the centre, and the four edges' parts 25
+        // pixels deep along the stretched (kPanelSize - 60) points.
+        const double centre = (kPanelSize - 60.0) * (kPanelSize - 60.0);
+        const double edges = 4 * 25.0 * (kPanelSize - 60.0);
+        const double s2 = double(c.scale) * c.scale;
+        const double less = whole.stats.screensBlended - cut.stats.screensBlended;
+        if (c.cut) {
+            EXPECT_NEAR(less, (centre + edges) * s2 / screen, 1e-4);
+            EXPECT_LT(cut.stats.screensCovered, whole.stats.screensCovered - 0.9 * (centre + edges) * s2 / screen);
+        } else if (c.rotation == 0) {
+            EXPECT_NEAR(less, centre * s2 / screen, 1e-4); // the centre alone, as before
         }
     }
     renderer.setPixelCountingEnabled(false);
