@@ -109,7 +109,8 @@ void Scale9Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld, 
     // rim around it: only axis-aligned, where a cut line keeps its place in the world from piece to piece.
     const Rect& region = frame_->opaqueRegion();
     const bool cutSlices = getDisplayedOpacity() == 255 && !rotated && region.size.width > 0.f &&
-                           nodeToWorld.b == 0.f && nodeToWorld.c == 0.f;
+                           nodeToWorld.b == 0.f && nodeToWorld.c == 0.f &&
+                           std::abs(size.width * size.height * nodeToWorld.a * nodeToWorld.d) >= kOcclusionMinArea;
     const float regionX0 = region.minX() - frame_->rect().minX(), regionX1 = region.maxX() - frame_->rect().minX();
     const float regionY0 = region.minY() - frame_->rect().minY(), regionY1 = region.maxY() - frame_->rect().minY();
     Vertex opaqueQuads[9 * 4], blendedQuads[9 * 4 * 4];

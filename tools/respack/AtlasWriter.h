@@ -15,6 +15,10 @@ struct NamedImage {
     // that is not wholly transparent, with its place in the whole picture (offset, sourceColorRect,
     // sourceSize), so a sprite of it is as large as before but draws only that rectangle.
     bool trim = false;
+    // A loose image only: its largest rectangle of wholly opaque pixels is written beside it, as
+    // "NAME.rect" holding "x y w h" (pixels from its top left), so a sprite of it can draw that rectangle
+    // without blending ("0 0 0 0" when it is smaller than 4 x 4).
+    bool opaqueRect = false;
 };
 
 // Packs frames into one texture and writes it as `<base>.png` and `<base>.plist` (the texture-packer
