@@ -181,7 +181,7 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint32
         if (maxX <= visible->minX() || minX >= visible->maxX() || maxY <= visible->minY() || minY >= visible->maxY())
             return;
     }
-    if (!opaque && drawAroundOpaqueRegion(renderer, nodeToWorld, quad))
+    if (!opaque && frame_->opaqueRegion().size.width > 0.f && drawAroundOpaqueRegion(renderer, nodeToWorld, quad))
         return;
     Vertex* out = renderer.addQuad({getTexture()->backendHandle(), program_.get(), programParam_, blend_, opaque});
     std::copy(quad, quad + 4, out);
@@ -252,13 +252,14 @@ bool Sprite::drawAroundOpaqueRegion(Renderer& renderer, const AffineTransform& t
         const float y = flippedY_ ? bottom + py[i] : bottom + (py[3] - py[i]);
         wx[i] = t.a * x + t.tx;
         wy[i] = t.d * y + t.ty;
-        float unused;
-        frame.textureCoordinateAt(px[i], 0.f, u[i], unused);
-        frame.textureCoordinateAt(0.f, py[i], unused, v[i]);
     }
-    // The outer lines as the whole quad has them: picture column 0 is the quad's left corner unless flipped.
-    wx[0] = quad[flippedX_ ? 1 : 0].x, wx[3] = quad[flippedX_ ? 0 : 1].x;
-    wy[0] = quad[flippedY_ ? 0 : 2].y, wy[3] = quad[flippedY_ ? 2 : 0].y;
+    frame.textureCoordinateAt(px[1], py[1], u[1], v[1]);
+    frame.textureCoordinateAt(px[2], py[2], u[2], v[2]);
+    // The outer lines as the whole quad has them: picture column 0 is the quad's left corner unless flipped,
+    // picture row 0 its top.
+    const int left0 = flippedX_ ? 1 : 0, right0 = flippedX_ ? 0 : 1, top0 = flippedY_ ? 0 : 2, bottom0 = flippedY_ ? 2 : 0;
+    wx[0] = quad[left0].x, wx[3] = quad[right0].x, u[0] = quad[left0].u, u[3] = quad[right0].u;
+    wy[0] = quad[top0].y, wy[3] = quad[bottom0].y, v[0] = quad[top0].v, v[3] = quad[bottom0].v;
     if (frame.texture()->filter() == TextureFilter::kNearest && !nearestSamplesStay(renderer, wx, wy, px, py))
         return false;
     const Color4B color = quad[0].color;
