@@ -21,6 +21,10 @@ struct NamedImage {
     // Packed like a frame of its size but neither drawn nor named: it keeps the place of a frame that
     // moved to another sheet, so the frames packed after it stay where they were.
     bool gap = false;
+    // A loose image only: its largest rectangle of wholly opaque pixels is written beside it, as
+    // "NAME.rect" holding "x y w h" (pixels from its top left), so a sprite of it can draw that rectangle
+    // without blending ("0 0 0 0" when it is smaller than 4 x 4).
+    bool opaqueRect = false;
 };
 
 // Packs frames into one texture and writes it as `<base>.png` and `<base>.plist` (the texture-packer

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace respack {
@@ -63,6 +64,8 @@ bool ResourceBuilder::render(const Manifest& manifest, std::string& error) {
         named.placed = entry.placed;
         named.x = entry.x;
         named.y = entry.y;
+        if (auto rect = entry.params.find("opaque-rect"); rect != entry.params.end())
+            named.opaqueRect = rect->second == "1";
         (entry.kind == ManifestEntry::kFrame ? frames_ : images_).push_back(std::move(named));
     }
     return true;
@@ -84,6 +87,18 @@ bool ResourceBuilder::write(const Manifest& manifest, const std::string& resRoot
         fs::create_directories(path.parent_path(), ec);
         if (!image.image.savePng(path.string(), error))
             return false;
+        if (image.opaqueRect) {
+            const auto r = AtlasWriter::largestOpaqueRect(image.image);
+            const fs::path rectPath = path.string() + ".rect";
+            const bool large = r[2] >= 4 && r[3] >= 4;
+            std::ofstream out(rectPath, std::ios::binary | std::ios::trunc);
+            out << (large ? r[0] : 0) << ' ' << (large ? r[1] : 0) << ' ' << (large ? r[2] : 0) << ' '
+                << (large ? r[3] : 0) << '\n';
+            if (!out) {
+                error = "cannot write " + rectPath.string();
+                return false;
+            }
+        }
     }
     return true;
 }

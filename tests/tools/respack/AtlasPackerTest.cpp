@@ -394,6 +394,32 @@ TEST(ResourceBuilder, SameSourcesGiveTheSameBytes) {
     }
 }
 
+// A loose image asked for its opaque rectangle gets "NAME.rect" beside it, "0 0 0 0" when it has none;
+// one not asked gets no file.
+TEST(ResourceBuilder, WritesALooseImagesOpaqueRectangleWhenAsked) {
+    testsupport::TempDir sources, out;
+    std::ofstream(sources.path() / "ring.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="30">)"
+        << R"(<rect width="40" height="30" fill="#ff0000" fill-opacity="0.5"/>)"
+        << R"(<rect x="6" y="4" width="20" height="18" fill="#00ff00"/></svg>)";
+    std::ofstream(sources.path() / "glass.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8">)"
+        << R"(<rect width="8" height="8" fill="#0000ff" fill-opacity="0.5"/></svg>)";
+    Manifest manifest;
+    std::string error;
+    ASSERT_TRUE(Manifest::parse("image bg/ring.png ring.svg opaque-rect=1\n"
+                                "image bg/glass.png glass.svg opaque-rect=1\n"
+                                "image bg/plain.png ring.svg\n",
+                                sources.path().string(), manifest, error))
+        << error;
+    ResourceBuilder builder;
+    ASSERT_TRUE(builder.render(manifest, error)) << error;
+    ASSERT_TRUE(builder.write(manifest, out.path().string(), error)) << error;
+    EXPECT_EQ(readFile(out.path() / "bg/ring.png.rect"), "6 4 20 18\n");
+    EXPECT_EQ(readFile(out.path() / "bg/glass.png.rect"), "0 0 0 0\n");
+    EXPECT_FALSE(fs::exists(out.path() / "bg/plain.png.rect"));
+}
+
 TEST(Image, NineSliceKeepsCornersAndStretchesTheCentre) {
     // A 5 x 5 image: red corners (2 x 2), blue everywhere else; centre (2, 2, 1, 1).
     Image image = solid(5, 5, 0, 0, 255);
