@@ -205,6 +205,29 @@ bool sendAll(int fd, const std::string& bytes, std::chrono::milliseconds timeout
     return true;
 }
 
+// Writes what the non-blocking socket takes at once; false when the peer went away.
+bool sendNow(int fd, const std::string& bytes, size_t& sent) {
+    while (sent < bytes.size()) {
+        ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+    return true;
+}
+
+// Work for a request thread: a whole request to serve, or the rest of a reply the socket did not take at
+// once.
+struct Job {
+    ConnectionPtr connection;
+    std::string unsent; // empty: serve the connection's request
+    bool keepAlive = false;
+};
+
 } // namespace
 
 struct HttpServer::Impl {
@@ -221,7 +244,7 @@ struct HttpServer::Impl {
 
     std::mutex mutex;
     std::condition_variable workAvailable;
-    std::deque<ConnectionPtr> jobs;        // whole requests waiting for a request thread
+    std::deque<Job> jobs;                  // whole requests and unsent replies waiting for a request thread
     std::vector<ConnectionPtr> returned;   // keep-alive connections handed back by request threads
 
     Impl(Api& api, AccessLog* log, int threads) : api(api), log(log), threads(std::max(threads, 1)) {
@@ -283,7 +306,7 @@ struct HttpServer::Impl {
         if (result == HttpRequestReader::Result::kComplete) {
             {
                 std::lock_guard lock(mutex);
-                jobs.push_back(c);
+                jobs.push_back(Job{c, {}, false});
             }
             workAvailable.notify_one();
             return Next::kHandedOff;
@@ -416,46 +439,75 @@ struct HttpServer::Impl {
 
     void work() {
         for (;;) {
-            ConnectionPtr c;
+            Job job;
             {
                 std::unique_lock lock(mutex);
                 workAvailable.wait(lock, [this] { return stopping.load() || !jobs.empty(); });
                 if (jobs.empty())
                     return;
-                c = std::move(jobs.front());
+                job = std::move(jobs.front());
                 jobs.pop_front();
             }
-            serveOne(c);
+            if (job.unsent.empty()) {
+                serveOne(std::move(job.connection));
+            } else {
+                bool sent = sendAll(job.connection->fd, job.unsent, kWriteTimeout);
+                settle(std::move(job.connection), sent, job.keepAlive);
+            }
         }
     }
 
     void serveOne(ConnectionPtr c) {
         const HttpRequestReader& reader = c->reader;
-        ApiResponse response;
         const std::string& method = reader.method();
         if (method != "GET" && method != "POST" && method != "PUT" && method != "DELETE") {
+            ApiResponse response;
             response.status = 405;
             response.body = refusalBody(405);
-        } else {
-            ApiRequest request;
-            request.method = method;
-            request.target = reader.target();
-            request.headers = reader.headers();
-            request.body = reader.body();
-            request.remoteAddress = c->remote;
-            try {
-                response = api.handle(request);
-            } catch (const std::exception&) {
-                response.status = 500;
-                response.body = refusalBody(500);
-                response.contentType = "application/json";
-            }
+            answer(std::move(c), response);
+            return;
         }
+        ApiRequest request;
+        request.method = method;
+        request.target = reader.target();
+        request.headers = reader.headers();
+        request.body = reader.body();
+        request.remoteAddress = c->remote;
+        // A write's reply may come later, from the thread that commits it; the connection stays with
+        // the reply until then, so a keep-alive client's next request waits for it.
+        try {
+            api.handleAsync(std::move(request), [this, c](ApiResponse response) { answer(c, response); });
+        } catch (const std::exception&) {
+            ApiResponse response;
+            response.status = 500;
+            response.body = refusalBody(500);
+            answer(std::move(c), response);
+        }
+    }
+
+    // Sends the reply. What the socket does not take at once is left to a request thread, so the thread
+    // answering (perhaps the one running the database's writer) never waits for a slow client.
+    void answer(ConnectionPtr c, const ApiResponse& response) {
+        const HttpRequestReader& reader = c->reader;
         bool keepAlive = reader.keepAlive() && !stopping.load();
         std::string bytes = serialize(response.status, response.contentType, response.body, keepAlive,
                                       acceptsGzip(reader.header("accept-encoding")));
-        bool sent = sendAll(c->fd, bytes, kWriteTimeout);
+        size_t sent = 0;
+        bool open = sendNow(c->fd, bytes, sent);
         logRequest(*c, response.status, response.body.size());
+        if (open && sent < bytes.size()) {
+            {
+                std::lock_guard lock(mutex);
+                jobs.push_back(Job{std::move(c), bytes.substr(sent), keepAlive});
+            }
+            workAvailable.notify_one();
+            return;
+        }
+        settle(std::move(c), open, keepAlive);
+    }
+
+    // The reply has gone out (or could not): the connection closes, or goes back to the reading thread.
+    void settle(ConnectionPtr c, bool sent, bool keepAlive) {
         if (!sent || !keepAlive) {
             ::shutdown(c->fd, SHUT_WR); // the last reference closes the socket
             return;
