@@ -253,6 +253,7 @@ struct HttpServer::Impl {
     std::deque<Job> jobs;                  // whole requests waiting for a request thread
     std::deque<Job> replies;               // replies to send, taken before requests
     int workers = 0;                       // request threads running
+    int sleeping = 0;                      // of them, waiting for work
     std::vector<ConnectionPtr> returned;   // keep-alive connections handed back by request threads
 
     Impl(Api& api, AccessLog* log, int threads) : api(api), log(log), threads(std::max(threads, 1)) {
@@ -448,15 +449,20 @@ struct HttpServer::Impl {
     // Hands a reply to the request threads; once they have all ended (the server stopping), the caller
     // sends it itself, so that no reply is left behind.
     void post(Job job) {
+        bool notify = false;
         {
             std::lock_guard lock(mutex);
             if (workers > 0) {
                 replies.push_back(std::move(job));
                 job.connection = nullptr;
+                // Another request thread awake takes it when it is done with its request, before any
+                // new one: no wake-up then. Only when every other one sleeps is one woken.
+                notify = sleeping >= workers - 1;
             }
         }
         if (!job.connection) {
-            workAvailable.notify_one();
+            if (notify)
+                workAvailable.notify_one();
             return;
         }
         run(job);
@@ -481,7 +487,9 @@ struct HttpServer::Impl {
             Job job;
             {
                 std::unique_lock lock(mutex);
+                ++sleeping;
                 workAvailable.wait(lock, [this] { return stopping.load() || !jobs.empty() || !replies.empty(); });
+                --sleeping;
                 std::deque<Job>& from = replies.empty() ? jobs : replies;
                 if (from.empty()) {
                     --workers;
