@@ -16,6 +16,7 @@
 #include <deque>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -226,7 +227,7 @@ struct Job {
     enum class Kind { kServe, kAnswer, kSendRest };
     Kind kind = Kind::kServe;
     ConnectionPtr connection;
-    ApiResponse response; // kAnswer
+    std::optional<ApiResponse> response; // kAnswer (none otherwise: a request's hand-off allocates nothing more)
     std::string unsent;   // kSendRest
     bool keepAlive = false;
 };
@@ -474,7 +475,7 @@ struct HttpServer::Impl {
             serveOne(std::move(job.connection));
             break;
         case Job::Kind::kAnswer:
-            answer(std::move(job.connection), job.response);
+            answer(std::move(job.connection), *job.response);
             break;
         case Job::Kind::kSendRest:
             settle(job.connection, sendAll(job.connection->fd, job.unsent, kWriteTimeout), job.keepAlive);
