@@ -255,6 +255,7 @@ struct HttpServer::Impl {
     std::deque<Job> replies;               // replies to send, taken before requests
     int workers = 0;                       // request threads running
     int sleeping = 0;                      // of them, waiting for work
+    int slowSends = 0;                     // of them, sending the rest of a reply (up to kWriteTimeout)
     std::vector<ConnectionPtr> returned;   // keep-alive connections handed back by request threads
 
     Impl(Api& api, AccessLog* log, int threads) : api(api), log(log), threads(std::max(threads, 1)) {
@@ -457,8 +458,9 @@ struct HttpServer::Impl {
                 replies.push_back(std::move(job));
                 job.connection = nullptr;
                 // Another request thread awake takes it when it is done with its request, before any
-                // new one: no wake-up then. Only when every other one sleeps is one woken.
-                notify = sleeping >= workers - 1;
+                // new one: no wake-up then. Only when every other one sleeps (or waits for a slow
+                // client) is one woken.
+                notify = sleeping + slowSends >= workers - 1;
             }
         }
         if (!job.connection) {
@@ -477,9 +479,19 @@ struct HttpServer::Impl {
         case Job::Kind::kAnswer:
             answer(std::move(job.connection), *job.response);
             break;
-        case Job::Kind::kSendRest:
-            settle(job.connection, sendAll(job.connection->fd, job.unsent, kWriteTimeout), job.keepAlive);
+        case Job::Kind::kSendRest: {
+            {
+                std::lock_guard lock(mutex);
+                ++slowSends;
+            }
+            bool sent = sendAll(job.connection->fd, job.unsent, kWriteTimeout);
+            {
+                std::lock_guard lock(mutex);
+                --slowSends;
+            }
+            settle(job.connection, sent, job.keepAlive);
             break;
+        }
         }
     }
 
@@ -519,10 +531,9 @@ struct HttpServer::Impl {
         request.headers = reader.headers();
         request.body = reader.body();
         request.remoteAddress = c->remote;
-        // A write's reply may come later, from the thread that commits it; the connection stays with
-        // the reply until then, so a keep-alive client's next request waits for it.
-        // A reply that comes on another thread (the one committing the write) is handed to the request
-        // threads, so the writer goes on with the next writes at once.
+        // A write's reply may come later, on the thread that commits it, which hands it to the request
+        // threads and goes on with the next writes at once. The connection stays with the reply until
+        // then, so a keep-alive client's next request waits for it.
         t_serving = c.get();
         try {
             api.handleAsync(std::move(request), [this, c](ApiResponse response) {
