@@ -15,6 +15,7 @@
 #include "game/play/BasicShapeDrawer.h"
 #include "game/play/BoardBackdrop.h"
 #include "game/play/BrickAnimation.h"
+#include "game/play/CutOutNode.h"
 #include "game/play/CommentButton.h"
 #include "game/play/GameOverLayer.h"
 #include "game/play/HintAdBox.h"
@@ -218,9 +219,13 @@ void GameScene::visit(eng::Renderer& renderer, const eng::AffineTransform& paren
     if (!isVisible())
         return;
     updateCoveredCells();
+    updatePictureHoles(renderer, parentToWorld);
     // Once the results' colour covers all that the frame shows, what lies under it is left out.
     hiddenUnderResults_.clear();
     if (!plainDrawing_ && resultsCoverFrame(renderer, parentToWorld)) {
+        // The colour around the picture's holes and the picture cover the screen together.
+        if (!gameOverLayer_->getUnderPicture()->getHoles().empty())
+            renderer.declareSurfaceCovered();
         for (const auto& child : getChildren())
             if (child->isVisible() && child->getLocalZOrder() < gameOverLayer_->getLocalZOrder()) {
                 child->setVisible(false);
@@ -277,6 +282,65 @@ void GameScene::updateCoveredCells() {
     std::sort(cells.begin(), cells.end());
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
     outline_->setCoveredCells(cells);
+    coveredBlock_ = largestBlock(cells);
+}
+
+IRect GameScene::largestBlock(const std::vector<IVec2>& cells) {
+    if (cells.empty())
+        return {};
+    int minX = cells.front().x, maxX = minX, minY = cells.front().y, maxY = minY;
+    for (IVec2 c : cells) {
+        minX = std::min<int>(minX, c.x), maxX = std::max<int>(maxX, c.x);
+        minY = std::min<int>(minY, c.y), maxY = std::max<int>(maxY, c.y);
+    }
+    const int w = maxX - minX + 1, h = maxY - minY + 1;
+    std::vector<uint8_t> filled(size_t(w * h), 0);
+    for (IVec2 c : cells)
+        filled[size_t((c.y - minY) * w + (c.x - minX))] = 1;
+    // Row by row, each column's run of filled cells ending in the row; the largest rectangle standing on
+    // the row is found with a stack of rising runs.
+    std::vector<int> height(size_t(w), 0), stack;
+    IRect best;
+    int bestArea = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            height[size_t(x)] = filled[size_t(y * w + x)] ? height[size_t(x)] + 1 : 0;
+        stack.clear();
+        for (int x = 0; x <= w; ++x) {
+            const int hx = x < w ? height[size_t(x)] : 0;
+            while (!stack.empty() && height[size_t(stack.back())] >= hx) {
+                const int top = height[size_t(stack.back())];
+                stack.pop_back();
+                const int left = stack.empty() ? 0 : stack.back() + 1;
+                if (top * (x - left) > bestArea) {
+                    bestArea = top * (x - left);
+                    best = IRect(minX + left, minY + y - top + 1, x - left, top);
+                }
+            }
+            stack.push_back(x);
+        }
+    }
+    return best;
+}
+
+void GameScene::updatePictureHoles(const eng::Renderer& renderer, const eng::AffineTransform& parentToWorld) {
+    if (!gameOverLayer_ || gameOverLayer_->getParent() != this)
+        return;
+    std::vector<eng::Rect> holes;
+    // The picture drawn after the results' colour and light, its resting pieces' opaque cells in place.
+    if (!plainDrawing_ && !resting_.empty() && coveredBlock_.w > 0 &&
+        board_->isVisible() && piecesLayer_->isVisible() &&
+        board_->getLocalZOrder() > gameOverLayer_->getLocalZOrder() && renderer.visibleWorld()) {
+        const eng::AffineTransform t = parentToWorld * getNodeToParentTransform() *
+                                       board_->getNodeToParentTransform() *
+                                       piecesLayer_->getNodeToParentTransform();
+        if (t.b == 0.f && t.c == 0.f && t.a > 0.f && t.d > 0.f) {
+            const eng::Rect r = coveredBlock_.toGL();
+            const eng::Vec2 p0 = t.apply({r.minX(), r.minY()}), p1 = t.apply({r.maxX(), r.maxY()});
+            holes.push_back({p0.x, p0.y, p1.x - p0.x, p1.y - p0.y});
+        }
+    }
+    gameOverLayer_->setPictureHoles(std::move(holes));
 }
 
 void GameScene::createShapes() {

@@ -78,6 +78,8 @@ public:
     // exactly once (pieces of equal outline may sit in each other's places).
     void checkResult() override;
     bool coversPictureOnce() const;
+    // The largest rectangle of cells all in `cells` (the first found of equal area); empty for none.
+    static IRect largestBlock(const std::vector<IVec2>& cells);
 
     // Puts every piece on its own place at once and ends the game as a finished play would (the screen
     // directory opens result screens this way).
@@ -143,6 +145,10 @@ private:
     bool resultsCoverFrame(const eng::Renderer& renderer, const eng::AffineTransform& parentToWorld) const;
     // Tells the outline which of its cells the resting pieces hide now.
     void updateCoveredCells();
+    // Tells the results which rectangle of the screen the finished picture covers with opaque cells now
+    // (the largest block of the cells the resting pieces hide), so that their colour and light leave it
+    // out.
+    void updatePictureHoles(const eng::Renderer& renderer, const eng::AffineTransform& parentToWorld);
     void createShapes();
     void createMenu();
     // The pet's video offer, now and then while the video is ready.
@@ -173,6 +179,7 @@ private:
     // The pieces at rest when the outline's covered cells were last worked out, with their locations.
     std::vector<std::pair<const Shape*, IVec2>> resting_;
     std::vector<std::pair<const Shape*, IVec2>> restingNow_; // this frame's, kept to reuse its storage
+    IRect coveredBlock_; // the largest rectangle of the cells the resting pieces hide
     eng::RefPtr<eng::EventListenerKeyboard> keyListener_;
     bool isFirstClear_ = false;
     std::vector<eng::RefPtr<Shape>> allShapes_;

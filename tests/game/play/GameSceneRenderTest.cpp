@@ -8,6 +8,7 @@
 #include "engine/testing/HeadlessApp.h"
 #include "game/library/LevelData.h"
 #include "game/model/Palette.h"
+#include "game/play/CutOutNode.h"
 #include "game/play/GameOverLayer.h"
 #include "game/play/Shape.h"
 #include "game/play/ShapeDrawer.h"
@@ -231,7 +232,7 @@ TEST_F(GameSceneRender, ResultsLeaveOutThePlayScreenTheyCover) {
     ASSERT_TRUE(results);
 
     // The reference first (the mask kept, everything drawn), then the frame as the game draws it.
-    auto compare = [&](const char* what, bool covering) {
+    auto compare = [&](const char* what, bool covering, bool pictureInPlace) {
         scene->setPlainDrawing(true);
         results->setDropsGrownMask(false);
         const eng::Image whole = OffscreenGL::renderScreen(*gl, *scene, 750, 1334);
@@ -245,6 +246,10 @@ TEST_F(GameSceneRender, ResultsLeaveOutThePlayScreenTheyCover) {
         const eng::FrameStats drawnStats = gl->renderer().lastFrameStats();
         gl->renderer().setPixelCountingEnabled(false);
         EXPECT_EQ(results->coversScreen(), covering) << what;
+        // The colour and the light leave out the picture once all of its cells lie in place (opaque); not
+        // while the pieces fly to their places.
+        const std::vector<eng::Rect>& holes = results->getUnderPicture()->getHoles();
+        ASSERT_EQ(holes.size(), pictureInPlace ? 1u : 0u) << what;
         ASSERT_EQ(drawn.width(), 750) << what;
         EXPECT_EQ(differingBytes(whole, drawn), 0u) << what;
         // The window shows the screen's lower left corner: the tray, under the colour (the renderer's own
@@ -254,10 +259,22 @@ TEST_F(GameSceneRender, ResultsLeaveOutThePlayScreenTheyCover) {
         else
             EXPECT_EQ(drawnStats.screensCovered, wholeStats.screensCovered) << what;
         OffscreenGL::keepShot(drawn, std::string("results-") + what);
+        if (!pictureInPlace)
+            return;
+        const eng::Rect cells = level->getBounds().toGL();
+        const eng::Vec2 p0 = scene->getBoard()->convertToWorldSpace({cells.minX(), cells.minY()});
+        const eng::Vec2 p1 = scene->getBoard()->convertToWorldSpace({cells.maxX(), cells.maxY()});
+        EXPECT_NEAR(holes[0].minX(), p0.x, 0.01f) << what;
+        EXPECT_NEAR(holes[0].minY(), p0.y, 0.01f) << what;
+        EXPECT_NEAR(holes[0].maxX(), p1.x, 0.01f) << what;
+        EXPECT_NEAR(holes[0].maxY(), p1.y, 0.01f) << what;
+        // The colour and the light are not drawn under the picture either.
+        const double hole = double((p1.x - p0.x) * (p1.y - p0.y)) / (750.0 * 1334.0);
+        EXPECT_LT(drawnStats.screensCovered, wholeStats.screensCovered - 0.5 - hole) << what;
     };
-    compare("growing", false);
+    compare("growing", false, false);
     app.advance(0.3);
-    compare("grown, the picture zooming", true);
+    compare("grown, the picture zooming", true, true);
     app.advance(3.0);
-    compare("menus shown", true);
+    compare("menus shown", true, true);
 }
