@@ -101,6 +101,9 @@ public:
 
     void showSelection();
     void hideSelection();
+    // On (the default), the glow is drawn only where the piece's own opaque cells, drawn over it, leave it
+    // showing (see drawGlowAroundCells); off, each cell's glow is drawn whole (a comparison drawing).
+    void setCropsGlow(bool crop) { cropsGlow_ = crop; }
     // Whether the glow around the piece shows (selected, hinted or focused by the keyboard).
     bool isSelectionShown() const;
     // A translucent copy of the piece in the first frame, its bricks `drop` points low.
@@ -149,6 +152,13 @@ protected:
     virtual void addLandingBurst(eng::Vec2 target);
 
 private:
+    friend class GlowLayer;
+    // Draws the glow's sprites, the selection layer's children, each as the parts of its quad that no
+    // opaque cell of the piece covers: a glow is three cells wide around its cell, and the cells are drawn
+    // over it, unscaled and unturned in the same space. False, drawing nothing, when the glows or cells are
+    // not laid out that way.
+    bool drawGlowAroundCells(eng::Renderer& renderer, const eng::AffineTransform& layerToWorld);
+
     // The board node that holds the landing hint and the pieces, or null outside a puzzle scene.
     eng::Node* getBoard() const;
     eng::Vec2 toBoardSpace(eng::Vec2 worldPoint) const;
@@ -162,6 +172,8 @@ private:
     eng::RefPtr<eng::Node> destHint_;
     bool inDrawer_ = false;
     bool selected_ = false;
+    bool cropsGlow_ = true;
+    std::vector<uint8_t> opaqueCells_; // during drawGlowAroundCells, kept to reuse the storage
     IVec2 origin_;
     IVec2 location_;
     IVec2 dest_;

@@ -212,6 +212,8 @@ void GameScene::createBoard() {
 void GameScene::setPlainDrawing(bool plain) {
     plainDrawing_ = plain;
     static_cast<PiecesLayer*>(piecesLayer_.get())->setDrawsRuns(!plain);
+    for (const auto& shape : allShapes_)
+        shape->setCropsGlow(!plain);
 }
 
 void GameScene::visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld,

@@ -116,7 +116,8 @@ public:
     LevelOutline* getOutline() const { return outline_.get(); }
     // As each frame is drawn, the board leaves out its cells under pieces at rest (see
     // LevelOutline::setCoveredCells), the scene leaves out what lies under the results once their colour
-    // covers the frame, and the placed pieces' cells go in runs (PiecesLayer). Plain, the scene draws as
+    // covers the frame (and their colour and light what the finished picture covers), the placed pieces'
+    // cells go in runs (PiecesLayer), and a piece's glow is drawn around its cells. Plain, the scene draws as
     // its nodes would one by one, everything included: a comparison drawing.
     void setPlainDrawing(bool plain);
 

@@ -175,7 +175,10 @@ TEST_F(GameSceneRender, BoardLeftOutUnderRestingPiecesShowsTheSamePixels) {
         // Counted in screens of 750 x 1334 pixels: a 42-pixel cell is 0.0018 of one (the frame shows most
         // of the board's cells, not all).
         const double cell = kGridWidth * kGridWidth / (750.0 * 1334.0);
-        EXPECT_LT(board.screensCovered, plainBoard.screensCovered - cell * double(coveredCells) * 0.75)
+        // A held piece's glow (two cells by four: 40 cells of its glows lie under its own cells) is drawn
+        // around its cells.
+        const double glowCut = held ? 40.0 : 0.0;
+        EXPECT_LT(board.screensCovered, plainBoard.screensCovered - cell * (double(coveredCells) + glowCut) * 0.75)
             << what;
         // While a piece is held, its landing hint blends just before the placed pieces (24 cells), which
         // the plain drawing then blends too.
