@@ -247,16 +247,52 @@ void BasicShape::addLandingBurst(eng::Vec2 target) {
 
 // --- Geometry ----------------------------------------------------------------------------------------------
 
-bool BasicShape::drawGlowAroundCells(eng::Renderer& renderer, const eng::AffineTransform& layerToWorld) {
+IRect BasicShape::largestBlock(const std::vector<IVec2>& cells) {
+    if (cells.empty())
+        return {};
+    int minX = cells.front().x, maxX = minX, minY = cells.front().y, maxY = minY;
+    for (IVec2 c : cells) {
+        minX = std::min<int>(minX, c.x), maxX = std::max<int>(maxX, c.x);
+        minY = std::min<int>(minY, c.y), maxY = std::max<int>(maxY, c.y);
+    }
+    const int w = maxX - minX + 1, h = maxY - minY + 1;
+    std::vector<uint8_t> filled(size_t(w * h), 0);
+    for (IVec2 c : cells)
+        filled[size_t((c.y - minY) * w + (c.x - minX))] = 1;
+    // Row by row, each column's run of filled cells ending in the row; the largest rectangle standing on
+    // the row is found with a stack of rising runs.
+    std::vector<int> height(size_t(w), 0), stack;
+    IRect best;
+    int bestArea = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            height[size_t(x)] = filled[size_t(y * w + x)] ? height[size_t(x)] + 1 : 0;
+        stack.clear();
+        for (int x = 0; x <= w; ++x) {
+            const int hx = x < w ? height[size_t(x)] : 0;
+            while (!stack.empty() && height[size_t(stack.back())] >= hx) {
+                const int top = height[size_t(stack.back())];
+                stack.pop_back();
+                const int left = stack.empty() ? 0 : stack.back() + 1;
+                if (top * (x - left) > bestArea) {
+                    bestArea = top * (x - left);
+                    best = IRect(minX + left, minY + y - top + 1, x - left, top);
+                }
+            }
+            stack.push_back(x);
+        }
+    }
+    return best;
+}
+
+bool BasicShape::markOpaqueCells(int& columns, int& rows) {
     static const eng::ShaderProgram* const plain = eng::ShaderProgram::builtin(eng::ShaderProgram::kTextured);
-    const auto& glows = selectionLayer_->getChildren();
-    if (glows.size() != offsets_.size() || !cellsLayer_->isVisible() ||
-        cellsLayer_->getNodeToParentTransform() != eng::AffineTransform::identity() ||
-        cellsLayer_->getChildrenCount() != cellCount_ || getChildrenCount() < 2)
+    if (!cellsLayer_->isVisible() || cellsLayer_->getNodeToParentTransform() != eng::AffineTransform::identity() ||
+        cellsLayer_->getChildrenCount() != cellCount_)
         return false;
     // The piece's cells that draw an opaque square exactly on their place, in a grid over its box.
     const eng::Size box = getContentSize();
-    const int columns = int(box.width / kGridWidth + 0.5f), rows = int(box.height / kGridWidth + 0.5f);
+    columns = int(box.width / kGridWidth + 0.5f), rows = int(box.height / kGridWidth + 0.5f);
     if (columns <= 0 || rows <= 0 || columns > 64 || rows > 64)
         return false;
     opaqueCells_.assign(size_t(columns * rows), 0);
@@ -270,10 +306,31 @@ bool BasicShape::drawGlowAroundCells(eng::Renderer& renderer, const eng::AffineT
         if (frame && frame->isOpaque() && cell->getDisplayedOpacity() == 255 && cell->getProgram() == plain &&
             !cell->isFlippedX() && !cell->isFlippedY() && cell->getContentSize() == cellSize &&
             frame->trimmedRectInBox() == eng::Rect(0.f, 0.f, kGridWidth, kGridWidth) &&
-            cell->getNodeToParentTransform() == eng::AffineTransform::translation(at.x * kGridWidth,
-                                                                                  at.y * kGridWidth))
+            cell->getNodeToParentTransform() ==
+                eng::AffineTransform::translation(at.x * kGridWidth, at.y * kGridWidth))
             opaqueCells_[size_t(at.y * columns + at.x)] = 1;
     }
+    return true;
+}
+
+IRect BasicShape::getOpaqueBlock() {
+    int columns = 0, rows = 0;
+    if (!isVisible() || !markOpaqueCells(columns, rows))
+        return {};
+    std::vector<IVec2> cells;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x)
+            if (opaqueCells_[size_t(y * columns + x)])
+                cells.push_back(IVec2(x, y));
+    return largestBlock(cells);
+}
+
+bool BasicShape::drawGlowAroundCells(eng::Renderer& renderer, const eng::AffineTransform& layerToWorld) {
+    static const eng::ShaderProgram* const plain = eng::ShaderProgram::builtin(eng::ShaderProgram::kTextured);
+    const auto& glows = selectionLayer_->getChildren();
+    int columns = 0, rows = 0;
+    if (glows.size() != offsets_.size() || !markOpaqueCells(columns, rows))
+        return false;
     auto opaqueAt = [&](int x, int y) {
         return x >= 0 && y >= 0 && x < columns && y < rows && opaqueCells_[size_t(y * columns + x)];
     };

@@ -214,6 +214,7 @@ void GameScene::setPlainDrawing(bool plain) {
     static_cast<PiecesLayer*>(piecesLayer_.get())->setDrawsRuns(!plain);
     for (const auto& shape : allShapes_)
         shape->setCropsGlow(!plain);
+    drawer_->setCutsPanel(!plain);
 }
 
 void GameScene::visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld,
@@ -284,45 +285,7 @@ void GameScene::updateCoveredCells() {
     std::sort(cells.begin(), cells.end());
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
     outline_->setCoveredCells(cells);
-    coveredBlock_ = largestBlock(cells);
-}
-
-IRect GameScene::largestBlock(const std::vector<IVec2>& cells) {
-    if (cells.empty())
-        return {};
-    int minX = cells.front().x, maxX = minX, minY = cells.front().y, maxY = minY;
-    for (IVec2 c : cells) {
-        minX = std::min<int>(minX, c.x), maxX = std::max<int>(maxX, c.x);
-        minY = std::min<int>(minY, c.y), maxY = std::max<int>(maxY, c.y);
-    }
-    const int w = maxX - minX + 1, h = maxY - minY + 1;
-    std::vector<uint8_t> filled(size_t(w * h), 0);
-    for (IVec2 c : cells)
-        filled[size_t((c.y - minY) * w + (c.x - minX))] = 1;
-    // Row by row, each column's run of filled cells ending in the row; the largest rectangle standing on
-    // the row is found with a stack of rising runs.
-    std::vector<int> height(size_t(w), 0), stack;
-    IRect best;
-    int bestArea = 0;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x)
-            height[size_t(x)] = filled[size_t(y * w + x)] ? height[size_t(x)] + 1 : 0;
-        stack.clear();
-        for (int x = 0; x <= w; ++x) {
-            const int hx = x < w ? height[size_t(x)] : 0;
-            while (!stack.empty() && height[size_t(stack.back())] >= hx) {
-                const int top = height[size_t(stack.back())];
-                stack.pop_back();
-                const int left = stack.empty() ? 0 : stack.back() + 1;
-                if (top * (x - left) > bestArea) {
-                    bestArea = top * (x - left);
-                    best = IRect(minX + left, minY + y - top + 1, x - left, top);
-                }
-            }
-            stack.push_back(x);
-        }
-    }
-    return best;
+    coveredBlock_ = BasicShape::largestBlock(cells);
 }
 
 void GameScene::updatePictureHoles(const eng::Renderer& renderer, const eng::AffineTransform& parentToWorld) {

@@ -78,8 +78,6 @@ public:
     // exactly once (pieces of equal outline may sit in each other's places).
     void checkResult() override;
     bool coversPictureOnce() const;
-    // The largest rectangle of cells all in `cells` (the first found of equal area); empty for none.
-    static IRect largestBlock(const std::vector<IVec2>& cells);
 
     // Puts every piece on its own place at once and ends the game as a finished play would (the screen
     // directory opens result screens this way).

@@ -127,8 +127,9 @@ TEST_F(GameSceneRender, SolvedBoardShowsEachCellsPaletteColour) {
     EXPECT_EQ(probes, 24);
 }
 
-// The board leaves out its cells under the pieces at rest on it, and the placed pieces' cells go in runs:
-// the same pixels as the plain drawing, on a board mid-solve, after the animation changed frames, with a
+// The board leaves out its cells under the pieces at rest on it, the tray's panel those under the pieces
+// in the tray, and the placed pieces' cells go in runs: the same pixels as the plain drawing, with every
+// piece in the tray, on a board mid-solve, after the animation changed frames, with a
 // piece lying off its own place, and with one piece lifting, held (its glow and landing hint shown) and
 // snapping back.
 TEST_F(GameSceneRender, BoardLeftOutUnderRestingPiecesShowsTheSamePixels) {
@@ -164,22 +165,36 @@ TEST_F(GameSceneRender, BoardLeftOutUnderRestingPiecesShowsTheSamePixels) {
         renderer.setPixelCountingEnabled(false);
         return renderer.lastFrameStats();
     };
-    auto compare = [&](const char* what, size_t coveredCells, bool held = false) {
+    auto screenStats = [&] {
+        gl->renderer().setPixelCountingEnabled(true);
+        OffscreenGL::render(*gl, *scene);
+        gl->renderer().setPixelCountingEnabled(false);
+        return gl->renderer().lastFrameStats();
+    };
+    auto compare = [&](const char* what, size_t coveredCells, bool held = false, double trayCells = 0.0) {
         const eng::Image leftOut = OffscreenGL::renderScreen(*gl, *scene, 750, 1334);
         EXPECT_EQ(scene->getOutline()->getCoveredCells().size(), coveredCells) << what;
         const eng::FrameStats board = boardStats();
+        const eng::FrameStats screen = screenStats();
         scene->setPlainDrawing(true);
         const eng::Image whole = OffscreenGL::renderScreen(*gl, *scene, 750, 1334);
         EXPECT_TRUE(scene->getOutline()->getCoveredCells().empty()) << what;
         const eng::FrameStats plainBoard = boardStats();
+        const eng::FrameStats plainScreen = screenStats();
         // Counted in screens of 750 x 1334 pixels: a 42-pixel cell is 0.0018 of one (the frame shows most
         // of the board's cells, not all).
         const double cell = kGridWidth * kGridWidth / (750.0 * 1334.0);
         // A held piece's glow (two cells by four: 40 cells of its glows lie under its own cells) is drawn
         // around its cells.
         const double glowCut = held ? 40.0 : 0.0;
-        EXPECT_LT(board.screensCovered, plainBoard.screensCovered - cell * (double(coveredCells) + glowCut) * 0.75)
-            << what;
+        if (coveredCells > 0 || held)
+            EXPECT_LT(board.screensCovered,
+                      plainBoard.screensCovered - cell * (double(coveredCells) + glowCut) * 0.75)
+                << what;
+        // The tray's panel is left out under the whole pixels of its pieces' opaque cells.
+        if (trayCells > 0.0) {
+            EXPECT_LT(screen.screensCovered, plainScreen.screensCovered - cell * trayCells) << what;
+        }
         // While a piece is held, its landing hint blends just before the placed pieces (24 cells), which
         // the plain drawing then blends too.
         if (held) {
@@ -191,6 +206,8 @@ TEST_F(GameSceneRender, BoardLeftOutUnderRestingPiecesShowsTheSamePixels) {
         OffscreenGL::keepShot(leftOut, std::string("board-left-out-") + what);
     };
 
+    // Every piece in the tray: the tray's panel is left out under their opaque cells.
+    compare("in the tray", 0, false, 5 * 8 * 0.85 * 0.85 * 0.8);
     dragTo(app, shapeAt(0), shapeAt(0)->getData()->offset);
     dragTo(app, shapeAt(2), shapeAt(2)->getData()->offset);
     // The fourth piece on the second one's place: off its own, still at rest on picture cells.
@@ -271,9 +288,25 @@ TEST_F(GameSceneRender, ResultsLeaveOutThePlayScreenTheyCover) {
         EXPECT_NEAR(holes[0].minY(), p0.y, 0.01f) << what;
         EXPECT_NEAR(holes[0].maxX(), p1.x, 0.01f) << what;
         EXPECT_NEAR(holes[0].maxY(), p1.y, 0.01f) << what;
-        // The colour and the light are not drawn under the picture either.
-        const double hole = double((p1.x - p0.x) * (p1.y - p0.y)) / (750.0 * 1334.0);
-        EXPECT_LT(drawnStats.screensCovered, wholeStats.screensCovered - 0.5 - hole) << what;
+        // The scene moved so that the picture's middle is at (128, 128): little of what lies under the
+        // results is on the screen then, and the colour and the light left out under the picture take
+        // about twice its area off the figure.
+        auto pictureStats = [&](bool plain) {
+            scene->setPlainDrawing(plain);
+            const eng::Vec2 middle = (p0 + p1) * 0.5f;
+            eng::Renderer& renderer = gl->renderer();
+            renderer.setPixelCountingEnabled(true);
+            renderer.beginFrame();
+            scene->visit(renderer, eng::AffineTransform::translation(128.f - middle.x, 128.f - middle.y),
+                         eng::Node::kFlagTransformDirty);
+            renderer.endFrame();
+            renderer.setPixelCountingEnabled(false);
+            scene->setPlainDrawing(false);
+            return renderer.lastFrameStats();
+        };
+        const double picture = double((p1.x - p0.x) * (p1.y - p0.y)) / (750.0 * 1334.0);
+        const eng::FrameStats cut = pictureStats(false), plain = pictureStats(true);
+        EXPECT_LT(cut.screensCovered, plain.screensCovered - 1.5 * picture) << what;
     };
     compare("growing", false, false);
     app.advance(0.3);
