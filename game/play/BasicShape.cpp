@@ -313,18 +313,6 @@ bool BasicShape::markOpaqueCells(int& columns, int& rows) {
     return true;
 }
 
-IRect BasicShape::getOpaqueBlock() {
-    int columns = 0, rows = 0;
-    if (!isVisible() || !markOpaqueCells(columns, rows))
-        return {};
-    std::vector<IVec2> cells;
-    for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < columns; ++x)
-            if (opaqueCells_[size_t(y * columns + x)])
-                cells.push_back(IVec2(x, y));
-    return largestBlock(cells);
-}
-
 bool BasicShape::drawGlowAroundCells(eng::Renderer& renderer, const eng::AffineTransform& layerToWorld) {
     static const eng::ShaderProgram* const plain = eng::ShaderProgram::builtin(eng::ShaderProgram::kTextured);
     const auto& glows = selectionLayer_->getChildren();
@@ -340,9 +328,8 @@ bool BasicShape::drawGlowAroundCells(eng::Renderer& renderer, const eng::AffineT
     const eng::Size glowSize(kGlowSize, kGlowSize);
     const eng::AffineTransform& t = layerToWorld;
     for (size_t i = 0; i < glows.size(); ++i) {
-        auto* glow = dynamic_cast<eng::Sprite*>(glows[i].get());
-        if (!glow)
-            return false;
+        // The layer holds only the glows addCell made.
+        auto* glow = static_cast<eng::Sprite*>(glows[i].get());
         const eng::SpriteFrame* frame = glow->getSpriteFrame();
         const IVec2 at = offsets_[i];
         if (!frame || glow->getProgram() != plain || glow->isFlippedX() || glow->isFlippedY() ||

@@ -84,9 +84,6 @@ public:
     bool appendOpaqueCells(const eng::AffineTransform& parentToWorld, std::vector<eng::Vertex>& quads,
                            eng::DrawState& state) const;
 
-    // The largest block of cells that draw an opaque square exactly on their place now (unscaled and
-    // unturned in the piece's space, an opaque frame at full opacity); empty when none does.
-    IRect getOpaqueBlock();
     // The largest rectangle of cells all in `cells` (the first found of equal area); empty for none.
     static IRect largestBlock(const std::vector<IVec2>& cells);
 
@@ -164,8 +161,9 @@ private:
     // over it, unscaled and unturned in the same space. False, drawing nothing, when the glows or cells are
     // not laid out that way.
     bool drawGlowAroundCells(eng::Renderer& renderer, const eng::AffineTransform& layerToWorld);
-    // Marks in opaqueCells_, a grid over the piece's box, the cells getOpaqueBlock counts; false when the
-    // cells are not laid out in the piece's space.
+    // Marks in opaqueCells_, a grid over the piece's box, the cells that draw an opaque square exactly on
+    // their place now (an opaque frame at full opacity, unscaled and unturned in the piece's space); false
+    // when the cells are not laid out in the piece's space.
     bool markOpaqueCells(int& columns, int& rows);
 
     // The board node that holds the landing hint and the pieces, or null outside a puzzle scene.

@@ -4,17 +4,12 @@
 #include "game/play/BasicGame.h"
 #include "game/play/BasicShape.h"
 
-#include "game/play/CutOutNode.h"
-
 #include "engine/nodes/LayerColor.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/ShaderProgram.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/IntervalActions.h"
 #include "engine/scene/Touch.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace game {
@@ -24,129 +19,6 @@ constexpr uint32_t kBackgroundColor = 0xFFE9EDF2;
 constexpr uint32_t kTrackColor = 0xFFA8C1E1;
 
 } // namespace
-
-// The tray's opaque panel, drawn around the pieces lying on it: where a piece's opaque cells cover it (the
-// largest block of them, in whole pixels), the panel is left out, since the piece is drawn over it later
-// in the frame. The panel is one colour, so its parts with edges on whole pixels draw its pixels exactly.
-class TrayPanel : public eng::LayerColor {
-public:
-    static TrayPanel* create(eng::Color4B color, eng::Size size) {
-        auto* panel = new TrayPanel();
-        if (!panel->initWithColor(color, size)) {
-            panel->release();
-            return nullptr;
-        }
-        panel->autorelease();
-        return panel;
-    }
-
-    void setDrawer(BasicShapeDrawer* drawer) { drawer_ = drawer; }
-    void setCutsHoles(bool cut) { cutsHoles_ = cut; }
-
-    void draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToWorld, uint32_t flags) override {
-        if (!cutsHoles_ || !drawer_ || !findHoles(renderer, nodeToWorld)) {
-            LayerColor::draw(renderer, nodeToWorld, flags);
-            return;
-        }
-        const eng::RenderTargetInfo& screen = renderer.screenTarget();
-        const eng::Rect& world = screen.world;
-        const float sx = float(screen.viewportWidth) / world.size.width;
-        const float sy = float(screen.viewportHeight) / world.size.height;
-        const eng::Size size = getContentSize();
-        const eng::Vec2 p0 = nodeToWorld.apply({0.f, 0.f}), p1 = nodeToWorld.apply({size.width, size.height});
-        // The panel's pixels, reaching one past its edges so that every pixel it touches is in a band; the
-        // bands' outer edges are then the panel's own.
-        const CutOutNode::PixelRect area{
-            int(std::floor(screen.viewportX + (p0.x - world.minX()) * sx)) - 1,
-            int(std::floor(screen.viewportY + (p0.y - world.minY()) * sy)) - 1,
-            int(std::ceil(screen.viewportX + (p1.x - world.minX()) * sx)) + 1,
-            int(std::ceil(screen.viewportY + (p1.y - world.minY()) * sy)) + 1};
-        // Holes stay within the pixels whose centres the panel covers, so that a band's edge at a hole
-        // never reaches a pixel beyond the panel.
-        const float px0 = screen.viewportX + (p0.x - world.minX()) * sx, px1 = screen.viewportX + (p1.x - world.minX()) * sx;
-        const float py0 = screen.viewportY + (p0.y - world.minY()) * sy, py1 = screen.viewportY + (p1.y - world.minY()) * sy;
-        const CutOutNode::PixelRect inside{int(std::ceil(px0 - 0.5f)), int(std::ceil(py0 - 0.5f)),
-                                           int(std::ceil(px1 - 0.5f)), int(std::ceil(py1 - 0.5f))};
-        for (CutOutNode::PixelRect& h : holes_)
-            h = {std::max(h.x0, inside.x0), std::max(h.y0, inside.y0), std::min(h.x1, inside.x1),
-                 std::min(h.y1, inside.y1)};
-        auto worldX = [&](int px) {
-            return px == area.x0 ? p0.x : px == area.x1 ? p1.x : world.minX() + float(px - screen.viewportX) / sx;
-        };
-        auto worldY = [&](int py) {
-            return py == area.y0 ? p0.y : py == area.y1 ? p1.y : world.minY() + float(py - screen.viewportY) / sy;
-        };
-        Color4B colors[4];
-        cornerColors(colors);
-        quads_.clear();
-        for (const CutOutNode::PixelRect& band : CutOutNode::bands(area, holes_)) {
-            const float x0 = worldX(band.x0), x1 = worldX(band.x1), y0 = worldY(band.y0), y1 = worldY(band.y1);
-            quads_.push_back({x0, y0, colors[0], 0.f, 0.f});
-            quads_.push_back({x1, y0, colors[1], 0.f, 0.f});
-            quads_.push_back({x0, y1, colors[2], 0.f, 0.f});
-            quads_.push_back({x1, y1, colors[3], 0.f, 0.f});
-        }
-        if (quads_.empty())
-            return;
-        renderer.addQuads({0, eng::ShaderProgram::builtin(eng::ShaderProgram::kColor), {},
-                           eng::BlendFunc::alphaPremultiplied(), true},
-                          quads_.data(), int(quads_.size() / 4));
-    }
-
-private:
-    using Color4B = eng::Color4B;
-    TrayPanel() = default;
-
-    // The holes of this frame in the screen's pixels: true when there is one and the panel can be drawn
-    // around it (an opaque, unturned panel straight on the screen, the tray's pieces drawn after it).
-    bool findHoles(const eng::Renderer& renderer, const eng::AffineTransform& nodeToWorld) {
-        holes_.clear();
-        eng::Node* parent = getParent();
-        Color4B colors[4];
-        cornerColors(colors);
-        const eng::RenderTargetInfo& screen = renderer.screenTarget();
-        const eng::Rect& world = screen.world;
-        if (renderer.inRenderTarget() || !renderer.visibleWorld() || !parent || drawer_->getParent() != parent ||
-            !drawer_->isVisible() || drawer_->getLocalZOrder() <= getLocalZOrder() || colors[0].a != 255 ||
-            nodeToWorld.b != 0.f || nodeToWorld.c != 0.f || getNodeToParentTransform() != eng::AffineTransform::identity() ||
-            world.size.width <= 0.f || world.size.height <= 0.f)
-            return false;
-        eng::Node* container = drawer_->getInnerContainer();
-        if (!container || !container->isVisible())
-            return false;
-        // The panel's parent is the drawer's: its transform to the world is the panel's own.
-        const eng::AffineTransform toContainer =
-            nodeToWorld * drawer_->getNodeToParentTransform() * container->getNodeToParentTransform();
-        const float sx = float(screen.viewportWidth) / world.size.width;
-        const float sy = float(screen.viewportHeight) / world.size.height;
-        for (const auto& child : container->getChildren()) {
-            auto* shape = dynamic_cast<BasicShape*>(child.get());
-            if (!shape || !shape->isVisible())
-                continue;
-            const eng::AffineTransform t = toContainer * shape->getNodeToParentTransform();
-            if (t.b != 0.f || t.c != 0.f || !(t.a > 0.f) || !(t.d > 0.f))
-                continue;
-            const IRect block = shape->getOpaqueBlock();
-            if (block.w <= 0 || block.h <= 0)
-                continue;
-            const eng::Vec2 a = t.apply({block.x * kGridWidth, block.y * kGridWidth});
-            const eng::Vec2 b = t.apply({(block.x + block.w) * kGridWidth, (block.y + block.h) * kGridWidth});
-            // The whole pixels whose centres lie inside the block by half a pixel or more.
-            const CutOutNode::PixelRect hole{int(std::ceil(screen.viewportX + (a.x - world.minX()) * sx)),
-                                             int(std::ceil(screen.viewportY + (a.y - world.minY()) * sy)),
-                                             int(std::floor(screen.viewportX + (b.x - world.minX()) * sx)),
-                                             int(std::floor(screen.viewportY + (b.y - world.minY()) * sy))};
-            if (hole.x1 > hole.x0 && hole.y1 > hole.y0)
-                holes_.push_back(hole);
-        }
-        return !holes_.empty();
-    }
-
-    BasicShapeDrawer* drawer_ = nullptr; // cleared when the drawer goes
-    bool cutsHoles_ = true;
-    std::vector<CutOutNode::PixelRect> holes_;
-    std::vector<eng::Vertex> quads_;
-};
 
 float BasicShapeDrawer::getTrayHeight() {
     float screenHeight = eng::Director::getInstance()->getVisibleSize().height;
@@ -169,9 +41,7 @@ bool BasicShapeDrawer::init() {
     setContentSize({width, height});
     setInnerContainerSize({width, height});
 
-    TrayPanel* panel = TrayPanel::create(eng::Color4B::fromArgb(kBackgroundColor), {width, height});
-    panel->setDrawer(this);
-    background_ = panel;
+    background_ = eng::LayerColor::create(eng::Color4B::fromArgb(kBackgroundColor), width, height);
     track_ = eng::LayerColor::create(eng::Color4B::fromArgb(kTrackColor), width, kTrackHeight);
     track_->setPosition(0.f, height - kTrackHeight);
     thumb_ = eng::LayerColor::create(eng::Color4B(255, 255, 255, 255), kThumbWidth, kTrackHeight);
@@ -183,15 +53,6 @@ bool BasicShapeDrawer::init() {
             static_cast<BasicShapeDrawer*>(view)->updateScrollBar(view->getInnerContainerPosition().x);
     });
     return true;
-}
-
-BasicShapeDrawer::~BasicShapeDrawer() {
-    if (background_)
-        static_cast<TrayPanel*>(background_.get())->setDrawer(nullptr);
-}
-
-void BasicShapeDrawer::setCutsPanel(bool cut) {
-    static_cast<TrayPanel*>(background_.get())->setCutsHoles(cut);
 }
 
 void BasicShapeDrawer::onEnter() {

@@ -44,10 +44,7 @@ public:
     // Places the thumb for a container at x = `offset`; hidden while everything fits in the view.
     void updateScrollBar(float offset);
 
-    // The tray's panel: drawn around the opaque cells of the pieces lying on it, which cover it (off: drawn
-    // whole, a comparison drawing).
     eng::LayerColor* getBackgroundLayer() const { return background_.get(); }
-    void setCutsPanel(bool cut);
     eng::LayerColor* getTrack() const { return track_.get(); }
     eng::LayerColor* getThumb() const { return thumb_.get(); }
 
@@ -82,7 +79,6 @@ public:
 
 protected:
     BasicShapeDrawer() = default;
-    ~BasicShapeDrawer() override;
     bool init() override;
 
     // The pieces in tray order, and the one in the player's hand, as the tray's own kind of piece.

@@ -214,7 +214,6 @@ void GameScene::setPlainDrawing(bool plain) {
     static_cast<PiecesLayer*>(piecesLayer_.get())->setDrawsRuns(!plain);
     for (const auto& shape : allShapes_)
         shape->setCropsGlow(!plain);
-    drawer_->setCutsPanel(!plain);
 }
 
 void GameScene::visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld,

@@ -127,9 +127,8 @@ TEST_F(GameSceneRender, SolvedBoardShowsEachCellsPaletteColour) {
     EXPECT_EQ(probes, 24);
 }
 
-// The board leaves out its cells under the pieces at rest on it, the tray's panel those under the pieces
-// in the tray, and the placed pieces' cells go in runs: the same pixels as the plain drawing, with every
-// piece in the tray, on a board mid-solve, after the animation changed frames, with a
+// The board leaves out its cells under the pieces at rest on it, and the placed pieces' cells go in runs:
+// the same pixels as the plain drawing, on a board mid-solve, after the animation changed frames, with a
 // piece lying off its own place, and with one piece lifting, held (its glow and landing hint shown) and
 // snapping back.
 TEST_F(GameSceneRender, BoardLeftOutUnderRestingPiecesShowsTheSamePixels) {
@@ -165,22 +164,14 @@ TEST_F(GameSceneRender, BoardLeftOutUnderRestingPiecesShowsTheSamePixels) {
         renderer.setPixelCountingEnabled(false);
         return renderer.lastFrameStats();
     };
-    auto screenStats = [&] {
-        gl->renderer().setPixelCountingEnabled(true);
-        OffscreenGL::render(*gl, *scene);
-        gl->renderer().setPixelCountingEnabled(false);
-        return gl->renderer().lastFrameStats();
-    };
-    auto compare = [&](const char* what, size_t coveredCells, bool held = false, double trayCells = 0.0) {
+    auto compare = [&](const char* what, size_t coveredCells, bool held = false) {
         const eng::Image leftOut = OffscreenGL::renderScreen(*gl, *scene, 750, 1334);
         EXPECT_EQ(scene->getOutline()->getCoveredCells().size(), coveredCells) << what;
         const eng::FrameStats board = boardStats();
-        const eng::FrameStats screen = screenStats();
         scene->setPlainDrawing(true);
         const eng::Image whole = OffscreenGL::renderScreen(*gl, *scene, 750, 1334);
         EXPECT_TRUE(scene->getOutline()->getCoveredCells().empty()) << what;
         const eng::FrameStats plainBoard = boardStats();
-        const eng::FrameStats plainScreen = screenStats();
         // Counted in screens of 750 x 1334 pixels: a 42-pixel cell is 0.0018 of one (the frame shows most
         // of the board's cells, not all).
         const double cell = kGridWidth * kGridWidth / (750.0 * 1334.0);
@@ -191,10 +182,6 @@ TEST_F(GameSceneRender, BoardLeftOutUnderRestingPiecesShowsTheSamePixels) {
             EXPECT_LT(board.screensCovered,
                       plainBoard.screensCovered - cell * (double(coveredCells) + glowCut) * 0.75)
                 << what;
-        // The tray's panel is left out under the whole pixels of its pieces' opaque cells.
-        if (trayCells > 0.0) {
-            EXPECT_LT(screen.screensCovered, plainScreen.screensCovered - cell * trayCells) << what;
-        }
         // While a piece is held, its landing hint blends just before the placed pieces (24 cells), which
         // the plain drawing then blends too.
         if (held) {
@@ -206,8 +193,6 @@ TEST_F(GameSceneRender, BoardLeftOutUnderRestingPiecesShowsTheSamePixels) {
         OffscreenGL::keepShot(leftOut, std::string("board-left-out-") + what);
     };
 
-    // Every piece in the tray: the tray's panel is left out under their opaque cells.
-    compare("in the tray", 0, false, 5 * 8 * 0.85 * 0.85 * 0.8);
     dragTo(app, shapeAt(0), shapeAt(0)->getData()->offset);
     dragTo(app, shapeAt(2), shapeAt(2)->getData()->offset);
     // The fourth piece on the second one's place: off its own, still at rest on picture cells.
