@@ -9,6 +9,7 @@
 // ever adds time, so the best try is the closest to the real cost. Then any Google Benchmark functions
 // registered in bench/ run.
 
+#include "bench/BareGL.h"
 #include "bench/ScreenRecording.h"
 #include "bench/SolveRecording.h"
 #include "engine/app/Application.h"
@@ -247,53 +248,28 @@ private:
 class CeilingBench {
 public:
     ~CeilingBench() {
-        if (context_) {
-            SDL_GL_MakeCurrent(window_, context_);
+        if (window_.isOpen()) {
+            window_.makeCurrent();
             glDeleteBuffers(1, &vertexBuffer_);
             glDeleteBuffers(1, &indexBuffer_);
             glDeleteTextures(1, &texture_);
             glDeleteProgram(program_);
-            SDL_GL_DeleteContext(context_);
         }
-        if (window_)
-            SDL_DestroyWindow(window_);
     }
 
     bool open() {
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        window_ = SDL_CreateWindow("ceiling", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-        context_ = window_ ? SDL_GL_CreateContext(window_) : nullptr;
-        if (!context_) {
-            std::fprintf(stderr, "ceiling: no GL ES 2 context: %s\n", SDL_GetError());
+        if (!window_.open("ceiling", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN))
             return false;
-        }
-        SDL_GL_MakeCurrent(window_, context_);
-        SDL_GL_SetSwapInterval(0);
         const char* vertex = "attribute vec2 a_position; attribute vec2 a_uv; varying vec2 v_uv;\n"
                              "uniform vec2 u_scale;\n"
                              "void main() { v_uv = a_uv; gl_Position = vec4(a_position * u_scale - 1.0, 0.0, 1.0); }";
         const char* fragment = "precision mediump float; varying vec2 v_uv; uniform sampler2D u_texture;\n"
                                "void main() { gl_FragColor = texture2D(u_texture, v_uv); }";
-        program_ = glCreateProgram();
-        for (auto [type, source] : {std::pair{GLenum(GL_VERTEX_SHADER), vertex}, {GL_FRAGMENT_SHADER, fragment}}) {
-            GLuint shader = glCreateShader(type);
-            glShaderSource(shader, 1, &source, nullptr);
-            glCompileShader(shader);
-            glAttachShader(program_, shader);
-            glDeleteShader(shader);
-        }
-        glBindAttribLocation(program_, 0, "a_position");
-        glBindAttribLocation(program_, 1, "a_uv");
-        glLinkProgram(program_);
-        GLint linked = 0;
-        glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-        if (!linked) {
+        program_ = bench::linkProgram(vertex, fragment, {"a_position", "a_uv"});
+        if (!program_) {
             std::fprintf(stderr, "ceiling: the shaders do not link\n");
             return false;
         }
-        glUseProgram(program_);
         glUniform2f(glGetUniformLocation(program_, "u_scale"), 2.f / kWidth, 2.f / kHeight);
         glUniform1i(glGetUniformLocation(program_, "u_texture"), 0);
         // The atlas premultiplied, as the engine uploads it, blended as (one, 1 - source alpha).
@@ -301,14 +277,7 @@ public:
         for (size_t i = 0; i < pixels.size(); i += 4)
             for (int c = 0; c < 3; ++c)
                 pixels[i + size_t(c)] = uint8_t(pixels[i + size_t(c)] * pixels[i + 3] / 255);
-        const int size = kSprite * kAtlasColumns;
-        glGenTextures(1, &texture_);
-        glBindTexture(GL_TEXTURE_2D, texture_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        texture_ = bench::uploadTexture(kSprite * kAtlasColumns, pixels.data(), GL_NEAREST);
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glGenBuffers(1, &vertexBuffer_);
@@ -318,7 +287,7 @@ public:
     }
 
     double measure(int count) {
-        SDL_GL_MakeCurrent(window_, context_);
+        window_.makeCurrent();
         std::vector<Mover> movers = makeMovers(count);
         std::vector<float> vertices(size_t(count) * 16);
         // 32-bit indices need an extension in GL ES 2: draw in runs of 16 384 quads with 16-bit indices.
@@ -363,8 +332,7 @@ public:
     }
 
 private:
-    SDL_Window* window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
+    bench::BareGLWindow window_;
     GLuint program_ = 0, texture_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
 };
 

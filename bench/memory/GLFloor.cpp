@@ -11,10 +11,8 @@
 // megabytes of 1024 x 1024 RGBA textures and draws each once (what a sheet costs the driver); --programs N
 // links N distinct shader programs and draws with each (what a program costs the shader compiler).
 
+#include "bench/BareGL.h"
 #include "engine/platform/MemoryUsage.h"
-
-#include <GLES2/gl2.h>
-#include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -66,62 +64,23 @@ GLuint makeProgram(int variant) {
     std::string fragment = "precision mediump float; varying vec2 v_uv; uniform sampler2D u_texture;\n"
                            "void main() { gl_FragColor = texture2D(u_texture, v_uv) * " +
                            std::to_string(1.0 - variant * 0.001) + "; }";
-    GLuint program = glCreateProgram();
-    const char* sources[2] = {vertex, fragment.c_str()};
-    const GLenum types[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
-    for (int i = 0; i < 2; ++i) {
-        GLuint shader = glCreateShader(types[i]);
-        glShaderSource(shader, 1, &sources[i], nullptr);
-        glCompileShader(shader);
-        glAttachShader(program, shader);
-        glDeleteShader(shader);
-    }
-    glBindAttribLocation(program, 0, "a_position");
-    glLinkProgram(program);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        glDeleteProgram(program);
-        return 0;
-    }
-    glUseProgram(program);
-    glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
+    GLuint program = bench::linkProgram(vertex, fragment.c_str(), {"a_position"});
+    if (program)
+        glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
     return program;
 }
 
 GLuint makeTexture(int size, uint8_t shade) {
     std::vector<uint8_t> pixels(size_t(size) * size_t(size) * 4, shade);
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return texture;
+    return bench::uploadTexture(size, pixels.data(), GL_LINEAR);
 }
 
 void drawQuad() {
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    Options options;
-    if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: tessaly_gl_floor [--frames N] [--window WxH] [--depth BITS] "
-                             "[--stencil BITS] [--textures MB] [--programs N]\n");
-        return 2;
-    }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "gl floor: SDL video failed: %s\n", SDL_GetError());
-        return 1;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+// Opens the window and draws, then prints the figures.
+int run(const Options& options) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -129,15 +88,10 @@ int main(int argc, char** argv) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, options.depth);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, options.stencil);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_Window* window = SDL_CreateWindow("gl floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          options.width, options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context) {
-        std::fprintf(stderr, "gl floor: no GL ES 2 context: %s\n", SDL_GetError());
+    bench::BareGLWindow window;
+    if (!window.open("gl floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height,
+                     SDL_WINDOW_SHOWN))
         return 1;
-    }
-    SDL_GL_MakeCurrent(window, context);
-    SDL_GL_SetSwapInterval(0);
     int depthBits = 0, stencilBits = 0;
     SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits);
     SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencilBits);
@@ -180,7 +134,7 @@ int main(int argc, char** argv) {
             glBindTexture(GL_TEXTURE_2D, sheet);
             drawQuad();
         }
-        SDL_GL_SwapWindow(window);
+        SDL_GL_SwapWindow(window.window());
         glFinish();
     }
     eng::MemoryUsage usage = eng::MemoryUsage::read();
@@ -189,8 +143,23 @@ int main(int argc, char** argv) {
                 options.width, options.height, depthBits, stencilBits, programs.size(), sheets.size() * 4,
                 options.frames, std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "(all)",
                 usage.report().c_str());
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parse(argc, argv, options)) {
+        std::fprintf(stderr, "usage: tessaly_gl_floor [--frames N] [--window WxH] [--depth BITS] "
+                             "[--stencil BITS] [--textures MB] [--programs N]\n");
+        return 2;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "gl floor: SDL video failed: %s\n", SDL_GetError());
+        return 1;
+    }
+    const int status = run(options);
+    SDL_Quit();
+    return status;
 }

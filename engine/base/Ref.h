@@ -26,4 +26,18 @@ private:
     unsigned referenceCount_ = 1;
 };
 
+// The end of a `create()`: `object`, just made with `new`, goes to the autorelease pool when its set-up
+// succeeded and is released otherwise. Returns it, or null when it was released:
+//     auto* dialog = new UploadDialog();
+//     return autoreleasedIf(dialog, dialog->init(level));
+template <typename T>
+T* autoreleasedIf(T* object, bool initialised) {
+    if (!initialised) {
+        object->release();
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
 } // namespace eng

@@ -30,12 +30,7 @@ ImportDialog* ImportDialog::show(const EditorCanvas& canvas, Replace replace) {
 
 ImportDialog* ImportDialog::create(const EditorCanvas& canvas, Replace replace) {
     auto* dialog = new ImportDialog();
-    if (!dialog->init(canvas, std::move(replace))) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleasedIf(dialog, dialog->init(canvas, std::move(replace)));
 }
 
 bool ImportDialog::init(const EditorCanvas& canvas, Replace replace) {

@@ -59,12 +59,7 @@ int UploadDialog::refusalText(const std::string& error) {
 
 UploadDialog* UploadDialog::create(LevelData* level) {
     auto* dialog = new UploadDialog();
-    if (!dialog->init(level)) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleasedIf(dialog, dialog->init(level));
 }
 
 UploadDialog* UploadDialog::showDelayed(LevelData* level, float delay) {

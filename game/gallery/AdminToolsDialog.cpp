@@ -71,12 +71,7 @@ eng::Size AdminToolsDialog::contentSizeFor(const LevelData* level) {
 
 AdminToolsDialog* AdminToolsDialog::create(LevelData* level) {
     auto* dialog = new AdminToolsDialog();
-    if (!dialog->init(level)) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleasedIf(dialog, dialog->init(level));
 }
 
 AdminToolsDialog* AdminToolsDialog::show(LevelData* level) {
@@ -255,12 +250,7 @@ const eng::Size AuthorChoiceDialog::kContentSize{694.f, 820.f};
 
 AuthorChoiceDialog* AuthorChoiceDialog::create(const std::vector<eng::RefPtr<User>>& users, Choice choice) {
     auto* dialog = new AuthorChoiceDialog();
-    if (!dialog->init(users, std::move(choice))) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleasedIf(dialog, dialog->init(users, std::move(choice)));
 }
 
 bool AuthorChoiceDialog::init(const std::vector<eng::RefPtr<User>>& users, Choice choice) {

@@ -58,22 +58,10 @@ eng::Label* pill(eng::Node* parent, const char* frame, const std::string& text, 
 
 LevelWidget* LevelWidget::create(LevelData* level) {
     auto* card = new LevelWidget();
-    if (!card->initCard()) {
-        card->release();
+    if (!eng::autoreleasedIf(card, card->initCard(size())))
         return nullptr;
-    }
-    card->autorelease();
     card->setLevel(level);
     return card;
-}
-
-bool LevelWidget::initCard() {
-    if (!KPQButton::init(""))
-        return false;
-    setContentSize(size());
-    setAnchorPoint({0.5f, 0.5f});
-    setCallBack([this](KPQButton*) { onTap(); });
-    return true;
 }
 
 std::string LevelWidget::formatClearTime(float seconds) {

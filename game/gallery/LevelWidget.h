@@ -1,8 +1,6 @@
 #pragma once
 
-#include "game/ui/KPQButton.h"
-
-#include "engine/base/RefPtr.h"
+#include "game/gallery/LevelCard.h"
 
 #include <string>
 
@@ -20,7 +18,7 @@ class LevelThumb2;
 // "Created by %s", or "Stage %d" and "Created by KPQ"), the thumbnail (a loading mark until the picture
 // is there), the like and comment counts and the report flag of a player's level, and at the bottom the
 // clear time (with the badge when it beat the world average) or "PLAY"; a locked level wears a lock.
-class LevelWidget : public KPQButton {
+class LevelWidget : public LevelCard {
 public:
     static constexpr float kWidth = 340.f;
     static constexpr float kHeight = 440.f;
@@ -31,9 +29,7 @@ public:
     static std::string formatClearTime(float seconds);
 
     void setLevel(LevelData* level);
-    LevelData* getLevel() const { return level_.get(); }
 
-    const std::string& getBackgroundName() const { return backgroundName_; }
     eng::Label* getAuthorLabel() const { return author_; }
     eng::Label* getFooterLabel() const { return footer_; }
     eng::Label* getLikesLabel() const { return likes_; }
@@ -46,15 +42,12 @@ public:
 
 protected:
     LevelWidget() = default;
-    bool initCard();
+    void onTap() override;
 
 private:
-    void onTap();
     void clearContent();
 
-    eng::RefPtr<LevelData> level_;
     eng::Node* content_ = nullptr;
-    std::string backgroundName_;
     eng::Label* author_ = nullptr;
     eng::Label* footer_ = nullptr;
     eng::Label* likes_ = nullptr;

@@ -55,21 +55,7 @@ void addParticles(eng::Node* parent, const char* file, float delay, eng::Vec2 at
 
 LevelWidget2* LevelWidget2::create() {
     auto* card = new LevelWidget2();
-    if (!card->initCard()) {
-        card->release();
-        return nullptr;
-    }
-    card->autorelease();
-    return card;
-}
-
-bool LevelWidget2::initCard() {
-    if (!KPQButton::init(""))
-        return false;
-    setContentSize(size());
-    setAnchorPoint({0.5f, 0.5f});
-    setCallBack([this](KPQButton*) { onTap(); });
-    return true;
+    return eng::autoreleasedIf(card, card->initCard(size()));
 }
 
 std::string LevelWidget2::ordinalSuffix(int index) {

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "game/ui/KPQButton.h"
-
-#include "engine/base/RefPtr.h"
+#include "game/gallery/LevelCard.h"
 
 #include <string>
 
@@ -21,7 +19,7 @@ class LevelThumb2;
 // lock; a finished one its thumbnail and name plate on one of four coloured backgrounds. A newly finished
 // level's thumbnail lands from twice its size among sparkles. A tap opens the level, asks for the video
 // that unlocks it, or says how many levels are still to finish.
-class LevelWidget2 : public KPQButton {
+class LevelWidget2 : public LevelCard {
 public:
     static constexpr float kWidth = 340.f;
     static constexpr float kHeight = 340.f;
@@ -35,13 +33,11 @@ public:
     static std::string ordinalSuffix(int index);
 
     void setLevel(LevelData* level);
-    LevelData* getLevel() const { return level_.get(); }
     // The lock opens after `delay`; the ordinal and the video mark grow in 0.5 s later.
     void showUnlockingAnimation(float delay);
 
     // The parts shown now (null when absent), for tests and the screens' checks.
     eng::Node* getBackgroundNode() const { return background_; }
-    const std::string& getBackgroundName() const { return backgroundName_; }
     eng::Label* getOrdinal() const { return ordinal_; }
     eng::Label* getSuffix() const { return suffix_; }
     eng::Sprite* getLock() const { return lock_; }
@@ -51,17 +47,14 @@ public:
 
 protected:
     LevelWidget2() = default;
-    bool initCard();
+    void onTap() override;
 
 private:
     void clearContent();
     void addOrdinal(bool hidden);
     void addMark(bool hidden);
-    void onTap();
 
-    eng::RefPtr<LevelData> level_;
     eng::Node* background_ = nullptr;
-    std::string backgroundName_;
     eng::Label* ordinal_ = nullptr;
     eng::Label* suffix_ = nullptr;
     eng::Sprite* lock_ = nullptr;

@@ -37,12 +37,7 @@ constexpr uint32_t kSecondaryColor = 0xFF8B9FBE;
 
 HungryDialog* HungryDialog::create() {
     auto* dialog = new HungryDialog();
-    if (!dialog->init()) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleasedIf(dialog, dialog->init());
 }
 
 void showHungryDialog() {

@@ -13,12 +13,7 @@ namespace game {
 
 NewSkinDialog* NewSkinDialog::create(uint32_t id) {
     auto* dialog = new NewSkinDialog();
-    if (!dialog->initWithItem(id)) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleasedIf(dialog, dialog->initWithItem(id));
 }
 
 NewSkinDialog* NewSkinDialog::show(uint32_t id) {

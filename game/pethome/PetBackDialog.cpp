@@ -33,12 +33,7 @@ PetBackDialog* PetBackDialog::getShowing() {
 
 PetBackDialog* PetBackDialog::create() {
     auto* dialog = new PetBackDialog();
-    if (!dialog->init()) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleasedIf(dialog, dialog->init());
 }
 
 PetBackDialog* PetBackDialog::showDelayed(float delay, eng::Node* scene) {
@@ -68,12 +63,15 @@ bool PetBackDialog::init() {
         ribbon->setPosition(kWidth / 2, kHeight - 10.f);
         panel->addChild(ribbon, 2);
     }
-    if (Pet* dog = Pet::create()) {
-        dog->setTouchable(false);
-        dog->setScale(6.f);
-        dog->startAnimation(kPetGame);
-        dog->setPosition(kWidth / 2, kHeight - 270.f);
-        panel->addChild(dog, 1);
+    // The dog's idle animation: until the return is confirmed the dog counts as not at home, and the
+    // animation the dog shows in a puzzle would be the cat's then.
+    dog_ = Pet::create();
+    if (dog_) {
+        dog_->setTouchable(false);
+        dog_->setScale(6.f);
+        dog_->startIdleAnimation();
+        dog_->setPosition(kWidth / 2, kHeight - 270.f);
+        panel->addChild(dog_, 1);
     }
     auto* text = eng::Label::createWithTTF(L_STR(trip ? kBackText : kLevelUpText), defaultBoldFontName(), 36.f,
                                            {kTextWidth, 0.f}, eng::TextHAlignment::kCenter);

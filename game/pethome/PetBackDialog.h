@@ -21,6 +21,7 @@ public:
     static PetBackDialog* getShowing();
 
     KPQButton* getOpenButton() const { return open_; }
+    Pet* getDog() const { return dog_; }
     void open();
 
     void onExit() override;
@@ -33,6 +34,7 @@ protected:
 
 private:
     KPQButton* open_ = nullptr;
+    Pet* dog_ = nullptr;
 };
 
 } // namespace game

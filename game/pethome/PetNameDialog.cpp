@@ -29,12 +29,7 @@ std::string trimmed(const std::string& text) {
 
 PetNameDialog* PetNameDialog::create() {
     auto* dialog = new PetNameDialog();
-    if (!dialog->init()) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleasedIf(dialog, dialog->init());
 }
 
 PetNameDialog* PetNameDialog::show() {

@@ -54,12 +54,7 @@ PhotoDialog* PhotoDialog::create(int index) {
         std::find(photos.begin(), photos.end(), index) == photos.end())
         return nullptr;
     auto* dialog = new PhotoDialog();
-    if (!dialog->init(index)) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleasedIf(dialog, dialog->init(index));
 }
 
 PhotoDialog* PhotoDialog::show(int index) {

@@ -57,12 +57,7 @@ CommentsDialog* CommentsDialog::show(LevelData* level) {
 
 CommentsDialog* CommentsDialog::create(LevelData* level) {
     auto* dialog = new CommentsDialog();
-    if (!dialog->init(level)) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleasedIf(dialog, dialog->init(level));
 }
 
 CommentsDialog::~CommentsDialog() {

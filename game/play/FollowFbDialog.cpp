@@ -14,12 +14,7 @@ constexpr int kFollowAction = 158;  // "FOLLOW"
 
 FollowFbDialog* FollowFbDialog::create() {
     auto* dialog = new FollowFbDialog();
-    if (!dialog->init()) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleasedIf(dialog, dialog->init());
 }
 
 bool FollowFbDialog::init() {

@@ -631,6 +631,10 @@ void GameScene::gameOverStats() {
         dailyClearStats();
     if (level_->isBuiltin())
         nimbo::finishLevel(level_->getIndex());
+    // The milestones count recorded finishes, and a trial play records none: it would repeat the
+    // milestone of the finishes there are.
+    if (level_->isTestPlay)
+        return;
 
     const int n = StateManager::getInstance().getFinishCount();
     if (isFirstClear_) {

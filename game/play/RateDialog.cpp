@@ -27,12 +27,7 @@ bool RateDialog::isReadyToShow() {
 
 RateDialog* RateDialog::create() {
     auto* dialog = new RateDialog();
-    if (!dialog->init()) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleasedIf(dialog, dialog->init());
 }
 
 bool RateDialog::init() {

@@ -47,12 +47,7 @@ RevealDialog* RevealDialog::show(LevelData* level) {
 
 RevealDialog* RevealDialog::create(LevelData* level) {
     auto* dialog = new RevealDialog();
-    if (!dialog->init(level)) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleasedIf(dialog, dialog->init(level));
 }
 
 bool RevealDialog::init(LevelData* level) {
@@ -68,11 +63,8 @@ bool RevealDialog::init(LevelData* level) {
 
 RevealDialog* RevealDialog::showPicture(eng::Node* picture, const std::string& name) {
     auto* dialog = new RevealDialog();
-    if (!dialog->initWithPicture(picture, name)) {
-        dialog->release();
+    if (!eng::autoreleasedIf(dialog, dialog->initWithPicture(picture, name)))
         return nullptr;
-    }
-    dialog->autorelease();
     dialog->doShow(kPop);
     nimbo::onEvent("Stage_preview_show");
     return dialog;

@@ -9,6 +9,7 @@
 #include "game/editor/EditorEntry.h"
 #include "game/gallery/GalleryEntry.h"
 #include "game/online/AccountManager.h"
+#include "game/pet/PetData.h"
 #include "game/pethome/PetHomeEntry.h"
 #include "game/play/PlayEntry.h"
 #include "game/shell/AppDelegate.h"
@@ -28,7 +29,9 @@ namespace {
 
 // The home scene as the splash hands over to it: the home music, the scene stack's home factory and the
 // launch work a moment after it shows. The dog's home (tab 0) shows the tab bar as the player's data
-// decides (a new dog's home hides it); any other tab is selected with the bar showing.
+// decides (a new dog's home hides it); any other tab is selected with the bar showing, except while the
+// dog is back from a trip or its gift waits: then the home hides the bar on every tab, as it does when a
+// player comes back to a tab just after the trip ended, with the return dialog over it.
 HomeScene* openHome(int tab, std::string& error) {
     HomeScene* home = HomeScene::create();
     if (!home) {
@@ -39,7 +42,8 @@ HomeScene* openHome(int tab, std::string& error) {
     HomeScene::installHomeFactory();
     home->scheduleOnce([](float) { LaunchManager::onAppLaunch(); }, SplashScene::kLaunchWorkDelay, "launch");
     home->setTab(tab);
-    if (tab != 0)
+    const PetData::kState pet = PetData::load()->getState();
+    if (tab != 0 && pet != PetData::kBack && pet != PetData::kGift)
         home->setTabHidden(false);
     SceneStack::replaceRunning(home);
     return home;

@@ -42,12 +42,7 @@ SettingDrawer* SettingDrawer::show() {
 
 SettingDrawer* SettingDrawer::create() {
     auto* drawer = new SettingDrawer();
-    if (!drawer->init()) {
-        drawer->release();
-        return nullptr;
-    }
-    drawer->autorelease();
-    return drawer;
+    return eng::autoreleasedIf(drawer, drawer->init());
 }
 
 eng::Node* SettingDrawer::createContent(eng::Size size) {

@@ -54,12 +54,7 @@ int64_t monotonicNow() {
 
 CheckInDialog* CheckInDialog::create() {
     auto* dialog = new CheckInDialog();
-    if (!dialog->init()) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleasedIf(dialog, dialog->init());
 }
 
 bool CheckInDialog::isReady() {

@@ -12,12 +12,7 @@ namespace game {
 
 KPQAdDialog* KPQAdDialog::create(const KPQAdInfo& info) {
     auto* dialog = new KPQAdDialog();
-    if (!dialog->init(info)) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleasedIf(dialog, dialog->init(info));
 }
 
 eng::Node* KPQAdDialog::createContent(eng::Size size) {

@@ -31,12 +31,7 @@ constexpr float kOfferY = 170.f;
 
 MoreHintDialog* MoreHintDialog::create(std::function<void()> showHint) {
     auto* dialog = new MoreHintDialog();
-    if (!dialog->init(std::move(showHint))) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleasedIf(dialog, dialog->init(std::move(showHint)));
 }
 
 eng::Node* MoreHintDialog::createContent(eng::Size size) {

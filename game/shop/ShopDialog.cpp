@@ -35,12 +35,7 @@ constexpr int64_t kCancelGuardNanos = 400'000'000;
 
 ShopDialog* ShopDialog::create() {
     auto* dialog = new ShopDialog();
-    if (!dialog->init()) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleasedIf(dialog, dialog->init());
 }
 
 eng::Node* ShopDialog::createContent(eng::Size size) {

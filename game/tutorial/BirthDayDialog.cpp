@@ -64,12 +64,7 @@ BirthDayDialog::Check BirthDayDialog::check(int month, int day, int year, int cu
 
 BirthDayDialog* BirthDayDialog::create() {
     auto* dialog = new BirthDayDialog();
-    if (!dialog->init()) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleasedIf(dialog, dialog->init());
 }
 
 BirthDayDialog* BirthDayDialog::show(eng::Node* scene) {

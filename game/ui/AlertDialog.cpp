@@ -28,12 +28,7 @@ AlertDialog* AlertDialog::show(const std::string& title, const std::string& mess
 AlertDialog* AlertDialog::create(const std::string& title, const std::string& message,
                                  const std::string& buttonText) {
     auto* dialog = new AlertDialog();
-    if (!dialog->init(title, message, buttonText)) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleasedIf(dialog, dialog->init(title, message, buttonText));
 }
 
 bool AlertDialog::init(const std::string& title, const std::string& message, const std::string& buttonText) {

@@ -30,12 +30,7 @@ ConfirmDialog* ConfirmDialog::create(const std::string& title, const std::string
                                      const std::string& leftText, const std::string& rightText,
                                      Callback callback) {
     auto* dialog = new ConfirmDialog();
-    if (!dialog->init(title, message, leftText, rightText, std::move(callback))) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleasedIf(dialog, dialog->init(title, message, leftText, rightText, std::move(callback)));
 }
 
 bool ConfirmDialog::init(const std::string& title, const std::string& message, const std::string& leftText,

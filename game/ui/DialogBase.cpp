@@ -44,12 +44,7 @@ DialogBase::kAnimationStyle DialogBase::getDefaultOutAnimation(int showStyle) {
 
 DialogBase* DialogBase::create(eng::Size size) {
     auto* dialog = new DialogBase();
-    if (!dialog->init(size)) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleasedIf(dialog, dialog->init(size));
 }
 
 DialogBase::~DialogBase() {

@@ -34,12 +34,7 @@ LangDialog* LangDialog::show() {
 
 LangDialog* LangDialog::create() {
     auto* dialog = new LangDialog();
-    if (!dialog->init()) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleasedIf(dialog, dialog->init());
 }
 
 bool LangDialog::init() {

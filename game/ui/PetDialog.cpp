@@ -33,12 +33,7 @@ eng::Label* whiteLabel(const std::string& text, const std::string& font, float s
 
 PetDialog* PetDialog::create(eng::Size size) {
     auto* dialog = new PetDialog();
-    if (!dialog->init(size)) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleasedIf(dialog, dialog->init(size));
 }
 
 bool PetDialog::init(eng::Size size) {

@@ -13,12 +13,7 @@ const eng::Size kPanel{640.f, 760.f};
 
 PushDialog* PushDialog::create(const std::string& image, std::function<void()> action) {
     auto* dialog = new PushDialog();
-    if (!dialog->init(image, std::move(action))) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleasedIf(dialog, dialog->init(image, std::move(action)));
 }
 
 PushDialog* PushDialog::show(const std::string& image, std::function<void()> action) {

@@ -27,12 +27,7 @@ ReportDialog* ReportDialog::show(LevelData* level) {
 
 ReportDialog* ReportDialog::create(LevelData* level) {
     auto* dialog = new ReportDialog();
-    if (!dialog->init(level)) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleasedIf(dialog, dialog->init(level));
 }
 
 bool ReportDialog::init(LevelData* level) {

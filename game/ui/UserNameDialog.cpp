@@ -26,12 +26,7 @@ constexpr int kTextNetworkError = 121;
 
 UserNameDialog* UserNameDialog::create() {
     auto* dialog = new UserNameDialog();
-    if (!dialog->init()) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleasedIf(dialog, dialog->init());
 }
 
 bool UserNameDialog::init() {

@@ -15,6 +15,20 @@
 
 namespace testsupport {
 
+namespace {
+
+// The game's stores forgotten and the database closed, so that the next use reads the files again.
+void unloadStores() {
+    game::SecureSettings::unload();
+    game::PetData::unload();
+    game::AccountManager::unload();
+    game::StateManager::unload();
+    game::BigLevelStore::unload();
+    game::DbHelper::close();
+}
+
+} // namespace
+
 void GameStorageFixture::SetUp() {
     auto& files = eng::FileUtils::getInstance();
     previousWritablePath_ = files.getWritablePath();
@@ -31,23 +45,12 @@ void GameStorageFixture::SetUp() {
     clockWasManual_ = eng::Clock::isManual();
     previousNow_ = eng::Clock::now();
     eng::Clock::setManual(double(localTime(2026, 1, 1, 12)));
-
-    game::SecureSettings::unload();
-    game::PetData::unload();
-    game::AccountManager::unload();
-    game::StateManager::unload();
-    game::BigLevelStore::unload();
-    game::DbHelper::close();
+    unloadStores();
 }
 
 void GameStorageFixture::TearDown() {
     eng::AsyncTaskPool::getInstance().waitUntilIdle(); // saves still running land before the directory goes
-    game::SecureSettings::unload();
-    game::PetData::unload();
-    game::AccountManager::unload();
-    game::StateManager::unload();
-    game::BigLevelStore::unload();
-    game::DbHelper::close();
+    unloadStores();
     if (clockWasManual_)
         eng::Clock::setManual(previousNow_);
     else

@@ -26,8 +26,7 @@ void startManagersAfresh() {
 
 void LevelListNetFixture::SetUp() {
     GameServerFixture::SetUp();
-    savedPaths_ = eng::FileUtils::getInstance().getSearchPaths();
-    eng::FileUtils::getInstance().setSearchPaths({TESSALY_RES_DIR});
+    searchPaths_.use();
     app_.emplace();
     for (const char* sheet : {"res/v2.plist", "res/gallery.plist"})
         ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet));
@@ -47,7 +46,6 @@ void LevelListNetFixture::TearDown() {
     scene_ = nullptr;
     app_.reset();
     startManagersAfresh();
-    eng::FileUtils::getInstance().setSearchPaths(savedPaths_);
     GameServerFixture::TearDown();
     game::StateManager::getInstance().loadLocalUserData();
 }

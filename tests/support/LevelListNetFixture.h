@@ -10,6 +10,7 @@
 //   settle();
 #include "tests/support/GameServerFixture.h"
 #include "tests/support/RecordingHost.h"
+#include "tests/support/SavedSearchPaths.h"
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
@@ -43,7 +44,7 @@ protected:
     RecordingHost host_;
     std::optional<eng::HeadlessApp> app_;
     eng::RefPtr<eng::Scene> scene_;
-    std::vector<std::string> savedPaths_;
+    testsupport::SavedSearchPaths searchPaths_;
     std::vector<int> opened; // ids of the levels opened, in order
 };
 

@@ -16,8 +16,7 @@ void PlayNetFixture::SetUp() {
     GameServerFixture::SetUp();
     game::LevelManager::unload();
     signIn("tok", 7);
-    savedPaths_ = eng::FileUtils::getInstance().getSearchPaths();
-    eng::FileUtils::getInstance().setSearchPaths({TESSALY_RES_DIR});
+    searchPaths_.use();
     for (const char* sheet : {"res/v2.plist", "res/done.plist"})
         ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet));
     game::SceneStack::clear();
@@ -32,7 +31,6 @@ void PlayNetFixture::TearDown() {
     game::SceneStack::clear();
     game::SceneStack::setHomeFactory(nullptr);
     eng::AutoreleasePool::main().drain();
-    eng::FileUtils::getInstance().setSearchPaths(savedPaths_);
     game::LevelManager::unload();
     GameServerFixture::TearDown();
 }

@@ -11,6 +11,7 @@
 //   EXPECT_EQ(sent("DELETE", "/api/levels/100009"), 1u);
 #include "tests/support/GameServerFixture.h"
 #include "tests/support/RecordingHost.h"
+#include "tests/support/SavedSearchPaths.h"
 
 #include "engine/testing/HeadlessApp.h"
 
@@ -39,7 +40,7 @@ protected:
     bool homeShown_ = false;
 
 private:
-    std::vector<std::string> savedPaths_;
+    testsupport::SavedSearchPaths searchPaths_;
 };
 
 } // namespace testsupport

@@ -1,6 +1,9 @@
 #include "tests/support/RecordingHost.h"
 
+#include "game/bridge/HostCallbacks.h"
 #include "game/bridge/Nimbo.h"
+
+#include <algorithm>
 
 namespace testsupport {
 
@@ -30,6 +33,11 @@ std::vector<std::string> RecordingHost::events() const {
     for (const Call& call : callsNamed("onEvent"))
         names.push_back(call.args.at(0));
     return names;
+}
+
+int RecordingHost::countEvents(const std::string& name) const {
+    const std::vector<std::string> names = events();
+    return int(std::count(names.begin(), names.end(), name));
 }
 
 void RecordingHost::clear() {
@@ -225,6 +233,13 @@ float RecordingHost::getBannerHeight() {
     record("getBannerHeight");
     std::lock_guard lock(mutex_);
     return bannerHeight_;
+}
+
+void answerRewardVideo(bool toTheEnd) {
+    Java_com_kpqplay_ad_AdProvider_onRewardAdStarted(0);
+    if (toTheEnd)
+        Java_com_kpqplay_ad_AdProvider_onRewardAdCompleted(0);
+    Java_com_kpqplay_ad_AdProvider_onRewardAdClosed(0);
 }
 
 } // namespace testsupport

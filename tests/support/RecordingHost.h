@@ -30,8 +30,9 @@ public:
     // Everything recorded so far, and the calls of one name.
     std::vector<Call> calls() const;
     std::vector<Call> callsNamed(const std::string& name) const;
-    // The names of the analytics events sent with onEvent, in order.
+    // The names of the analytics events sent with onEvent, in order, and how many times one was sent.
     std::vector<std::string> events() const;
+    int countEvents(const std::string& name) const;
     void clear();
 
     // Scripted answers. Text facts are keyed by the operation's name ("getCountry", ...).
@@ -110,5 +111,8 @@ private:
     bool bannerEnabled_ = false;
     float bannerHeight_ = 0.f;
 };
+
+// The host answering a rewarded video it was asked to play: started, watched to the end (or not), closed.
+void answerRewardVideo(bool toTheEnd);
 
 } // namespace testsupport

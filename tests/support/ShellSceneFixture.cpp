@@ -6,6 +6,7 @@
 #include "engine/scene/Node.h"
 #include "game/base/BuildConfig.h"
 #include "game/economy/KPQAd.h"
+#include "game/shell/ScreenDirectory.h"
 #include "game/ui/SceneStack.h"
 
 #include <nlohmann/json.hpp>
@@ -37,9 +38,7 @@ bool ScriptedAccount::answer(bool ok) {
 }
 
 PackagedResources::PackagedResources() {
-    auto& files = eng::FileUtils::getInstance();
-    searchPaths_ = files.getSearchPaths();
-    files.addSearchPath(TESSALY_RES_DIR, true);
+    searchPaths_.putFirst(TESSALY_RES_DIR);
     for (const char* sheet : kSheets) {
         eng::SpriteFrameCache::getInstance().removeSpriteFramesFromFile(std::string("res/") + sheet +
                                                                         ".plist");
@@ -47,9 +46,7 @@ PackagedResources::PackagedResources() {
     }
 }
 
-PackagedResources::~PackagedResources() {
-    eng::FileUtils::getInstance().setSearchPaths(searchPaths_);
-}
+PackagedResources::~PackagedResources() = default;
 
 void ShellSceneFixture::SetUp() {
     GameStorageFixture::SetUp();
@@ -93,6 +90,16 @@ void ShellSceneFixture::packageTwoSmallLevels() {
 void tapNode(eng::HeadlessApp& app, const eng::Node* node) {
     const eng::Size size = node->getContentSize();
     app.tap(node->convertToWorldSpace({size.width / 2, size.height / 2}));
+}
+
+testing::AssertionResult openScreen(const std::string& name) {
+    std::string error;
+    auto request = game::ScreenDirectory::find(name, error);
+    if (!request)
+        return testing::AssertionFailure() << name << ": " << error;
+    if (!game::ScreenDirectory::open(*request, error))
+        return testing::AssertionFailure() << name << ": " << error;
+    return testing::AssertionSuccess();
 }
 
 } // namespace testsupport

@@ -6,6 +6,9 @@
 
 #include "tests/support/GameStorageFixture.h"
 #include "tests/support/RecordingHost.h"
+#include "tests/support/SavedSearchPaths.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
@@ -40,7 +43,7 @@ public:
     PackagedResources& operator=(const PackagedResources&) = delete;
 
 private:
-    std::vector<std::string> searchPaths_;
+    SavedSearchPaths searchPaths_;
 };
 
 // The game's screens on the headless engine with the packaged resources: a fresh install (settings, save
@@ -68,5 +71,8 @@ private:
 
 // Taps the middle of a node's box.
 void tapNode(eng::HeadlessApp& app, const eng::Node* node);
+
+// Starts on the screen the directory names `name` (`--open NAME`); a failure says which screen and why.
+testing::AssertionResult openScreen(const std::string& name);
 
 } // namespace testsupport

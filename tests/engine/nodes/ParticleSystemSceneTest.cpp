@@ -4,6 +4,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/HeadlessApp.h"
+#include "tests/support/SavedSearchPaths.h"
 #include "tests/support/TempDir.h"
 
 #include <fstream>
@@ -70,8 +71,8 @@ std::string emitterFile(const std::string& textureName, const std::string& embed
 TEST(ParticleSystemScene, ReadsEmitterFilesWithNamedOrEmbeddedTextures) {
     HeadlessApp app;
     testsupport::TempDir dir;
-    auto saved = FileUtils::getInstance().getSearchPaths();
-    FileUtils::getInstance().setSearchPaths({dir.str()});
+    testsupport::SavedSearchPaths searchPaths;
+    searchPaths.use({dir.str()});
     Image(4, 4, std::vector<uint8_t>(64, 255)).save((dir.path() / "dot.png").string(), Image::Format::kPNG);
     // The embedded form: base64 of a gzip-compressed PNG, used when the named file is absent.
     Image(6, 6, std::vector<uint8_t>(144, 255)).save((dir.path() / "tmp.png").string(), Image::Format::kPNG);
@@ -113,5 +114,4 @@ TEST(ParticleSystemScene, ReadsEmitterFilesWithNamedOrEmbeddedTextures) {
     EXPECT_TRUE(named->isActive());
     EXPECT_LE(named->getParticleCount(), 40u);
     EXPECT_GT(app.renderer().lastFrameStats().quads, 10);
-    FileUtils::getInstance().setSearchPaths(saved);
 }

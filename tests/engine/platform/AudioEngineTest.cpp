@@ -3,6 +3,7 @@
 #include "engine/platform/MixerAudioEngine.h"
 #include "engine/platform/SilentAudioEngine.h"
 
+#include "tests/support/SavedSearchPaths.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -53,18 +54,16 @@ std::vector<uint8_t> toneWav(double seconds) {
 // Each test gets a resource directory with two sounds.
 struct AudioEngineTest : testing::Test {
     testsupport::TempDir dir;
-    std::vector<std::string> previousSearchPaths;
+    testsupport::SavedSearchPaths searchPaths_;
 
     void SetUp() override {
         auto& files = FileUtils::getInstance();
-        previousSearchPaths = files.getSearchPaths();
         ASSERT_TRUE(files.createDirectory(dir.str() + "sfx"));
         ASSERT_TRUE(files.writeBytes(dir.str() + "sfx/click.wav", toneWav(0.05)));
         ASSERT_TRUE(files.writeBytes(dir.str() + "sfx/music.wav", toneWav(2.0)));
         ASSERT_TRUE(files.writeText(dir.str() + "sfx/broken.wav", "not a sound"));
-        files.setSearchPaths({dir.str()});
+        searchPaths_.use({dir.str()});
     }
-    void TearDown() override { FileUtils::getInstance().setSearchPaths(previousSearchPaths); }
 
     // The same checks on either engine: ids, stops, unloading, the music states and volumes.
     void checkBookkeeping(AudioEngine& audio) {

@@ -6,6 +6,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "tests/support/SavedSearchPaths.h"
 #include "tests/support/TempDir.h"
 
 #include <fstream>
@@ -59,8 +60,7 @@ const char* const kSheet = R"(<?xml version="1.0" encoding="UTF-8"?>
 class SheetFixture : public testing::Test {
 protected:
     void SetUp() override {
-        savedPaths_ = FileUtils::getInstance().getSearchPaths();
-        FileUtils::getInstance().setSearchPaths({dir_.str()});
+        searchPaths_.use({dir_.str()});
         std::filesystem::create_directories(dir_.path() / "res");
         Image(64, 64, std::vector<uint8_t>(64 * 64 * 4, 200))
             .save((dir_.path() / "res/v2.png").string(), Image::Format::kPNG);
@@ -71,13 +71,12 @@ protected:
     void TearDown() override {
         SpriteFrameCache::getInstance().removeSpriteFrames();
         TextureCache::getInstance().removeAllTextures();
-        FileUtils::getInstance().setSearchPaths(savedPaths_);
         setLogSink({});
     }
 
     testsupport::TempDir dir_;
     Renderer renderer_; // a null backend: sizes only
-    std::vector<std::string> savedPaths_;
+    testsupport::SavedSearchPaths searchPaths_;
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "tests/support/GameStorageFixture.h"
 #include "tests/support/RecordingHost.h"
+#include "tests/support/SavedSearchPaths.h"
 
 using game::Settings;
 
@@ -83,10 +84,10 @@ TEST_F(SettingsTest, LanguageFollowsTheDeviceUntilOneIsChosen) {
 
 TEST_F(SettingsTest, MusicSwitchStartsAndStopsTheHomeTrack) {
     auto& files = eng::FileUtils::getInstance();
-    const auto searchPaths = files.getSearchPaths();
+    testsupport::SavedSearchPaths searchPaths;
     ASSERT_TRUE(files.createDirectory(pathOf("res/sfx")));
     ASSERT_TRUE(files.writeText(pathOf("res/sfx/bg.mp3"), "not decoded by the silent engine"));
-    files.addSearchPath(pathOf("res"), true);
+    searchPaths.putFirst(pathOf("res"));
     auto& audio = eng::AudioEngine::getInstance();
 
     Settings::setMusicOn(true);
@@ -94,5 +95,4 @@ TEST_F(SettingsTest, MusicSwitchStartsAndStopsTheHomeTrack) {
     Settings::setMusicOn(false);
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
     EXPECT_FALSE(Settings::isMusicOn());
-    files.setSearchPaths(searchPaths);
 }

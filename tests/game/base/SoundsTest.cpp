@@ -5,6 +5,7 @@
 #include "game/base/Settings.h"
 
 #include "tests/support/GameStorageFixture.h"
+#include "tests/support/SavedSearchPaths.h"
 
 using namespace game;
 
@@ -15,18 +16,16 @@ struct SoundsTest : testsupport::GameStorageFixture {
     void SetUp() override {
         GameStorageFixture::SetUp();
         auto& files = eng::FileUtils::getInstance();
-        searchPaths_ = files.getSearchPaths();
         ASSERT_TRUE(files.createDirectory(pathOf("res/sfx")));
         for (int type = 0; type < Sounds::kEffectCount; ++type)
             addResource(Sounds::getEffectFile(Sounds::EffectType(type)));
         addResource(Sounds::getMusicFile(false));
         addResource(Sounds::getMusicFile(true));
-        files.addSearchPath(pathOf("res"), true);
+        searchPaths_.putFirst(pathOf("res"));
     }
     void TearDown() override {
         Sounds::stopBackgroundMusic();
         eng::AudioEngine::getInstance().stopAllEffects();
-        eng::FileUtils::getInstance().setSearchPaths(searchPaths_);
         GameStorageFixture::TearDown();
     }
     void addResource(const std::string& name) {
@@ -37,7 +36,7 @@ struct SoundsTest : testsupport::GameStorageFixture {
     }
 
     eng::AudioEngine& audio = eng::AudioEngine::getInstance();
-    std::vector<std::string> searchPaths_;
+    testsupport::SavedSearchPaths searchPaths_;
 };
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "engine/testing/HeadlessApp.h"
 #include "tests/support/GameStorageFixture.h"
 #include "tests/support/RecordingHost.h"
+#include "tests/support/SavedSearchPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -100,9 +101,7 @@ protected:
     void SetUp() override {
         app_ = std::make_unique<eng::HeadlessApp>();
         GameStorageFixture::SetUp();
-        auto& files = eng::FileUtils::getInstance();
-        savedPaths_ = files.getSearchPaths();
-        files.setSearchPaths({TESSALY_RES_DIR});
+        searchPaths_.use();
         for (const char* sheet : {"res/v2.plist", "res/done.plist", "res/gallery.plist", "res/shop.plist"})
             ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet)) << sheet;
         SceneStack::clear();
@@ -119,7 +118,6 @@ protected:
         home_ = nullptr;
         SceneStack::clear();
         SceneStack::setHomeFactory(nullptr);
-        eng::FileUtils::getInstance().setSearchPaths(savedPaths_);
         app_->runUntilIdle();
         GameStorageFixture::TearDown();
         app_.reset();
@@ -165,7 +163,7 @@ protected:
     testsupport::RecordingHost host_;
     eng::RefPtr<BigLevel> level_;
     eng::RefPtr<eng::Scene> home_;
-    std::vector<std::string> savedPaths_;
+    testsupport::SavedSearchPaths searchPaths_;
 };
 
 TEST_F(BigPuzzleStory, SlicesArePlayedOneByOneUntilThePictureIsWhole) {

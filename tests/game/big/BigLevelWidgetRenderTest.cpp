@@ -12,6 +12,7 @@
 #include "engine/testing/HeadlessApp.h"
 #include "tests/support/GameStorageFixture.h"
 #include "tests/support/OffscreenGL.h"
+#include "tests/support/SavedSearchPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +28,8 @@ TEST_F(BigWidgetRender, CompletedSliceShowsItsCellsAndTheRestTheirSliceColour) {
     constexpr int kWindow = 256;
     eng::Application* gl = OffscreenGL::open(750, 1334);
     ASSERT_TRUE(gl);
-    auto& files = eng::FileUtils::getInstance();
-    const std::vector<std::string> savedPaths = files.getSearchPaths();
-    files.setSearchPaths({TESSALY_RES_DIR});
+    testsupport::SavedSearchPaths searchPaths;
+    searchPaths.use();
     ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/v2.plist"));
 
     // 8 x 4 cells: the left half in two colours by column (slice 0), the right half (slice 1).
@@ -94,7 +94,6 @@ TEST_F(BigWidgetRender, CompletedSliceShowsItsCellsAndTheRestTheirSliceColour) {
             ++probes;
         }
     EXPECT_EQ(probes, 8);
-    files.setSearchPaths(savedPaths);
 }
 
 } // namespace

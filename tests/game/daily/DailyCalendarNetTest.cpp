@@ -10,6 +10,7 @@
 #include "game/ui/SceneStack.h"
 
 #include "tests/support/GameServerFixture.h"
+#include "tests/support/SavedSearchPaths.h"
 #include "tests/support/ShellSceneFixture.h"
 
 #include "engine/base/Clock.h"
@@ -49,8 +50,7 @@ protected:
         PackStore::unload();
         LevelManager::unload();
         SceneStack::clear();
-        savedPaths_ = eng::FileUtils::getInstance().getSearchPaths();
-        eng::FileUtils::getInstance().setSearchPaths({TESSALY_RES_DIR});
+        searchPaths_.use();
         app.emplace();
         auto& frames = eng::SpriteFrameCache::getInstance();
         for (const char* sheet : {"res/v2.plist", "res/shop.plist", "res/done.plist", "res/gallery.plist"})
@@ -69,7 +69,6 @@ protected:
         PackStore::unload();
         LevelManager::unload();
         app.reset();
-        eng::FileUtils::getInstance().setSearchPaths(savedPaths_);
         GameServerFixture::TearDown();
     }
     void answer(const std::string& month, int status, const std::string& body) {
@@ -108,7 +107,7 @@ protected:
 
     std::optional<eng::HeadlessApp> app;
     eng::RefPtr<DailyScene> scene_;
-    std::vector<std::string> savedPaths_;
+    testsupport::SavedSearchPaths searchPaths_;
 };
 
 } // namespace

@@ -64,10 +64,7 @@ protected:
             }
         }
     }
-    int countEvents(const std::string& name) const {
-        auto events = host.events();
-        return int(std::count(events.begin(), events.end(), name));
-    }
+    int countEvents(const std::string& name) const { return host.countEvents(name); }
 
     AdManager& ads = AdManager::getInstance();
     testsupport::RecordingHost host;

@@ -28,6 +28,7 @@
 
 #include "tests/support/GameStorageFixture.h"
 #include "tests/support/OffscreenGL.h"
+#include "tests/support/SavedSearchPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -45,9 +46,7 @@ protected:
         GameStorageFixture::SetUp();
         gl_ = OffscreenGL::open(750, 1334);
         ASSERT_TRUE(gl_);
-        auto& files = eng::FileUtils::getInstance();
-        savedPaths_ = files.getSearchPaths();
-        files.setSearchPaths({TESSALY_RES_DIR});
+        searchPaths_.use();
         ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/v2.plist"));
         SceneStack::clear();
         EditorHistory::shared().clear({});
@@ -56,7 +55,6 @@ protected:
     }
     void TearDown() override {
         SceneStack::clear();
-        eng::FileUtils::getInstance().setSearchPaths(savedPaths_);
         app_->runUntilIdle();
         GameStorageFixture::TearDown();
         app_.reset();
@@ -75,7 +73,7 @@ protected:
 
     std::optional<eng::HeadlessApp> app_;
     eng::Application* gl_ = nullptr;
-    std::vector<std::string> savedPaths_;
+    testsupport::SavedSearchPaths searchPaths_;
 };
 
 EditorCanvas heart() {

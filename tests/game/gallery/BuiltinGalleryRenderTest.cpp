@@ -26,6 +26,7 @@
 #include "tests/support/GameServerFixture.h"
 #include "tests/support/OffscreenGL.h"
 #include "tests/support/RecordingHost.h"
+#include "tests/support/SavedSearchPaths.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -42,9 +43,7 @@ namespace {
 struct BuiltinGalleryRender : testsupport::GameServerFixture {
     void SetUp() override {
         GameServerFixture::SetUp();
-        auto& files = eng::FileUtils::getInstance();
-        savedPaths_ = files.getSearchPaths();
-        files.setSearchPaths({TESSALY_RES_DIR});
+        searchPaths_.use();
         LevelManager::unload();
         DbHelper::close();
         StateManager::getInstance().loadLocalUserData();
@@ -63,7 +62,6 @@ struct BuiltinGalleryRender : testsupport::GameServerFixture {
     void TearDown() override {
         LevelManager::unload();
         DbHelper::close();
-        eng::FileUtils::getInstance().setSearchPaths(savedPaths_);
         finishRequests();
         GameServerFixture::TearDown();
         StateManager::getInstance().loadLocalUserData();
@@ -114,7 +112,7 @@ struct BuiltinGalleryRender : testsupport::GameServerFixture {
         return frame;
     }
 
-    std::vector<std::string> savedPaths_;
+    testsupport::SavedSearchPaths searchPaths_;
     testsupport::RecordingHost host_;
 };
 

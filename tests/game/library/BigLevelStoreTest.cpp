@@ -3,6 +3,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/FileUtils.h"
 #include "tests/support/GameStorageFixture.h"
+#include "tests/support/SavedSearchPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -37,11 +38,9 @@ class BigStore : public testsupport::GameStorageFixture {
 protected:
     void SetUp() override {
         GameStorageFixture::SetUp();
-        savedPaths_ = eng::FileUtils::getInstance().getSearchPaths();
-        eng::FileUtils::getInstance().setSearchPaths({TESSALY_RES_DIR});
+        searchPaths_.use();
     }
     void TearDown() override {
-        eng::FileUtils::getInstance().setSearchPaths(savedPaths_);
         GameStorageFixture::TearDown();
     }
     void writeStateFile(const std::vector<uint8_t>& bytes) {
@@ -49,7 +48,7 @@ protected:
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     eng::AutoreleasePool pool_;
-    std::vector<std::string> savedPaths_;
+    testsupport::SavedSearchPaths searchPaths_;
 };
 
 TEST(BigLevelRules, NextSliceAndVideo) {

@@ -97,17 +97,11 @@ struct PetCareSceneTest : testsupport::ShellSceneFixture {
         if (video == Video::kFailed) {
             Java_com_kpqplay_ad_AdProvider_onRewardAdFailed(0);
         } else {
-            Java_com_kpqplay_ad_AdProvider_onRewardAdStarted(0);
-            if (video == Video::kWatched)
-                Java_com_kpqplay_ad_AdProvider_onRewardAdCompleted(0);
-            Java_com_kpqplay_ad_AdProvider_onRewardAdClosed(0);
+            testsupport::answerRewardVideo(video == Video::kWatched);
         }
         app->tick();
     }
-    int countEvents(const std::string& name) const {
-        auto events = host.events();
-        return int(std::count(events.begin(), events.end(), name));
-    }
+    int countEvents(const std::string& name) const { return host.countEvents(name); }
     template <typename T>
     T* onScreen() {
         for (T* node : findAll<T>(app->runningScene())) {
@@ -371,6 +365,8 @@ TEST_F(PetCareSceneTest, BoostPastTheEndReturnsTheDogOnce) {
     EXPECT_EQ(countEvents("Pet_trip_end"), 1);
     // Open: the gift waits at home and the station closes.
     eng::RefPtr<PetBackDialog> back(onScreen<PetBackDialog>());
+    ASSERT_TRUE(back->getDog());
+    EXPECT_EQ(back->getDog()->getAnimation(), kPetIdle) << "the dog, not the cat";
     tapNode(back->getOpenButton());
     app->advance(0.5);
     EXPECT_EQ(PetData::load()->getState(), PetData::kGift);

@@ -10,6 +10,7 @@
 #include "game/pethome/DecorSprite.h"
 #include "tests/support/GameStorageFixture.h"
 #include "tests/support/OffscreenGL.h"
+#include "tests/support/SavedSearchPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -31,18 +32,15 @@ eng::Vec2 framePixel(int x, int yFromTop) {
 
 struct PetRender : testsupport::GameStorageFixture {
     eng::Application* app = nullptr;
-    std::vector<std::string> savedPaths;
+    testsupport::SavedSearchPaths searchPaths_;
     void SetUp() override {
         GameStorageFixture::SetUp();
         app = OffscreenGL::open(240, 240);
         ASSERT_TRUE(app);
-        auto& files = eng::FileUtils::getInstance();
-        savedPaths = files.getSearchPaths();
-        files.setSearchPaths({TESSALY_RES_DIR});
+        searchPaths_.use();
         ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/pet.plist"));
     }
     void TearDown() override {
-        eng::FileUtils::getInstance().setSearchPaths(savedPaths);
         GameStorageFixture::TearDown();
     }
     eng::Color4B at(const eng::Image& frame, eng::Vec2 point) {

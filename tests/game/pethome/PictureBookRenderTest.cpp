@@ -17,6 +17,7 @@
 #include "tests/support/GameStorageFixture.h"
 #include "tests/support/OffscreenGL.h"
 #include "tests/support/RecordingHost.h"
+#include "tests/support/SavedSearchPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -32,12 +33,10 @@ constexpr int kFuji = 7;  // "Mount Fuji": a pale blue sky
 constexpr int kPhotoHeight = 104;
 
 struct PictureBookRender : testsupport::GameStorageFixture {
-    std::vector<std::string> savedPaths;
+    testsupport::SavedSearchPaths searchPaths_;
     void SetUp() override {
         GameStorageFixture::SetUp();
-        auto& files = eng::FileUtils::getInstance();
-        savedPaths = files.getSearchPaths();
-        files.setSearchPaths({TESSALY_RES_DIR});
+        searchPaths_.use();
     }
     // The shared window at this size, with the sheets the screens draw from.
     eng::Application* open(int width, int height) {
@@ -50,7 +49,6 @@ struct PictureBookRender : testsupport::GameStorageFixture {
         return app;
     }
     void TearDown() override {
-        eng::FileUtils::getInstance().setSearchPaths(savedPaths);
         GameStorageFixture::TearDown();
     }
     static void save(const eng::Image& frame, const char* name) {

@@ -15,6 +15,7 @@
 #include "game/ui/LevelOutline.h"
 #include "tests/support/OffscreenGL.h"
 #include "tests/support/PuzzleLevels.h"
+#include "tests/support/SavedSearchPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -54,12 +55,10 @@ protected:
     void SetUp() override {
         gl = OffscreenGL::open(750, 1334);
         ASSERT_TRUE(gl);
-        savedPaths_ = eng::FileUtils::getInstance().getSearchPaths();
-        eng::FileUtils::getInstance().setSearchPaths({TESSALY_RES_DIR});
+        searchPaths_.use();
         for (const char* sheet : {"res/v2.plist", "res/done.plist", "res/gallery.plist"})
             ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet)) << sheet;
     }
-    void TearDown() override { eng::FileUtils::getInstance().setSearchPaths(savedPaths_); }
 
     // A piece two cells wide and four high at (9, 6), animated: two frames, each row's colours swapped.
     static testsupport::TestPiece animatedPiece() {
@@ -71,7 +70,7 @@ protected:
     eng::Application* gl = nullptr;
 
 private:
-    std::vector<std::string> savedPaths_;
+    testsupport::SavedSearchPaths searchPaths_;
 };
 
 } // namespace

@@ -56,6 +56,7 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/PuzzleLevels.h"
 #include "tests/support/RecordingHost.h"
+#include "tests/support/SavedSearchPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -77,9 +78,7 @@ protected:
         // Finish times posted to the server meet a closed port at once.
         savedApiBaseUrl_ = nimbo::BuildConfig::shared().apiBaseUrl;
         nimbo::BuildConfig::shared().apiBaseUrl = "http://127.0.0.1:1/api/";
-        auto& files = eng::FileUtils::getInstance();
-        savedPaths_ = files.getSearchPaths();
-        files.setSearchPaths({TESSALY_RES_DIR});
+        searchPaths_.use();
         ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/v2.plist"));
         ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/done.plist"));
         ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/pet2.plist"));
@@ -91,7 +90,6 @@ protected:
         scene_ = nullptr;
         SceneStack::clear();
         SceneStack::setHomeFactory(nullptr);
-        eng::FileUtils::getInstance().setSearchPaths(savedPaths_);
         app_->runUntilIdle();
         nimbo::BuildConfig::shared().apiBaseUrl = savedApiBaseUrl_;
         GameStorageFixture::TearDown();
@@ -159,7 +157,7 @@ protected:
     std::unique_ptr<eng::HeadlessApp> app_;
     testsupport::RecordingHost host_;
     eng::RefPtr<GameScene> scene_;
-    std::vector<std::string> savedPaths_;
+    testsupport::SavedSearchPaths searchPaths_;
     std::string savedApiBaseUrl_;
 };
 
@@ -517,6 +515,30 @@ TEST_F(PuzzleScene, FirstClearAnalyticsFollowTheFinishCount) {
     EXPECT_EQ(host_.events(), (std::vector<std::string>{"Game_Clear", "Stage_clear", "Game_clear_gt_5"}));
 }
 
+TEST_F(PuzzleScene, ATrialPlayReportsItsClearButNoFinishMilestone) {
+    // With 1 or 6 levels finished, a first clear would send "Game_clear_1" or "Game_clear_gt_5"; a trial
+    // play of a drawing (of the player's list, not in it yet) records no finish, so it sends neither.
+    eng::RefPtr<LevelDataSource> mine(LevelDataSource::create(LevelDataSourceType::Mine));
+    int filler = 900;
+    for (int finished : {1, 6}) {
+        while (StateManager::getInstance().getFinishCount() < finished)
+            StateManager::getInstance().setFinishTime(filler++, 30);
+        eng::RefPtr<LevelData> trial(threePieceLevel());
+        trial->id = 0;
+        trial->isTestPlay = true;
+        trial->source = mine.get();
+        app_->runScene(eng::Scene::create());
+        play(trial.get());
+        app_->advance(1.0);
+        host_.clear();
+        solve();
+        EXPECT_EQ(host_.events(), (std::vector<std::string>{"Game_Clear"})) << finished;
+        EXPECT_EQ(host_.callsNamed("onEvent").front().args,
+                  (std::vector<std::string>{"Game_Clear", "src", "Mine"}));
+        EXPECT_EQ(StateManager::getInstance().getFinishCount(), finished);
+    }
+}
+
 TEST_F(PuzzleScene, EnteringAPackagedLevelIsReported) {
     eng::RefPtr<LevelData> picture(threePieceLevel());
     eng::RefPtr<BuiltinDataSource> source(makeBuiltinSource({1, 2, 3}, *picture));
@@ -722,14 +744,6 @@ TEST_F(PuzzleScene, TouchOnTheTrayBesidePiecesScrollsIt) {
     EXPECT_EQ(drawer->getDraggedShape(), nullptr);
 }
 
-// The host answering a video it was asked to play: started, watched to the end (or not), closed.
-void playVideo(bool toTheEnd) {
-    Java_com_kpqplay_ad_AdProvider_onRewardAdStarted(0);
-    if (toTheEnd)
-        Java_com_kpqplay_ad_AdProvider_onRewardAdCompleted(0);
-    Java_com_kpqplay_ad_AdProvider_onRewardAdClosed(0);
-}
-
 // The first child of `node` of type T, or null.
 template <typename T>
 T* findChild(eng::Node* node) {
@@ -778,12 +792,12 @@ TEST_F(PuzzleScene, HintButtonShowsTheCostAndPaysWithAHintThenCoinsThenAVideo) {
 
     // The video: closed early gives nothing; watched to the end shows the hint.
     ASSERT_EQ(host_.callsNamed("showAd").at(0).args, std::vector<std::string>{"3"});
-    playVideo(false);
+    testsupport::answerRewardVideo(false);
     EXPECT_EQ(scene_->getHintShape(), nullptr);
     EXPECT_EQ(host_.events().back(), "Reward_ad_cancel");
     app_->tap(centreOf(scene_->getChildByTag(BasicGame::kTagHintButton)));
     host_.clear();
-    playVideo(true);
+    testsupport::answerRewardVideo(true);
     EXPECT_TRUE(scene_->getHintShape());
     EXPECT_EQ(host_.events(), (std::vector<std::string>{"Stage_hint_video_show", "Hint_reward_get", "hint",
                                                         "Stage_hint_video_finish", "Reward_ad_finish"}));
@@ -868,7 +882,7 @@ TEST_F(PuzzleScene, TipsIntroduceTheHintAndPreviewButtonsOnTheirFirstVisit) {
     app_->tap(centreOf(preview));
     EXPECT_EQ(host_.callsNamed("showAd").at(0).args, std::vector<std::string>{"6"});
     EXPECT_FALSE(findChild<RevealDialog>(scene_.get()));
-    playVideo(true);
+    testsupport::answerRewardVideo(true);
     RevealDialog* dialog = findChild<RevealDialog>(scene_.get());
     ASSERT_TRUE(dialog);
     EXPECT_EQ(preview->getText(), "PREVIEW");

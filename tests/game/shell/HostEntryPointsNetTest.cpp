@@ -17,6 +17,7 @@
 #include "tests/support/GameServerFixture.h"
 #include "tests/support/NodeSearch.h"
 #include "tests/support/RecordingHost.h"
+#include "tests/support/SavedSearchPaths.h"
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/nodes/Label.h"
@@ -48,8 +49,7 @@ protected:
         PushManager::getInstance().reset();
         LevelManager::unload();
         PetData::unload();
-        savedPaths_ = eng::FileUtils::getInstance().getSearchPaths();
-        eng::FileUtils::getInstance().setSearchPaths({TESSALY_RES_DIR});
+        searchPaths_.use();
         ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/v2.plist"));
         app_.runScene(eng::Scene::create());
         app_.tick();
@@ -75,7 +75,6 @@ protected:
         nimbo::BuildConfig::shared().webSiteUrl = previousSite_;
         LevelManager::unload();
         PetData::unload();
-        eng::FileUtils::getInstance().setSearchPaths(savedPaths_);
         GameServerFixture::TearDown();
     }
     std::vector<std::string> requested() const {
@@ -96,7 +95,7 @@ protected:
     mutable eng::HeadlessApp app_;
     testsupport::RecordingHost host_;
     std::string previousSite_;
-    std::vector<std::string> savedPaths_;
+    testsupport::SavedSearchPaths searchPaths_;
 };
 
 } // namespace

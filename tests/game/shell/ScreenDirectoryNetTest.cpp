@@ -48,10 +48,7 @@ struct ScreenDirectoryNetTest : testsupport::GameServerFixture {
         GameServerFixture::TearDown();
     }
     void open(const char* name) {
-        std::string error;
-        auto request = ScreenDirectory::find(name, error);
-        ASSERT_TRUE(request) << error;
-        ASSERT_TRUE(ScreenDirectory::open(*request, error)) << error;
+        ASSERT_TRUE(testsupport::openScreen(name));
         for (int i = 0; i < 4; ++i) {
             app->tick();
             app->runUntilIdle();

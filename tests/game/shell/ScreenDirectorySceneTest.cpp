@@ -17,6 +17,8 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "game/base/BuildConfig.h"
 #include "game/pet/PetData.h"
+#include "game/pethome/Pet.h"
+#include "game/pethome/PetBackDialog.h"
 #include "game/storage/EncryptedFile.h"
 #include "game/shell/HomeScene.h"
 #include "game/shell/HomeTabBar.h"
@@ -52,10 +54,7 @@ TEST_F(ScreenDirectorySceneTest, HomeTabsOpenByName) {
                                                    {{"lv", c.level}, {"feed", now}, {"drink", now}}));
             PetData::unload();
         }
-        std::string error;
-        auto request = ScreenDirectory::find(c.name, error);
-        ASSERT_TRUE(request) << label << ": " << error;
-        ASSERT_TRUE(ScreenDirectory::open(*request, error)) << label << ": " << error;
+        ASSERT_TRUE(testsupport::openScreen(c.name)) << label;
         app->advanceFrames(2);
         auto* home = dynamic_cast<HomeScene*>(app->runningScene());
         ASSERT_NE(home, nullptr) << label;
@@ -67,6 +66,28 @@ TEST_F(ScreenDirectorySceneTest, HomeTabsOpenByName) {
         SceneStack::clear();
         EXPECT_TRUE(SceneStack::back()) << label;
     }
+}
+
+// A dog back from its trip hides the tab bar on every tab, and the home shows its return dialog over the
+// tab it opens on, as when the player comes back to that tab just after the trip ended. The dialog shows
+// the dog, not the cat that stands in for it while it is away.
+TEST_F(ScreenDirectorySceneTest, AReturnedDogsDialogShowsOverTheTabWithoutTheTabBar) {
+    const int64_t now = eng::Clock::nowSeconds();
+    // Level 1 with its 15 bricks: back at once with a gift.
+    ASSERT_TRUE(EncryptedFile::writeObject(PetData::kFileName, nimbo::BuildConfig::shared().petKey,
+                                           {{"lv", 1}, {"exp", 15}, {"feed", now}, {"drink", now}}));
+    PetData::unload();
+    ASSERT_EQ(PetData::load()->getState(), PetData::kBack);
+    ASSERT_TRUE(testsupport::openScreen("mine"));
+    app->advance(0.5);
+    auto* home = dynamic_cast<HomeScene*>(app->runningScene());
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->getCurrentTab(), 2);
+    EXPECT_FALSE(home->getTabBar()->isVisible());
+    PetBackDialog* back = PetBackDialog::getShowing();
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->getDog(), nullptr);
+    EXPECT_EQ(back->getDog()->getAnimation(), kPetIdle) << "the dog, not the cat";
 }
 
 TEST_F(ScreenDirectorySceneTest, ARequestWithoutAnOpenerIsRefused) {
@@ -84,10 +105,7 @@ TEST_F(ScreenDirectorySceneTest, ARequestWithoutAnOpenerIsRefused) {
 // The economy's screens open over the home scene, as the coin badge and the gift box open them.
 TEST_F(ScreenDirectorySceneTest, TheShopAndTheCalendarOpenOverTheHome) {
     for (const char* name : {"shop", "checkin"}) {
-        std::string error;
-        auto request = ScreenDirectory::find(name, error);
-        ASSERT_TRUE(request) << name << ": " << error;
-        ASSERT_TRUE(ScreenDirectory::open(*request, error)) << name << ": " << error;
+        ASSERT_TRUE(testsupport::openScreen(name));
         app->advance(0.5);
         auto* home = dynamic_cast<HomeScene*>(app->runningScene());
         ASSERT_NE(home, nullptr) << name;
@@ -102,10 +120,7 @@ TEST_F(ScreenDirectorySceneTest, TheShopAndTheCalendarOpenOverTheHome) {
 // The photo book opens over the home as its album button pushes it; a new player's dog has brought
 // nothing, so every place of the first page waits for a photo, and back leads home.
 TEST_F(ScreenDirectorySceneTest, PhotoBookOpensOverTheHome) {
-    std::string error;
-    auto request = ScreenDirectory::find("photos", error);
-    ASSERT_TRUE(request) << error;
-    ASSERT_TRUE(ScreenDirectory::open(*request, error)) << error;
+    ASSERT_TRUE(testsupport::openScreen("photos"));
     app->advance(0.8);
     auto* book = dynamic_cast<PictureBookScene*>(app->runningScene());
     ASSERT_NE(book, nullptr);
@@ -138,10 +153,7 @@ TEST_F(ScreenDirectorySceneTest, TheAdministratorsScreenNeedsAnAdministratorBuil
 TEST_F(ScreenDirectorySceneTest, TheDraftMenuAndTheNamingDialogOpenOverASolvedDrawing) {
     packageTwoSmallLevels();
     for (const char* name : {"draft:2", "naming:2"}) {
-        std::string error;
-        auto request = ScreenDirectory::find(name, error);
-        ASSERT_TRUE(request) << name << ": " << error;
-        ASSERT_TRUE(ScreenDirectory::open(*request, error)) << name << ": " << error;
+        ASSERT_TRUE(testsupport::openScreen(name));
         app->runUntilIdle();
         app->advance(0.5);
         auto* scene = dynamic_cast<GameScene*>(app->runningScene());

@@ -61,10 +61,7 @@ TEST_F(ScreensOcclusionRender, ScreensDrawTheSamePixelsWithThePass) {
     } screens[] = {{"home", false},   {"gallery", false}, {"daily", false},   {"editor", true},
                    {"shop", false},   {"checkin", false}, {"draft:2", false}};
     for (const auto& screen : screens) {
-        std::string error;
-        auto request = ScreenDirectory::find(screen.name, error);
-        ASSERT_TRUE(request) << screen.name << ": " << error;
-        ASSERT_TRUE(ScreenDirectory::open(*request, error)) << screen.name << ": " << error;
+        ASSERT_TRUE(testsupport::openScreen(screen.name));
         app->runUntilIdle();
         app->advance(2.0); // thumbnails made and faded in
         app->runUntilIdle();

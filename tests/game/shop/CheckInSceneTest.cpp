@@ -58,16 +58,10 @@ protected:
         app->advance(0.5); // past the guard against the second tap of a double tap
     }
     void watchVideo(bool toTheEnd) {
-        Java_com_kpqplay_ad_AdProvider_onRewardAdStarted(0);
-        if (toTheEnd)
-            Java_com_kpqplay_ad_AdProvider_onRewardAdCompleted(0);
-        Java_com_kpqplay_ad_AdProvider_onRewardAdClosed(0);
+        testsupport::answerRewardVideo(toTheEnd);
         app->advance(0.5);
     }
-    int countEvents(const std::string& name) const {
-        auto events = host.events();
-        return int(std::count(events.begin(), events.end(), name));
-    }
+    int countEvents(const std::string& name) const { return host.countEvents(name); }
     std::string lastAd() const {
         auto calls = host.callsNamed("showAd");
         return calls.empty() ? "" : calls.back().args.at(0);

@@ -12,6 +12,7 @@
 
 #include "tests/support/GameServerFixture.h"
 #include "tests/support/RecordingHost.h"
+#include "tests/support/SavedSearchPaths.h"
 #include "tests/support/ShellSceneFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -31,8 +32,7 @@ class KPQAdDialogNetTest : public testsupport::GameServerFixture {
 protected:
     void SetUp() override {
         GameServerFixture::SetUp();
-        savedPaths_ = eng::FileUtils::getInstance().getSearchPaths();
-        eng::FileUtils::getInstance().setSearchPaths({TESSALY_RES_DIR});
+        searchPaths_.use();
         app.emplace();
         auto& frames = eng::SpriteFrameCache::getInstance();
         frames.addSpriteFramesWithFile("res/v2.plist");
@@ -56,7 +56,6 @@ protected:
         KPQAd::reset();
         nimbo::BuildConfig::shared().promotionServerUrl = previousUrl_;
         app.reset();
-        eng::FileUtils::getInstance().setSearchPaths(savedPaths_);
         GameServerFixture::TearDown();
     }
     // A 300 x 200 picture, opaque but for its transparent left quarter.
@@ -109,7 +108,7 @@ protected:
     testsupport::RecordingHost host;
 
 private:
-    std::vector<std::string> savedPaths_;
+    testsupport::SavedSearchPaths searchPaths_;
     std::string previousUrl_;
     testsupport::TempDir scratch_;
     std::string picture_;

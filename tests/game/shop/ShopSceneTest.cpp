@@ -65,16 +65,10 @@ protected:
         return all;
     }
     void watchVideo(bool toTheEnd) {
-        Java_com_kpqplay_ad_AdProvider_onRewardAdStarted(0);
-        if (toTheEnd)
-            Java_com_kpqplay_ad_AdProvider_onRewardAdCompleted(0);
-        Java_com_kpqplay_ad_AdProvider_onRewardAdClosed(0);
+        testsupport::answerRewardVideo(toTheEnd);
         app->tick();
     }
-    int countEvents(const std::string& name) const {
-        auto events = host.events();
-        return int(std::count(events.begin(), events.end(), name));
-    }
+    int countEvents(const std::string& name) const { return host.countEvents(name); }
     int coins() const { return CoinManager::shared().getCoins(); }
 
     HomeScene* home = nullptr;

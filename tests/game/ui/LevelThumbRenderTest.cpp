@@ -9,6 +9,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "tests/support/OffscreenGL.h"
 #include "tests/support/PuzzleLevels.h"
+#include "tests/support/SavedSearchPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -56,9 +57,8 @@ bool matches(eng::Color4B c, Expect e) {
 TEST(LevelThumbRender, BarsMeetAtCornersOutsideTheCells) {
     eng::Application* app = OffscreenGL::open(200, 200);
     ASSERT_TRUE(app);
-    auto& files = eng::FileUtils::getInstance();
-    const std::vector<std::string> savedPaths = files.getSearchPaths();
-    files.setSearchPaths({TESSALY_RES_DIR});
+    testsupport::SavedSearchPaths searchPaths;
+    searchPaths.use();
     ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/v2.plist"));
     {
         eng::AutoreleasePool pool;
@@ -103,5 +103,4 @@ TEST(LevelThumbRender, BarsMeetAtCornersOutsideTheCells) {
         }
     }
     eng::AutoreleasePool::main().drain();
-    files.setSearchPaths(savedPaths);
 }

@@ -14,6 +14,7 @@
 #include "game/ui/CellSprites.h"
 #include "tests/support/GameStorageFixture.h"
 #include "tests/support/PuzzleLevels.h"
+#include "tests/support/SavedSearchPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +33,7 @@ protected:
         // The fixture's writable directory (the level file cache, the finish times) replaces the app's.
         app_ = std::make_unique<eng::HeadlessApp>();
         GameStorageFixture::SetUp();
-        auto& files = eng::FileUtils::getInstance();
-        savedPaths_ = files.getSearchPaths();
-        files.setSearchPaths({TESSALY_RES_DIR});
+        searchPaths_.use();
         ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/v2.plist"));
         root_ = eng::Scene::create();
         app_->runScene(root_.get());
@@ -42,7 +41,6 @@ protected:
     }
     void TearDown() override {
         root_ = nullptr;
-        eng::FileUtils::getInstance().setSearchPaths(savedPaths_);
         app_->runUntilIdle();
         GameStorageFixture::TearDown();
         app_.reset();
@@ -66,7 +64,7 @@ protected:
 
     std::unique_ptr<eng::HeadlessApp> app_;
     eng::RefPtr<eng::Scene> root_;
-    std::vector<std::string> savedPaths_;
+    testsupport::SavedSearchPaths searchPaths_;
 };
 
 TEST_F(LevelThumbs, PictureIsScaledToFitAndCentred) {

@@ -8,6 +8,7 @@
 #include "tests/support/GameServerFixture.h"
 #include "tests/support/NodeSearch.h"
 #include "tests/support/RecordingHost.h"
+#include "tests/support/SavedSearchPaths.h"
 #include "tests/support/ShellSceneFixture.h"
 
 #include "engine/base/AutoreleasePool.h"
@@ -30,8 +31,7 @@ protected:
     void SetUp() override {
         GameServerFixture::SetUp();
         LevelManager::unload();
-        savedPaths_ = eng::FileUtils::getInstance().getSearchPaths();
-        eng::FileUtils::getInstance().setSearchPaths({TESSALY_RES_DIR});
+        searchPaths_.use();
         ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/v2.plist"));
         scene_ = eng::Scene::create();
         app_.runScene(scene_.get());
@@ -42,7 +42,6 @@ protected:
         scene_ = nullptr;
         eng::AutoreleasePool::main().drain();
         eng::SpriteFrameCache::getInstance().removeSpriteFramesFromFile("res/v2.plist");
-        eng::FileUtils::getInstance().setSearchPaths(savedPaths_);
         LevelManager::unload();
         GameServerFixture::TearDown();
     }
@@ -67,7 +66,7 @@ protected:
     eng::HeadlessApp app_;
     eng::RefPtr<eng::Scene> scene_;
     testsupport::RecordingHost host_;
-    std::vector<std::string> savedPaths_;
+    testsupport::SavedSearchPaths searchPaths_;
 };
 
 TEST_F(ReportDialogNetTest, AFailedReportKeepsTheDialogForAnotherTry) {

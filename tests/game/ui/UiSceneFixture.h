@@ -6,6 +6,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/HeadlessApp.h"
+#include "tests/support/SavedSearchPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,7 @@ namespace uitest {
 // A running empty scene on the headless engine with the packaged UI art and fonts.
 struct UiScene : testing::Test {
     void SetUp() override {
-        savedPaths_ = eng::FileUtils::getInstance().getSearchPaths();
-        eng::FileUtils::getInstance().setSearchPaths({TESSALY_RES_DIR});
+        searchPaths_.use();
         ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/v2.plist"));
         scene = eng::Scene::create();
         app.runScene(scene.get());
@@ -28,7 +28,6 @@ struct UiScene : testing::Test {
         scene = nullptr;
         eng::AutoreleasePool::main().drain();
         eng::SpriteFrameCache::getInstance().removeSpriteFramesFromFile("res/v2.plist");
-        eng::FileUtils::getInstance().setSearchPaths(savedPaths_);
     }
 
     // The world position of a node's centre.
@@ -42,7 +41,7 @@ struct UiScene : testing::Test {
     eng::RefPtr<eng::Scene> scene;
 
 private:
-    std::vector<std::string> savedPaths_;
+    testsupport::SavedSearchPaths searchPaths_;
 };
 
 } // namespace uitest

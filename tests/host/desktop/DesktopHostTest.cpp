@@ -7,6 +7,7 @@
 #include "engine/platform/FileUtils.h"
 #include "game/bridge/HostCallbacks.h"
 #include "game/bridge/Nimbo.h"
+#include "tests/support/SavedSearchPaths.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -189,14 +190,12 @@ TEST_F(DesktopHostTest, ReadsArchivesFromTheResources) {
     zip_file_add(archive, "index", zip_source_buffer(archive, kIndex, sizeof kIndex - 1, 0), 0);
     ASSERT_EQ(zip_close(archive), 0);
 
-    auto& files = eng::FileUtils::getInstance();
-    const auto searchPaths = files.getSearchPaths();
-    files.addSearchPath(res.str(), true);
+    testsupport::SavedSearchPaths searchPaths;
+    searchPaths.putFirst(res.str());
     EXPECT_EQ(nimbo::readZipEntry("builtin.dat", "index"),
               std::vector<uint8_t>(kIndex, kIndex + sizeof kIndex - 1));
     EXPECT_TRUE(nimbo::readZipEntry("builtin.dat", "17").empty());
     EXPECT_TRUE(nimbo::readZipEntry("no-such-archive.dat", "index").empty());
-    files.setSearchPaths(searchPaths);
 }
 
 TEST(DesktopConfig, DataDirectoryFileAndServerFlagsOverrideTheDefaults) {

@@ -3,6 +3,7 @@
 // server's checks refuse a level in words the player reads; a network failure keeps the draft.
 #include "tests/server/client/LiveServerFixture.h"
 #include "tests/support/NodeSearch.h"
+#include "tests/support/SavedSearchPaths.h"
 
 #include "game/base/BuildConfig.h"
 #include "game/base/StringTable.h"
@@ -35,8 +36,7 @@ protected:
         host_.setText("getTimeZone", "Europe/Oslo");
         ASSERT_NO_FATAL_FAILURE(startServer());
         nimbo::BuildConfig::shared().webSiteUrl = "https://tessaly.example/";
-        savedPaths_ = eng::FileUtils::getInstance().getSearchPaths();
-        eng::FileUtils::getInstance().setSearchPaths({TESSALY_RES_DIR});
+        searchPaths_.use();
         ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/v2.plist"));
         app_->runScene(eng::Scene::create());
         app_->tick();
@@ -65,7 +65,6 @@ protected:
         UrlManager::installHooks(std::move(previousHooks_));
         UrlManager::getInstance().reset();
         LiveServerFixture::TearDown();
-        eng::FileUtils::getInstance().setSearchPaths(savedPaths_);
     }
 
     static bool draftExists() {
@@ -95,7 +94,7 @@ protected:
         return LiveServerFixture::drawLevel(name, LevelManager::getInstance().getMyLevels(), pieces);
     }
 
-    std::vector<std::string> savedPaths_;
+    testsupport::SavedSearchPaths searchPaths_;
     UrlManager::Hooks previousHooks_;
     eng::RefPtr<LevelData> opened_;
     std::vector<eng::RefPtr<UploadDialog>> dialogs_;

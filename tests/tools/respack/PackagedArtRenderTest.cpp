@@ -9,6 +9,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "game/model/Palette.h"
 #include "tests/support/OffscreenGL.h"
+#include "tests/support/SavedSearchPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -25,15 +26,13 @@ protected:
     void SetUp() override {
         app_ = OffscreenGL::open(256, 256);
         ASSERT_TRUE(app_);
-        savedPaths_ = FileUtils::getInstance().getSearchPaths();
-        FileUtils::getInstance().setSearchPaths({TESSALY_RES_DIR});
+        searchPaths_.use();
         ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/v2.plist"));
         root_ = Node::create();
     }
     void TearDown() override {
         root_ = nullptr;
         SpriteFrameCache::getInstance().removeSpriteFramesFromFile("res/v2.plist");
-        FileUtils::getInstance().setSearchPaths(savedPaths_);
         AutoreleasePool::main().drain();
     }
 
@@ -53,7 +52,7 @@ protected:
 
     Application* app_ = nullptr;
     RefPtr<Node> root_;
-    std::vector<std::string> savedPaths_;
+    testsupport::SavedSearchPaths searchPaths_;
 };
 
 std::string describe(Color4B c) {

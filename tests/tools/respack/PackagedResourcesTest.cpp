@@ -9,6 +9,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/util/Plist.h"
 #include "tools/respack/Image.h"
+#include "tests/support/SavedSearchPaths.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -30,19 +31,17 @@ const char* const kSheets[] = {"v2", "splash", "pet", "pet2", "flags", "shop", "
 class EngineResources : public testing::Test {
 protected:
     void SetUp() override {
-        savedPaths_ = eng::FileUtils::getInstance().getSearchPaths();
-        eng::FileUtils::getInstance().setSearchPaths({kRes.string()});
+        searchPaths_.use({kRes.string()});
         eng::SpriteFrameCache::getInstance().removeSpriteFrames();
         eng::TextureCache::getInstance().removeAllTextures();
     }
     void TearDown() override {
         eng::SpriteFrameCache::getInstance().removeSpriteFrames();
         eng::TextureCache::getInstance().removeAllTextures();
-        eng::FileUtils::getInstance().setSearchPaths(savedPaths_);
     }
 
     eng::Renderer renderer_;
-    std::vector<std::string> savedPaths_;
+    testsupport::SavedSearchPaths searchPaths_;
 };
 
 } // namespace
