@@ -48,25 +48,44 @@ void Scale9Sprite::setSpriteFrame(SpriteFrame* frame) {
         setContentSize(frame->rect().size);
 }
 
+bool Scale9Sprite::layOut(Size source, const Rect& capInsets, Size size, Grid& g) {
+    if (size.isEmpty() || source.isEmpty())
+        return false;
+    Rect centre = capInsets;
+    if (centre.size.isEmpty() && centre.origin == Vec2())
+        centre = Rect(source.width / 3.f, source.height / 3.f, source.width / 3.f, source.height / 3.f);
+    g.sx[0] = 0.f, g.sx[1] = centre.minX(), g.sx[2] = centre.maxX(), g.sx[3] = source.width;
+    g.sy[0] = 0.f, g.sy[1] = centre.minY(), g.sy[2] = centre.maxY(), g.sy[3] = source.height;
+    // The corners keep their size unless the node is smaller than two of them, which shrinks them alike.
+    const float left = g.sx[1], right = source.width - g.sx[2], top = g.sy[1], bottom = source.height - g.sy[2];
+    const float kx = left + right > size.width ? size.width / (left + right) : 1.f;
+    const float ky = top + bottom > size.height ? size.height / (top + bottom) : 1.f;
+    g.dx[0] = 0.f, g.dx[1] = left * kx, g.dx[2] = size.width - right * kx, g.dx[3] = size.width;
+    g.dyFromTop[0] = 0.f, g.dyFromTop[1] = top * ky, g.dyFromTop[2] = size.height - bottom * ky;
+    g.dyFromTop[3] = size.height;
+    return true;
+}
+
+float Scale9Sprite::place(float p, const float from[4], const float to[4]) {
+    int i = 0;
+    while (i < 2 && p > from[i + 1])
+        ++i;
+    if (from[i + 1] <= from[i])
+        return to[i];
+    return to[i] + (to[i + 1] - to[i]) * (p - from[i]) / (from[i + 1] - from[i]);
+}
+
 void Scale9Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint32_t flags) {
     if (!frame_ || getDisplayedOpacity() == 0)
         return;
-    Size source = frame_->rect().size;
-    Size size = getContentSize();
-    if (size.isEmpty() || source.isEmpty())
+    Grid grid;
+    if (!layOut(frame_->rect().size, capInsets_, getContentSize(), grid))
         return;
-    Rect centre = capInsets_;
-    if (centre.size.isEmpty() && centre.origin == Vec2())
-        centre = Rect(source.width / 3.f, source.height / 3.f, source.width / 3.f, source.height / 3.f);
-    // Source columns and rows in frame pixels (x from the left, y from the top).
-    float sx[4] = {0.f, centre.minX(), centre.maxX(), source.width};
-    float sy[4] = {0.f, centre.minY(), centre.maxY(), source.height};
-    // Destination columns (from the left) and rows (from the top) in points.
-    float left = sx[1], right = source.width - sx[2], top = sy[1], bottom = source.height - sy[2];
-    float kx = left + right > size.width ? size.width / (left + right) : 1.f;
-    float ky = top + bottom > size.height ? size.height / (top + bottom) : 1.f;
-    float dx[4] = {0.f, left * kx, size.width - right * kx, size.width};
-    float dyFromTop[4] = {0.f, top * ky, size.height - bottom * ky, size.height};
+    const float* sx = grid.sx;
+    const float* sy = grid.sy;
+    const float* dx = grid.dx;
+    const float* dyFromTop = grid.dyFromTop;
+    const Size size = getContentSize();
 
     Color4B color = premultiplied(Color4F(getDisplayedColor(), getDisplayedOpacity() / 255.f));
     // Slices inside the frame's opaque region draw without blending at full opacity. Slices never overlap,

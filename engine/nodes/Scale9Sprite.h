@@ -16,6 +16,20 @@ namespace eng {
 // the corners proportionally.
 class Scale9Sprite : public Node {
 public:
+    // Where a nine-slice cuts its frame and where it puts the pieces: the frame's column and row lines in
+    // its pixels (x from the left, y from the top) and the node's in points (x from the left, y from the
+    // top). Slice (col, row) is frame [sx[col], sx[col + 1]] x [sy[row], sy[row + 1]] drawn over node
+    // [dx[col], dx[col + 1]] x [dyFromTop[row], dyFromTop[row + 1]]; an empty one is not drawn.
+    struct Grid {
+        float sx[4], sy[4], dx[4], dyFromTop[4];
+    };
+    // The grid of a frame `source` pixels large cut by `capInsets` (an empty rectangle takes the middle
+    // third) at `size`; false when either size is empty.
+    static bool layOut(Size source, const Rect& capInsets, Size size, Grid& grid);
+    // Where frame position `p` (pixels along one axis, 0 to `from[3]`) lands along the same axis of the node:
+    // linearly within the slice holding it.
+    static float place(float p, const float from[4], const float to[4]);
+
     static Scale9Sprite* create(const std::string& filename, const Rect& capInsets = {});
     static Scale9Sprite* createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets = {});
     // Null (with one warning) when the frame is missing.

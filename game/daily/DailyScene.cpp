@@ -3,6 +3,7 @@
 #include "game/base/Sounds.h"
 #include "game/base/StringTable.h"
 #include "game/bridge/Nimbo.h"
+#include "game/daily/InkSprite.h"
 #include "game/daily/MonthPageView.h"
 #include "game/daily/MonthView.h"
 #include "game/economy/AdManager.h"
@@ -43,6 +44,17 @@ constexpr int kOfflineText = 730;
 constexpr int kRetryText = 731;
 constexpr uint32_t kOfflineTextColor = 0xFF4D5975;
 constexpr uint32_t kTitleColor = 0xFF333333;
+// The cup's ink (either colour), in rows of its frame's pixels, two clear pixels around it: its rim, the
+// bowl and handles, the bowl's foot, the stem, the base, the shadow.
+const std::vector<eng::Rect> kCupInk = {{38, 18, 144, 26}, {15, 44, 190, 83}, {64, 127, 92, 14},
+                                        {96, 141, 28, 21}, {56, 162, 108, 36}, {42, 198, 136, 19}};
+// Its opaque parts (either colour) beside the largest opaque rectangle: the rim's ends, the bowl's sides
+// and bottom, the stem and the foot.
+const std::vector<eng::Rect> kCupOpaque = {{46, 20, 128, 20}, {45, 21, 9, 63},  {166, 21, 9, 63},
+                                           {81, 120, 58, 14}, {98, 130, 24, 40}, {72, 166, 76, 38}};
+// The play button's frame (64 x 72) beside its largest opaque rectangle: its straight top and bottom
+// edges are opaque from column 26 to 37, where its middle is stretched.
+const std::vector<eng::Rect> kPlayOpaqueBands = {{26, 0, 11, 72}};
 constexpr int kZBackground = -10, kZTrophy = 1, kZPages = 2, kZButtons = 3;
 
 class DailySceneState : public SceneState {
@@ -81,27 +93,9 @@ bool DailyScene::initWithPage(size_t page) {
     loadSheet();
     const eng::Size screen = getScreenSize();
     const eng::Vec2 centre = getCenter();
-    // The backdrop leaves out what the month cards' white bodies cover; with them it covers the screen.
     backdrop_ = HoledBackdrop::create(eng::Color4B::fromArgb(kBackgroundColor), screen);
     backdrop_->setCoversScreen(true);
-    backdrop_->setHoleFinder([this](std::vector<eng::Rect>& holes) {
-        if (play_)
-            HoledBackdrop::addOpaqueSlices(play_->getBackground(), holes);
-        // The cup's opaque middle, over the light (drawn over the hole, then wholly covered).
-        if (cup_)
-            HoledBackdrop::addOpaqueRegion(cup_, holes);
-        if (!pages_ || !pages_->isVisible())
-            return;
-        const eng::AffineTransform toWorld = pages_->getNodeToWorldTransform();
-        const eng::Size size = pages_->getContentSize();
-        const eng::Rect shown = toWorld.applyToRect({0.f, 0.f, size.width, size.height}); // its clip
-        const size_t first = holes.size();
-        for (size_t i = 0; i < pages_->getMonthCount(); ++i)
-            if (MonthView* month = pages_->getMonth(i); month && month->isVisible())
-                month->addOpaqueRects(holes);
-        for (size_t i = first; i < holes.size(); ++i)
-            holes[i] = holes[i].intersection(shown);
-    });
+    backdrop_->setHoleFinder([this](std::vector<eng::Rect>& holes) { findOpaqueCovers(holes); });
     addChild(backdrop_, kZBackground);
 
     // Title and back button.
@@ -125,6 +119,11 @@ bool DailyScene::initWithPage(size_t page) {
     if (auto* light = RayLight::create("daily/light.png", RayLight::Shape{})) {
         light->setScale(2.f);
         light->setPosition(trophy);
+        // The cup (drawn after it) hides its middle.
+        light->setCoverFinder([this](std::vector<eng::Rect>& covers) {
+            if (cup_)
+                HoledBackdrop::addOpaqueRegion(cup_, covers, kCupOpaque);
+        });
         light->runAction(eng::RepeatForever::create(eng::RotateBy::create(12.f, 360.f)));
         addChild(light, kZTrophy);
     }
@@ -132,7 +131,7 @@ bool DailyScene::initWithPage(size_t page) {
         sparkles->setPosition(trophy);
         addChild(sparkles, kZTrophy);
     }
-    cup_ = eng::Sprite::createWithSpriteFrameName("daily/cup_gray.png");
+    cup_ = InkSprite::create("daily/cup_gray.png", kCupInk);
     if (cup_) {
         cup_->setPosition(trophy);
         addChild(cup_, kZTrophy);
@@ -179,6 +178,27 @@ bool DailyScene::initWithPage(size_t page) {
 
     SceneStack::backOnBackKey(this);
     return true;
+}
+
+void DailyScene::findOpaqueCovers(std::vector<eng::Rect>& holes) const {
+    // What the play button, the cup and the month cards' white bodies cover; with them the backdrop covers
+    // the screen.
+    if (play_)
+        HoledBackdrop::addOpaqueSlices(play_->getBackground(), holes, kPlayOpaqueBands);
+    // The cup's opaque middle, over the light (drawn over the hole, then wholly covered).
+    if (cup_)
+        HoledBackdrop::addOpaqueRegion(cup_, holes, kCupOpaque);
+    if (!pages_ || !pages_->isVisible())
+        return;
+    const eng::AffineTransform toWorld = pages_->getNodeToWorldTransform();
+    const eng::Size size = pages_->getContentSize();
+    const eng::Rect shown = toWorld.applyToRect({0.f, 0.f, size.width, size.height}); // its clip
+    const size_t first = holes.size();
+    for (size_t i = 0; i < pages_->getMonthCount(); ++i)
+        if (MonthView* month = pages_->getMonth(i); month && month->isVisible())
+            month->addOpaqueRects(holes);
+    for (size_t i = first; i < holes.size(); ++i)
+        holes[i] = holes[i].intersection(shown);
 }
 
 void DailyScene::buildPages(size_t page) {

@@ -2,9 +2,11 @@
 
 #include "game/ui/Stateful.h"
 
+#include "engine/base/Geometry.h"
 #include "engine/scene/Scene.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace eng {
 class Sprite;
@@ -13,6 +15,7 @@ class Sprite;
 namespace game {
 
 class HoledBackdrop;
+class InkSprite;
 
 class KPQButton;
 class LevelData;
@@ -43,7 +46,7 @@ public:
     KPQButton* getBackButton() const { return back_; }
     KPQButton* getPrevArrow() const { return prev_; }
     KPQButton* getNextArrow() const { return next_; }
-    eng::Sprite* getCup() const { return cup_; }
+    InkSprite* getCup() const { return cup_; }
     // While there are no months (no archive yet and none could be had): the page that says so, with its
     // retry button; none once the months show.
     eng::Node* getOfflinePage() const { return offline_; }
@@ -65,6 +68,8 @@ protected:
     bool initWithPage(size_t page);
 
 private:
+    // World rectangles that opaque draws over the backdrop fill wholly.
+    void findOpaqueCovers(std::vector<eng::Rect>& holes) const;
     void buildPages(size_t page);
     void buildOfflinePage();
     void askForArchive();
@@ -77,7 +82,7 @@ private:
     KPQButton* back_ = nullptr;
     KPQButton* prev_ = nullptr;
     KPQButton* next_ = nullptr;
-    eng::Sprite* cup_ = nullptr;
+    InkSprite* cup_ = nullptr;
     bool gold_ = false;
     bool asking_ = false;
     float pagesY_ = 0.f;

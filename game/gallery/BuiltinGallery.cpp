@@ -9,7 +9,7 @@
 #include "game/ui/Align.h"
 #include "game/ui/CoinHudButton.h"
 #include "game/ui/KPQButton.h"
-#include "game/ui/PanelBackdrop.h"
+#include "game/ui/HoledBackdrop.h"
 #include "game/ui/SceneStack.h"
 #include "game/ui/Screen.h"
 
@@ -102,7 +102,9 @@ bool BuiltinGallery::initWithState(BuiltinGalleryState* state) {
     view_->setPosition(0, 0);
     addChild(view_);
     // Drawn around the cards' faces, which it finds in the list every frame.
-    backdrop_ = PanelBackdrop::create(eng::Color4B::fromArgb(kBackgroundColor), screen, view_);
+    backdrop_ = HoledBackdrop::create(eng::Color4B::fromArgb(kBackgroundColor), screen);
+    backdrop_->setFaces(view_);
+    backdrop_->setCoversScreen(true);
     addChild(backdrop_, -10);
 
     back_ = KPQButton::create("gallery/btn_back.png");

@@ -15,7 +15,7 @@ class BuiltinDataSource;
 class BuiltinGalleryView;
 class CoinHudButton;
 class KPQButton;
-class PanelBackdrop;
+class HoledBackdrop;
 
 // The gallery's place in the navigation history: the table's scroll offset.
 class BuiltinGalleryState : public SceneState {
@@ -62,7 +62,7 @@ public:
     void onLevelDataChanged() override;
 
     BuiltinGalleryView* getView() const { return view_; }
-    PanelBackdrop* getBackdrop() const { return backdrop_; }
+    HoledBackdrop* getBackdrop() const { return backdrop_; }
     KPQButton* getBackButton() const { return back_; }
     CoinHudButton* getCoinButton() const { return coins_; }
     const Opening& getOpening() const { return opening_; }
@@ -78,7 +78,7 @@ private:
 
     BuiltinDataSource* source_ = nullptr;
     BuiltinGalleryView* view_ = nullptr;
-    PanelBackdrop* backdrop_ = nullptr;
+    HoledBackdrop* backdrop_ = nullptr;
     KPQButton* back_ = nullptr;
     CoinHudButton* coins_ = nullptr;
     Opening opening_;

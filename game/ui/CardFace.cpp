@@ -1,5 +1,6 @@
 #include "game/ui/CardFace.h"
 
+#include "engine/nodes/Scale9Sprite.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -28,23 +29,8 @@ CardFace* CardFace::create(const std::string& frameName, const eng::Rect& capIns
 }
 
 bool CardFace::slices(Slices& s) const {
-    const eng::Size source = frame_->rect().size;
-    const eng::Size size = getContentSize();
-    if (size.isEmpty() || source.isEmpty())
-        return false;
-    eng::Rect centre = capInsets_;
-    if (centre.size.isEmpty() && centre.origin == eng::Vec2())
-        centre = eng::Rect(source.width / 3.f, source.height / 3.f, source.width / 3.f, source.height / 3.f);
     // As eng::Scale9Sprite cuts and places its slices, so that both draw the same pixels.
-    s.sx[0] = 0.f, s.sx[1] = centre.minX(), s.sx[2] = centre.maxX(), s.sx[3] = source.width;
-    s.sy[0] = 0.f, s.sy[1] = centre.minY(), s.sy[2] = centre.maxY(), s.sy[3] = source.height;
-    const float left = s.sx[1], right = source.width - s.sx[2], top = s.sy[1], bottom = source.height - s.sy[2];
-    const float kx = left + right > size.width ? size.width / (left + right) : 1.f;
-    const float ky = top + bottom > size.height ? size.height / (top + bottom) : 1.f;
-    s.dx[0] = 0.f, s.dx[1] = left * kx, s.dx[2] = size.width - right * kx, s.dx[3] = size.width;
-    s.dyFromTop[0] = 0.f, s.dyFromTop[1] = top * ky, s.dyFromTop[2] = size.height - bottom * ky;
-    s.dyFromTop[3] = size.height;
-    return true;
+    return eng::Scale9Sprite::layOut(frame_->rect().size, capInsets_, getContentSize(), s);
 }
 
 bool CardFace::sliceQuad(const Slices& s, int col, int row, const eng::AffineTransform& nodeToWorld,
@@ -94,21 +80,12 @@ bool CardFace::restingBody(const eng::AffineTransform& toWorld, Body& body) cons
     if (opaqueArea_.size.isEmpty())
         return true;
     // The rim's straight bands beside the middle slice, from the frame's pixels to world points.
-    const eng::Size source = frame_->rect().size;
     const eng::Size size = getContentSize();
-    auto place = [](float p, const float* from, const float* to, float full, float length) {
-        if (p <= from[1])
-            return to[1] * (from[1] > 0.f ? p / from[1] : 0.f);
-        if (p >= from[2])
-            return length - (length - to[2]) * (full > from[2] ? (full - p) / (full - from[2]) : 0.f);
-        return to[1] + (to[2] - to[1]) * (p - from[1]) / (from[2] - from[1]);
-    };
-    const float left = place(opaqueArea_.minX(), s.sx, s.dx, source.width, size.width) + kRimMargin;
-    const float right = place(opaqueArea_.maxX(), s.sx, s.dx, source.width, size.width) - kRimMargin;
-    const float top = size.height - place(opaqueArea_.minY(), s.sy, s.dyFromTop, source.height, size.height) -
-                      kRimMargin;
-    const float bottom = size.height - place(opaqueArea_.maxY(), s.sy, s.dyFromTop, source.height, size.height) +
-                         kRimMargin;
+    const auto place = eng::Scale9Sprite::place;
+    const float left = place(opaqueArea_.minX(), s.sx, s.dx) + kRimMargin;
+    const float right = place(opaqueArea_.maxX(), s.sx, s.dx) - kRimMargin;
+    const float top = size.height - place(opaqueArea_.minY(), s.sy, s.dyFromTop) - kRimMargin;
+    const float bottom = size.height - place(opaqueArea_.maxY(), s.sy, s.dyFromTop) + kRimMargin;
     const eng::Vec2 lowLeft = toWorld.apply({left, bottom}), upRight = toWorld.apply({right, top});
     if (lowLeft.x < body.middle.x0)
         body.across.x0 = lowLeft.x;

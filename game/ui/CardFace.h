@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/RefPtr.h"
+#include "engine/nodes/Scale9Sprite.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/scene/Node.h"
@@ -16,7 +17,7 @@ class Renderer;
 namespace game {
 
 // A card's face: a nine-slice frame (corners unscaled, edges and middle stretched) whose middle slice
-// and the straight parts of whose rim are wholly opaque in the art. A `PanelBackdrop` behind it may draw
+// and the straight parts of whose rim are wholly opaque in the art. A `HoledBackdrop` behind it may draw
 // the middle slice in its own unblended run and leave out of itself everything the face covers
 // opaquely; the face then draws only its rim in that frame. Drawn on its own, it draws all nine slices.
 class CardFace : public eng::Node {
@@ -62,9 +63,7 @@ protected:
     CardFace() = default;
 
 private:
-    struct Slices {
-        float sx[4], sy[4], dx[4], dyFromTop[4];
-    };
+    using Slices = eng::Scale9Sprite::Grid;
     bool slices(Slices& out) const;
     // Slice (col, row)'s quad at `nodeToWorld`; false for an empty slice.
     bool sliceQuad(const Slices& s, int col, int row, const eng::AffineTransform& nodeToWorld, eng::Color4B color,

@@ -9,6 +9,7 @@
 #include "engine/render/SpriteFrame.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace game {
 
@@ -17,6 +18,24 @@ namespace {
 // What every hole gives up on each side: a pixel on its edge, and one whose texture lookup reaches a texel
 // beside the rectangle named (a sprite off the pixel grid), stays the backdrop's too.
 constexpr float kEdgeMargin = 2.f;
+
+bool upright(const eng::AffineTransform& t) {
+    return t.b == 0.f && t.c == 0.f && t.a > 0.f && t.d > 0.f;
+}
+
+bool inside(const Box& box, const Box& window) {
+    return box.x0 >= window.x0 && box.x1 <= window.x1 && box.y0 >= window.y0 && box.y1 <= window.y1;
+}
+
+// The box a node's content covers at `toWorld`; false under a turn or a mirror.
+bool worldBox(const eng::Node* node, const eng::AffineTransform& toWorld, Box& box) {
+    if (!upright(toWorld))
+        return false;
+    const eng::Size size = node->getContentSize();
+    const eng::Vec2 low = toWorld.apply({0.f, 0.f}), high = toWorld.apply({size.width, size.height});
+    box = {low.x, low.y, high.x, high.y};
+    return true;
+}
 
 } // namespace
 
@@ -71,73 +90,155 @@ void HoledBackdrop::addOpaqueSprite(const eng::Sprite* sprite, std::vector<eng::
     addShowingRect(sprite, {0.f, 0.f, size.width, size.height}, holes);
 }
 
-void HoledBackdrop::addOpaqueRegion(const eng::Sprite* sprite, std::vector<eng::Rect>& holes) {
+void HoledBackdrop::addOpaqueRegion(const eng::Sprite* sprite, std::vector<eng::Rect>& holes,
+                                   const std::vector<eng::Rect>& opaqueBands) {
     const eng::SpriteFrame* frame = sprite ? sprite->getSpriteFrame() : nullptr;
     if (!frame || frame->isRotated() || !(frame->originalSize() == frame->rect().size) ||
         !(sprite->getContentSize() == frame->rect().size) || sprite->isFlippedX() || sprite->isFlippedY() ||
         sprite->getProgram() != eng::ShaderProgram::builtin(eng::ShaderProgram::kTextured))
         return;
+    // Frame pixels from the top; the sprite's space runs up.
+    const float height = frame->rect().size.height;
+    auto add = [&](const eng::Rect& pixels) {
+        addShowingRect(sprite, {pixels.minX(), height - pixels.maxY(), pixels.size.width, pixels.size.height}, holes);
+    };
     const eng::Rect& region = frame->opaqueRegion();
     const eng::Rect& stored = frame->rect();
-    if (region.size.isEmpty())
-        return;
-    // The region is in the texture, from the top; the sprite's space runs up.
-    addShowingRect(sprite,
-                   {region.minX() - stored.minX(), stored.maxY() - region.maxY(), region.size.width,
-                    region.size.height},
-                   holes);
+    if (!region.size.isEmpty())
+        add({region.minX() - stored.minX(), region.minY() - stored.minY(), region.size.width, region.size.height});
+    for (const eng::Rect& band : opaqueBands)
+        add(band);
 }
 
-void HoledBackdrop::addOpaqueSlices(const eng::Scale9Sprite* panel, std::vector<eng::Rect>& holes) {
+void HoledBackdrop::addOpaqueSlices(const eng::Scale9Sprite* panel, std::vector<eng::Rect>& holes,
+                                   const std::vector<eng::Rect>& opaqueBands) {
     const eng::SpriteFrame* frame = panel ? panel->getSpriteFrame() : nullptr;
-    if (!frame || frame->isRotated() || frame->opaqueRegion().size.width <= 0.f || panel->isFlippedX() ||
-        panel->isFlippedY())
+    if (!frame || frame->isRotated() || panel->isFlippedX() || panel->isFlippedY())
         return;
-    // The nine-slice's own cuts: columns and rows in frame pixels, then in points.
-    const eng::Size source = frame->rect().size, size = panel->getContentSize();
-    if (size.isEmpty() || source.isEmpty())
+    eng::Scale9Sprite::Grid grid;
+    if (!eng::Scale9Sprite::layOut(frame->rect().size, panel->getCapInsets(), panel->getContentSize(), grid))
         return;
-    eng::Rect centre = panel->getCapInsets();
-    if (centre.size.isEmpty() && centre.origin == eng::Vec2())
-        centre = eng::Rect(source.width / 3.f, source.height / 3.f, source.width / 3.f, source.height / 3.f);
-    const float sx[4] = {0.f, centre.minX(), centre.maxX(), source.width};
-    const float sy[4] = {0.f, centre.minY(), centre.maxY(), source.height};
-    const float left = sx[1], right = source.width - sx[2], top = sy[1], bottom = source.height - sy[2];
-    const float kx = left + right > size.width ? size.width / (left + right) : 1.f;
-    const float ky = top + bottom > size.height ? size.height / (top + bottom) : 1.f;
-    const float dx[4] = {0.f, left * kx, size.width - right * kx, size.width};
-    const float dy[4] = {0.f, top * ky, size.height - bottom * ky, size.height}; // from the top
+    // A rectangle of the frame's pixels through the slices into the node's points: each slice maps its
+    // pixels linearly, so it lands on one rectangle, and every pixel inside it samples only its texels,
+    // whichever slices draw it.
+    const float height = panel->getContentSize().height;
+    auto add = [&](const eng::Rect& pixels) {
+        const auto place = eng::Scale9Sprite::place;
+        const float x0 = place(pixels.minX(), grid.sx, grid.dx), x1 = place(pixels.maxX(), grid.sx, grid.dx);
+        const float top = place(pixels.minY(), grid.sy, grid.dyFromTop);
+        const float bottom = place(pixels.maxY(), grid.sy, grid.dyFromTop);
+        addShowingRect(panel, {x0, height - bottom, x1 - x0, bottom - top}, holes);
+    };
+    const eng::Rect& region = frame->opaqueRegion();
     const eng::Rect& stored = frame->rect();
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col)
-            if (sx[col + 1] > sx[col] && sy[row + 1] > sy[row] && dx[col + 1] > dx[col] && dy[row + 1] > dy[row] &&
-                frame->isOpaqueIn({stored.minX() + sx[col], stored.minY() + sy[row], sx[col + 1] - sx[col],
-                                   sy[row + 1] - sy[row]}))
-                addShowingRect(panel, {dx[col], size.height - dy[row + 1], dx[col + 1] - dx[col], dy[row + 1] - dy[row]},
-                               holes);
+    if (region.size.width > 0.f)
+        add({region.minX() - stored.minX(), region.minY() - stored.minY(), region.size.width, region.size.height});
+    for (const eng::Rect& band : opaqueBands)
+        add(band);
 }
 
-void HoledBackdrop::draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToWorld, uint32_t flags) {
-    scratch_.clear();
-    const bool upright = nodeToWorld.b == 0.f && nodeToWorld.c == 0.f && nodeToWorld.a > 0.f && nodeToWorld.d > 0.f;
-    if (finder_ && upright && getDisplayedOpacity() == 255) {
-        finder_(scratch_);
-        // The finder speaks of the scene's world; a visit may draw the scene elsewhere (tiles, a target).
-        const eng::AffineTransform toNode = getNodeToWorldTransform().inverted();
-        for (eng::Rect& hole : scratch_)
-            hole = toNode.applyToRect(hole);
+void HoledBackdrop::collectFaces(eng::Node* node, const eng::AffineTransform& toWorld, const Box& window) {
+    if (!node->isVisible())
+        return;
+    if (auto* face = dynamic_cast<CardFace*>(node)) {
+        CardFace::Body body;
+        if (face->restingBody(toWorld, body) && inside(body.across, window) && inside(body.along, window)) {
+            faces_.emplace_back(face);
+            bodies_.push_back(body);
+            holes_.push_back(body.across);
+            holes_.push_back(body.along);
+        }
     }
-    if (!built_ || scratch_ != holes_) {
-        holes_.swap(scratch_);
-        clear();
-        const eng::Color4F color(color_);
-        for (const eng::Rect& r : subtract({0.f, 0.f, size_.width, size_.height}, holes_))
-            drawSolidRect(r.origin, {r.maxX(), r.maxY()}, color);
-        built_ = true;
+    for (const auto& child : node->getChildren())
+        collectFaces(child.get(), toWorld * child->getNodeToParentTransform(), window);
+}
+
+void HoledBackdrop::draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToWorld, uint32_t) {
+    for (const auto& face : faces_)
+        face->forgetBody();
+    faces_.clear();
+    bodies_.clear();
+    holes_.clear();
+    const uint8_t opacity = getDisplayedOpacity();
+    if (opacity == 0)
+        return;
+    const eng::Color4B color = eng::premultiplied(eng::Color4F(color_.r / 255.f, color_.g / 255.f, color_.b / 255.f,
+                                                               color_.a / 255.f * opacity / 255.f));
+    eng::DrawState state{0, eng::ShaderProgram::builtin(eng::ShaderProgram::kColor), {},
+                         eng::BlendFunc::alphaPremultiplied()};
+    state.opaque = color.a == 255;
+    Box area;
+    if (!upright(nodeToWorld) || !worldBox(this, nodeToWorld, area)) {
+        // Turned: the whole backdrop, as it stands.
+        const eng::Vec2 corners[4] = {{0.f, 0.f}, {size_.width, 0.f}, {0.f, size_.height}, {size_.width, size_.height}};
+        eng::Vertex quad[4];
+        for (int k = 0; k < 4; ++k) {
+            const eng::Vec2 p = nodeToWorld.apply(corners[k]);
+            quad[k] = {p.x, p.y, color, 0.f, 0.f};
+        }
+        renderer.addQuads(state, quad, 1);
+        return;
     }
-    DrawNode::draw(renderer, nodeToWorld, flags);
-    if (coversScreen_ && getDisplayedOpacity() == 255 && nodeToWorld == eng::AffineTransform::identity() &&
-        renderer.designSize().width <= size_.width && renderer.designSize().height <= size_.height)
+    if (leavesOut_ && opacity == 255) {
+        if (finder_) {
+            found_.clear();
+            finder_(found_);
+            // The finder speaks of the scene's world; a visit may draw the scene elsewhere (tiles, a target),
+            // moved or scaled.
+            const eng::AffineTransform world = getNodeToWorldTransform();
+            const bool same = nodeToWorld == world;
+            const eng::AffineTransform toVisit = same ? eng::AffineTransform() : nodeToWorld * world.inverted();
+            for (const eng::Rect& hole : found_) {
+                if (same) {
+                    holes_.push_back({hole.minX(), hole.minY(), hole.maxX(), hole.maxY()});
+                    continue;
+                }
+                const eng::Vec2 low = toVisit.apply({hole.minX(), hole.minY()});
+                const eng::Vec2 high = toVisit.apply({hole.maxX(), hole.maxY()});
+                holes_.push_back({std::min(low.x, high.x), std::min(low.y, high.y), std::max(low.x, high.x),
+                                  std::max(low.y, high.y)});
+            }
+        }
+        // Unmoved in its parent, the backdrop is drawn at its parent's transform, which the list, a child
+        // of the same parent, is drawn under.
+        Box window;
+        const eng::AffineTransform panelsToWorld =
+            panels_ ? nodeToWorld * panels_->getNodeToParentTransform() : eng::AffineTransform();
+        if (panels_ && panels_->isRunning() && panels_->getParent() == getParent() &&
+            getNodeToParentTransform() == eng::AffineTransform() && worldBox(panels_.get(), panelsToWorld, window)) {
+            // A list whose clip holds all the target clips nothing of what shows: faces reaching off the
+            // screen count too.
+            const eng::Rect* visible = renderer.visibleWorld();
+            if (visible && window.x0 <= visible->minX() && window.y0 <= visible->minY() &&
+                window.x1 >= visible->maxX() && window.y1 >= visible->maxY())
+                window = {-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                          std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+            collectFaces(panels_.get(), panelsToWorld, window);
+        }
+    }
+    const std::vector<Box> boxes = holes_.empty() ? std::vector<Box>{area} : uncoveredArea(area, holes_);
+    quads_.clear();
+    for (const Box& box : boxes) {
+        // Lower left, lower right, upper left, upper right.
+        quads_.push_back({box.x0, box.y0, color, 0.f, 0.f});
+        quads_.push_back({box.x1, box.y0, color, 0.f, 0.f});
+        quads_.push_back({box.x0, box.y1, color, 0.f, 0.f});
+        quads_.push_back({box.x1, box.y1, color, 0.f, 0.f});
+    }
+    if (!boxes.empty())
+        renderer.addQuads(state, quads_.data(), int(boxes.size()));
+    for (size_t i = 0; i < faces_.size(); ++i)
+        faces_[i]->drawBody(renderer, bodies_[i]);
+    // What the backdrop leaves out, the draws after it cover.
+    if (!coversScreen_ || !state.opaque)
+        return;
+    const eng::Rect* visible = renderer.visibleWorld();
+    const bool holdsTarget =
+        visible ? area.x0 <= visible->minX() && area.y0 <= visible->minY() && area.x1 >= visible->maxX() &&
+                      area.y1 >= visible->maxY()
+                : nodeToWorld == eng::AffineTransform::identity() && renderer.designSize().width <= size_.width &&
+                      renderer.designSize().height <= size_.height;
+    if (holdsTarget)
         renderer.declareSurfaceCovered();
 }
 

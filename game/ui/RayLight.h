@@ -2,6 +2,7 @@
 
 #include "engine/nodes/Sprite.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ public:
     };
     static RayLight* create(const std::string& frameName, const Shape& shape);
 
+    // Names, each frame, world rectangles that opaque draws after the light fill wholly (a cup standing in
+    // it): the star leaves them out, cut along their edges.
+    using CoverFinder = std::function<void(std::vector<eng::Rect>& worldRects)>;
+    void setCoverFinder(CoverFinder finder) { coverFinder_ = std::move(finder); }
+
     void draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToWorld, uint32_t flags) override;
 
     // The star's corners, in fractions of the frame's box (0 to 1 across, from its lower left), its centre
@@ -34,6 +40,10 @@ private:
 
     std::vector<eng::Vec2> star_;
     std::vector<uint16_t> indices_;
+    CoverFinder coverFinder_;
+    std::vector<eng::Rect> covers_;      // the finder's, reused
+    std::vector<eng::Vertex> vertices_;  // the star cut around them, reused
+    std::vector<uint16_t> cutIndices_;
 };
 
 } // namespace game

@@ -18,6 +18,7 @@
 #include "game/daily/DailyDialog.h"
 #include "game/daily/DailyRewardDialog.h"
 #include "game/daily/DailyScene.h"
+#include "game/daily/InkSprite.h"
 #include "game/daily/DayView.h"
 #include "game/daily/MonthPageView.h"
 #include "game/daily/MonthView.h"
@@ -300,6 +301,11 @@ TEST_F(DailyRender, TheBackdropLeftOutUnderTheCardsGivesTheSamePixels) {
              app->advance(1.0);
              pages->setPositionX(pages->getPositionX() + 0.4f);
          }},
+        {"the cup and the play button off the pixel grid",
+         [&] {
+             scene->getCup()->setPosition(scene->getCup()->getPosition() + eng::Vec2(0.3f, 0.45f));
+             scene->getPlayButton()->setPosition(scene->getPlayButton()->getPosition() + eng::Vec2(0.7f, 0.2f));
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -308,11 +314,13 @@ TEST_F(DailyRender, TheBackdropLeftOutUnderTheCardsGivesTheSamePixels) {
         const eng::Image frame = shoot(std::string("backdrop-") + c.what);
         EXPECT_FALSE(backdrop->holes().empty());
         backdrop->setHoleFinder({});
+        scene->getCup()->setDrawsPieces(false);
         renderer.setOpaqueDrawsUnblended(false);
         const eng::FrameStats wholeStats = frameStats();
         const eng::Image whole = OffscreenGL::renderScreen(*gl_, *app->runningScene(), kWidth, kHeight);
         renderer.setOpaqueDrawsUnblended(true);
         backdrop->setHoleFinder(finder);
+        scene->getCup()->setDrawsPieces(true);
         ASSERT_EQ(frame.pixels().size(), whole.pixels().size());
         size_t differing = 0;
         for (size_t i = 0; i < frame.pixels().size(); ++i)
@@ -330,6 +338,8 @@ TEST_F(DailyRender, TheBackdropLeftOutUnderTheCardsGivesTheSamePixels) {
 // of the whole quad (the star's texture coordinates are interpolated from other corners, which may round a
 // sample differently), turned to any angle, off the pixel grid and over a light and a dark ground, while
 // covering well under two thirds of the quad.
+// An opaque block drawn over the light's middle (as the cup is) is left out of the star, cut along its
+// edges, with the same pixels around it.
 TEST_F(DailyRender, TheLightsStarGivesTheWholeQuadsPixels) {
     eng::Renderer& renderer = gl_->renderer();
     renderer.setPixelCountingEnabled(true);
@@ -351,6 +361,14 @@ TEST_F(DailyRender, TheLightsStarGivesTheWholeQuadsPixels) {
                 light->setScale(400.f / light->getContentSize().width); // a 400 x 400 quad
                 scene->addChild(light);
             }
+            // The block, off centre and off the pixel grid, drawn after both lights.
+            const eng::Size blockSize{121.5f, 97.25f};
+            eng::LayerColor* block = eng::LayerColor::create(eng::Color4B(200, 120, 40, 255), blockSize.width, blockSize.height);
+            scene->addChild(block);
+            star->setCoverFinder([&](std::vector<eng::Rect>& covers) {
+                const eng::Vec2 at = block->getPosition();
+                covers.push_back({at.x + 2.f, at.y + 2.f, blockSize.width - 4.f, blockSize.height - 4.f});
+            });
             const struct {
                 float angle;
                 eng::Vec2 at;
@@ -363,6 +381,7 @@ TEST_F(DailyRender, TheLightsStarGivesTheWholeQuadsPixels) {
                     light->setRotation(c.angle);
                     light->setPosition(c.at);
                 }
+                block->setPosition(c.at + eng::Vec2(-70.3f, -20.6f));
                 star->setVisible(false);
                 whole->setVisible(true);
                 OffscreenGL::render(*gl_, *scene);
@@ -385,10 +404,13 @@ TEST_F(DailyRender, TheLightsStarGivesTheWholeQuadsPixels) {
                         lit += !testsupport::nearColor(OffscreenGL::pixelAt(expected, x, y), ground, 2);
                 EXPECT_LE(worst, 1) << differing << " bytes differ";
                 EXPECT_GT(lit, 40000u) << "the rays show";
-                // The ground is the whole screen; the quad is 400 x 400.
+                // The ground is the whole screen and the block lies on it; the quad is 400 x 400, and the
+                // block hides well over a tenth of the star (the renderer leaves it out of the whole quad
+                // only while that stands upright).
                 const double quad = 400.0 * 400.0 / (kWidth * kHeight);
-                EXPECT_LT(starCovered - 1.0, 0.62 * quad);
-                EXPECT_GT(wholeCovered - 1.0, 0.99 * quad);
+                const double blockArea = blockSize.width * blockSize.height / (kWidth * kHeight);
+                EXPECT_LT(starCovered - 1.0 - blockArea, 0.62 * quad - 0.4 * blockArea);
+                EXPECT_GT(wholeCovered - 1.0, 0.92 * quad);
             }
         }
     }

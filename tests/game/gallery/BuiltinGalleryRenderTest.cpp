@@ -6,7 +6,7 @@
 #include "game/gallery/BuiltinGalleryView.h"
 #include "game/gallery/BuiltinLevelRow.h"
 #include "game/gallery/LevelWidget2.h"
-#include "game/ui/PanelBackdrop.h"
+#include "game/ui/HoledBackdrop.h"
 #include "game/library/BuiltinDataSource.h"
 #include "game/library/LevelManager.h"
 #include "game/library/StateManager.h"
@@ -142,14 +142,14 @@ TEST_F(BuiltinGalleryRender, CardsAtTheDefaultAndANarrowScreen) {
 // shows; `leavesOut` false draws the backdrop whole and every draw blended over a cleared frame (the
 // drawing before the backdrop left the cards out). Adds the clears of the tiles inside the screen and
 // the covered screens of all.
-eng::Image drawTiles(eng::Application& gl, eng::Node& root, int width, int height, bool leavesOut, PanelBackdrop& backdrop,
+eng::Image drawTiles(eng::Application& gl, eng::Node& root, int width, int height, bool leavesOut, HoledBackdrop& backdrop,
                      int& clears, double& covered) {
     constexpr int kTile = 256;
     std::vector<uint8_t> screen(size_t(width) * size_t(height) * 4, 0);
     eng::Renderer& renderer = gl.renderer();
     renderer.setPixelCountingEnabled(true);
     renderer.setOpaqueDrawsUnblended(leavesOut);
-    backdrop.setLeavesOutFaces(leavesOut);
+    backdrop.setLeavesOut(leavesOut);
     for (int tileY = 0; tileY < height; tileY += kTile)
         for (int tileX = 0; tileX < width; tileX += kTile) {
             renderer.setClearColor({1.f, 0.f, 1.f, 1.f});
@@ -178,7 +178,7 @@ eng::Image drawTiles(eng::Application& gl, eng::Node& root, int width, int heigh
         }
     renderer.setOpaqueDrawsUnblended(true);
     renderer.setPixelCountingEnabled(false);
-    backdrop.setLeavesOutFaces(true);
+    backdrop.setLeavesOut(true);
     return eng::Image(width, height, std::move(screen));
 }
 
