@@ -14,7 +14,9 @@
 #include "server/SocialHandlers.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <optional>
 
 namespace server {
 namespace {
@@ -165,87 +167,154 @@ std::string Api::loggedPath(const std::string& target) {
     return path;
 }
 
+struct Api::Pending {
+    ApiRequest request;
+    Reply reply;
+    Router::Match match;
+    std::string query;
+    std::string token;
+    uint64_t generation = 0;
+    int64_t clockMs = 0;
+    // Left by the work for the reply.
+    ApiResponse response;
+    bool publicRecordsChanged = false;
+};
+
 ApiResponse Api::handle(const ApiRequest& request) {
-    size_t q = request.target.find('?');
+    std::mutex mutex;
+    std::condition_variable answered;
+    std::optional<ApiResponse> out;
+    handleAsync(request, [&](ApiResponse response) {
+        std::lock_guard lock(mutex);
+        out = std::move(response);
+        answered.notify_one(); // under the lock: the waiter cannot return (and free it) first
+    });
+    std::unique_lock lock(mutex);
+    answered.wait(lock, [&] { return out.has_value(); });
+    return std::move(*out);
+}
+
+void Api::handleAsync(ApiRequest request, Reply reply) {
+    auto p = std::make_shared<Pending>();
+    p->request = std::move(request);
+    p->reply = std::move(reply);
+    const std::string& target = p->request.target;
+    size_t q = target.find('?');
     // Doubled slashes are one: a base address that ends in "/" followed by "/api/..." still arrives.
     std::string path;
-    for (char c : request.target.substr(0, q)) {
+    for (char c : target.substr(0, q)) {
         if (c != '/' || path.empty() || path.back() != '/')
             path.push_back(c);
     }
-    std::string query = q == std::string::npos ? "" : request.target.substr(q + 1);
+    std::string query = q == std::string::npos ? "" : target.substr(q + 1);
+    ApiResponse response;
     try {
         if (path == "/healthz") {
             db_.readTransaction([](DbConnection& c) { c.query("SELECT 1"); });
-            return jsonReply({{"ok", true}});
+            response = jsonReply({{"ok", true}});
+        } else if (path.rfind("/api/", 0) == 0) {
+            if (!route(api_, path.substr(5), query, p, response))
+                return; // its write answers once committed
+        } else if (path.rfind("/promo/api/", 0) == 0) {
+            if (!route(promo_, path.substr(11), query, p, response))
+                return;
+        } else {
+            response = errorReply(404, "not_found", "no such path");
         }
-        if (path.rfind("/api/", 0) == 0)
-            return route(api_, path.substr(5), query, request);
-        if (path.rfind("/promo/api/", 0) == 0)
-            return route(promo_, path.substr(11), query, request);
-        return errorReply(404, "not_found", "no such path");
+    } catch (...) {
+        response = failureReply(std::current_exception(), p->request);
+    }
+    p->reply(std::move(response));
+}
+
+ApiResponse Api::failureReply(std::exception_ptr error, const ApiRequest& request) {
+    try {
+        std::rethrow_exception(error);
     } catch (const ApiError& e) {
         return errorReply(e.status(), e.code(), e.what());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tessaly-server: %s %s failed: %s\n", request.method.c_str(),
                      loggedPath(request.target).c_str(), e.what());
-        return errorReply(500, "server_error", "the server failed to answer this request");
+    } catch (...) {
+        std::fprintf(stderr, "tessaly-server: %s %s failed\n", request.method.c_str(),
+                     loggedPath(request.target).c_str());
     }
+    return errorReply(500, "server_error", "the server failed to answer this request");
 }
 
-ApiResponse Api::route(const Router& router, const std::string& rest, const std::string& query,
-                       const ApiRequest& request) {
+bool Api::route(const Router& router, const std::string& rest, const std::string& query, const PendingPtr& p,
+                ApiResponse& response) {
+    const ApiRequest& request = p->request;
     std::vector<std::string> segments;
-    if (!decodeSegments(rest, segments))
-        return errorReply(400, "bad_path", "the path has a malformed escape");
+    if (!decodeSegments(rest, segments)) {
+        response = errorReply(400, "bad_path", "the path has a malformed escape");
+        return true;
+    }
     Router::Match match = router.match(request.method, segments);
     if (!match.handler) {
         if (match.pathKnown)
-            return errorReply(405, "method_not_allowed", "this path does not take " + request.method);
-        return errorReply(404, "not_found", "no such path");
+            response = errorReply(405, "method_not_allowed", "this path does not take " + request.method);
+        else
+            response = errorReply(404, "not_found", "no such path");
+        return true;
     }
     std::string token = request.header(kSessionHeader);
     if (match.access == Access::kAdmin) {
         // Administrator paths take only the administrator token; 401, not 403, so that a wrong
         // token never signs the administrator's game out.
-        if (config_.adminTokenHash.empty())
-            return errorReply(401, "admin_disabled", "administration is switched off on this server");
-        if (token.empty() || !Crypto::constantTimeEquals(Crypto::sha256Hex(token), config_.adminTokenHash))
-            return errorReply(401, "admin_token_required", "this path needs the administrator token");
-    }
-    ApiResponse response;
-    // A GET most likely only reads: it runs beside other reads, and again on the writer if it writes.
-    auto run = [&](const std::function<void(DbConnection&)>& work) {
-        if (request.method == "GET")
-            db_.readTransaction(work);
-        else
-            db_.transaction(work);
-    };
-    // Read before the transaction begins, so that what this request keeps is never newer than its rows.
-    const uint64_t generation = cache_.generation();
-    const int64_t clockMs = config_.clockMs();
-    bool publicRecordsChanged = false;
-    run([&](DbConnection& c) {
-        RequestContext ctx(request, c, config_, config_.now());
-        ctx.params = match.params; // copied: the work may run twice
-        ctx.query = parseQuery(query);
-        ctx.cache = &cache_;
-        ctx.cacheGeneration = generation;
-        ctx.clockMs = clockMs;
-        if (match.access != Access::kAdmin && !token.empty()) {
-            ctx.userId = sessionUser(c, Crypto::sha256Hex(token));
-            if (!ctx.userId)
-                throw ApiError(403, "unknown_session", "the session token is not known here");
+        if (config_.adminTokenHash.empty()) {
+            response = errorReply(401, "admin_disabled", "administration is switched off on this server");
+            return true;
         }
-        if (match.access == Access::kSession)
-            ctx.requireUser();
-        response = (*match.handler)(ctx);
-        publicRecordsChanged = ctx.publicRecordsChanged;
-    });
+        if (token.empty() || !Crypto::constantTimeEquals(Crypto::sha256Hex(token), config_.adminTokenHash)) {
+            response = errorReply(401, "admin_token_required", "this path needs the administrator token");
+            return true;
+        }
+    }
+    p->match = std::move(match);
+    p->query = query;
+    p->token = std::move(token);
+    // Read before the transaction begins, so that what this request keeps is never newer than its rows.
+    p->generation = cache_.generation();
+    p->clockMs = config_.clockMs();
+    // A GET most likely only reads: it runs beside other reads, and again on the writer if it writes.
+    if (request.method == "GET") {
+        db_.readTransaction([&](DbConnection& c) { runHandler(*p, c); });
+        response = committed(*p);
+        return true;
+    }
+    // Everything else writes: the request thread does not wait for the writer. The reply is built once
+    // the write's transaction has committed, on the thread that committed it.
+    db_.transactionThen([this, p](DbConnection& c) { runHandler(*p, c); },
+                        [this, p](std::exception_ptr error) {
+                            p->reply(error ? failureReply(error, p->request) : committed(*p));
+                        });
+    return false;
+}
+
+void Api::runHandler(Pending& p, DbConnection& c) {
+    RequestContext ctx(p.request, c, config_, config_.now());
+    ctx.params = p.match.params; // copied: the work may run twice
+    ctx.query = parseQuery(p.query);
+    ctx.cache = &cache_;
+    ctx.cacheGeneration = p.generation;
+    ctx.clockMs = p.clockMs;
+    if (p.match.access != Access::kAdmin && !p.token.empty()) {
+        ctx.userId = sessionUser(c, Crypto::sha256Hex(p.token));
+        if (!ctx.userId)
+            throw ApiError(403, "unknown_session", "the session token is not known here");
+    }
+    if (p.match.access == Access::kSession)
+        ctx.requireUser();
+    p.response = (*p.match.handler)(ctx);
+    p.publicRecordsChanged = ctx.publicRecordsChanged;
+}
+
+ApiResponse Api::committed(Pending& p) {
     // The transaction has committed: nothing kept from before it is served from now on.
-    if (publicRecordsChanged)
+    if (p.publicRecordsChanged)
         cache_.invalidate();
-    return response;
+    return std::move(p.response);
 }
 
 } // namespace server

@@ -40,6 +40,16 @@ int64_t DbConnection::queryInt(const std::string& sql, const DbParams& params, i
     return row->getInt(0);
 }
 
+void Database::transactionThen(std::function<void(DbConnection&)> work, Completion done) {
+    std::exception_ptr error;
+    try {
+        transaction(work);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    done(error);
+}
+
 std::unique_ptr<Database> Database::open(const std::string& location, std::string& error, int connections) {
     if (location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0)
         return PostgresDatabase::open(location, error, connections);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,6 +68,14 @@ public:
     virtual ~Database() = default;
     virtual DbDialect dialect() const = 0;
     virtual void transaction(const std::function<void(DbConnection&)>& work) = 0;
+
+    // Called once a write's transaction has committed (null) or failed (the error that undid it).
+    using Completion = std::function<void(std::exception_ptr)>;
+    // The same as transaction(), except that the caller need not wait for it: `work` may run later, in a
+    // transaction another thread runs, and `done` is called once, on whichever thread ran it, after the
+    // commit or with the error. Both must own what they use. Never throws once the work is accepted. By
+    // default transaction() runs in the caller's thread and `done` is called before this returns.
+    virtual void transactionThen(std::function<void(DbConnection&)> work, Completion done);
     // The same for work that most likely only reads: it may run on a read-only connection beside other
     // readers. Work that turns out to write is rolled back there and run again through transaction(), so
     // it must have no effect outside the database. By default the same as transaction().

@@ -16,6 +16,7 @@
 #include <deque>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -205,6 +206,35 @@ bool sendAll(int fd, const std::string& bytes, std::chrono::milliseconds timeout
     return true;
 }
 
+// Writes what the non-blocking socket takes at once; false when the peer went away.
+bool sendNow(int fd, const std::string& bytes, size_t& sent) {
+    while (sent < bytes.size()) {
+        ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+    return true;
+}
+
+// Work for a request thread: a whole request to serve, a reply to send (of a write committed by another
+// thread), or the rest of a reply the socket did not take at once.
+struct Job {
+    enum class Kind { kServe, kAnswer, kSendRest };
+    Kind kind = Kind::kServe;
+    ConnectionPtr connection;
+    std::optional<ApiResponse> response; // kAnswer (none otherwise: a request's hand-off allocates nothing more)
+    std::string unsent;   // kSendRest
+    bool keepAlive = false;
+};
+
+// The connection whose request this thread is serving, if any.
+thread_local const Connection* t_serving = nullptr;
+
 } // namespace
 
 struct HttpServer::Impl {
@@ -221,7 +251,11 @@ struct HttpServer::Impl {
 
     std::mutex mutex;
     std::condition_variable workAvailable;
-    std::deque<ConnectionPtr> jobs;        // whole requests waiting for a request thread
+    std::deque<Job> jobs;                  // whole requests waiting for a request thread
+    std::deque<Job> replies;               // replies to send, taken before requests
+    int workers = 0;                       // request threads running
+    int sleeping = 0;                      // of them, waiting for work
+    int slowSends = 0;                     // of them, sending the rest of a reply (up to kWriteTimeout)
     std::vector<ConnectionPtr> returned;   // keep-alive connections handed back by request threads
 
     Impl(Api& api, AccessLog* log, int threads) : api(api), log(log), threads(std::max(threads, 1)) {
@@ -283,7 +317,7 @@ struct HttpServer::Impl {
         if (result == HttpRequestReader::Result::kComplete) {
             {
                 std::lock_guard lock(mutex);
-                jobs.push_back(c);
+                jobs.push_back(Job{Job::Kind::kServe, c, {}, {}, false});
             }
             workAvailable.notify_one();
             return Next::kHandedOff;
@@ -414,48 +448,129 @@ struct HttpServer::Impl {
         }
     }
 
+    // Hands a reply to the request threads; once they have all ended (the server stopping), the caller
+    // sends it itself, so that no reply is left behind.
+    void post(Job job) {
+        bool notify = false;
+        {
+            std::lock_guard lock(mutex);
+            if (workers > 0) {
+                replies.push_back(std::move(job));
+                job.connection = nullptr;
+                // Another request thread awake takes it when it is done with its request, before any
+                // new one: no wake-up then. Only when every other one sleeps (or waits for a slow
+                // client) is one woken.
+                notify = sleeping + slowSends >= workers - 1;
+            }
+        }
+        if (!job.connection) {
+            if (notify)
+                workAvailable.notify_one();
+            return;
+        }
+        run(job);
+    }
+
+    void run(Job& job) {
+        switch (job.kind) {
+        case Job::Kind::kServe:
+            serveOne(std::move(job.connection));
+            break;
+        case Job::Kind::kAnswer:
+            answer(std::move(job.connection), *job.response);
+            break;
+        case Job::Kind::kSendRest: {
+            {
+                std::lock_guard lock(mutex);
+                ++slowSends;
+            }
+            bool sent = sendAll(job.connection->fd, job.unsent, kWriteTimeout);
+            {
+                std::lock_guard lock(mutex);
+                --slowSends;
+            }
+            settle(job.connection, sent, job.keepAlive);
+            break;
+        }
+        }
+    }
+
     void work() {
         for (;;) {
-            ConnectionPtr c;
+            Job job;
             {
                 std::unique_lock lock(mutex);
-                workAvailable.wait(lock, [this] { return stopping.load() || !jobs.empty(); });
-                if (jobs.empty())
+                ++sleeping;
+                workAvailable.wait(lock, [this] { return stopping.load() || !jobs.empty() || !replies.empty(); });
+                --sleeping;
+                std::deque<Job>& from = replies.empty() ? jobs : replies;
+                if (from.empty()) {
+                    --workers;
                     return;
-                c = std::move(jobs.front());
-                jobs.pop_front();
+                }
+                job = std::move(from.front());
+                from.pop_front();
             }
-            serveOne(c);
+            run(job);
         }
     }
 
     void serveOne(ConnectionPtr c) {
         const HttpRequestReader& reader = c->reader;
-        ApiResponse response;
         const std::string& method = reader.method();
         if (method != "GET" && method != "POST" && method != "PUT" && method != "DELETE") {
+            ApiResponse response;
             response.status = 405;
             response.body = refusalBody(405);
-        } else {
-            ApiRequest request;
-            request.method = method;
-            request.target = reader.target();
-            request.headers = reader.headers();
-            request.body = reader.body();
-            request.remoteAddress = c->remote;
-            try {
-                response = api.handle(request);
-            } catch (const std::exception&) {
-                response.status = 500;
-                response.body = refusalBody(500);
-                response.contentType = "application/json";
-            }
+            answer(std::move(c), response);
+            return;
         }
+        ApiRequest request;
+        request.method = method;
+        request.target = reader.target();
+        request.headers = reader.headers();
+        request.body = reader.body();
+        request.remoteAddress = c->remote;
+        // A write's reply may come later, on the thread that commits it, which hands it to the request
+        // threads and goes on with the next writes at once. The connection stays with the reply until
+        // then, so a keep-alive client's next request waits for it.
+        t_serving = c.get();
+        try {
+            api.handleAsync(std::move(request), [this, c](ApiResponse response) {
+                if (t_serving == c.get())
+                    answer(c, response);
+                else
+                    post(Job{Job::Kind::kAnswer, c, std::move(response), {}, false});
+            });
+            t_serving = nullptr;
+        } catch (const std::exception&) {
+            t_serving = nullptr;
+            ApiResponse response;
+            response.status = 500;
+            response.body = refusalBody(500);
+            answer(std::move(c), response);
+        }
+    }
+
+    // Sends the reply. What the socket does not take at once is left to a request thread, so the thread
+    // answering (perhaps the one running the database's writer) never waits for a slow client.
+    void answer(ConnectionPtr c, const ApiResponse& response) {
+        const HttpRequestReader& reader = c->reader;
         bool keepAlive = reader.keepAlive() && !stopping.load();
         std::string bytes = serialize(response.status, response.contentType, response.body, keepAlive,
                                       acceptsGzip(reader.header("accept-encoding")));
-        bool sent = sendAll(c->fd, bytes, kWriteTimeout);
+        size_t sent = 0;
+        bool open = sendNow(c->fd, bytes, sent);
         logRequest(*c, response.status, response.body.size());
+        if (open && sent < bytes.size()) {
+            post(Job{Job::Kind::kSendRest, std::move(c), {}, bytes.substr(sent), keepAlive});
+            return;
+        }
+        settle(std::move(c), open, keepAlive);
+    }
+
+    // The reply has gone out (or could not): the connection closes, or goes back to the reading thread.
+    void settle(ConnectionPtr c, bool sent, bool keepAlive) {
         if (!sent || !keepAlive) {
             ::shutdown(c->fd, SHUT_WR); // the last reference closes the socket
             return;
@@ -519,6 +634,10 @@ bool HttpServer::run() {
     Impl& impl = *impl_;
     if (impl.listenFd < 0 || impl.wakeRead < 0 || impl.stopping.load())
         return false;
+    {
+        std::lock_guard lock(impl.mutex);
+        impl.workers = impl.threads;
+    }
     std::vector<std::thread> workers;
     for (int i = 0; i < impl.threads; ++i)
         workers.emplace_back([&impl] { impl.work(); });
@@ -531,6 +650,7 @@ bool HttpServer::run() {
         std::lock_guard lock(impl.mutex);
         impl.returned.clear();
         impl.jobs.clear();
+        impl.replies.clear();
     }
     return true;
 }

@@ -17,8 +17,12 @@ class Api;
 // transfer encoding, and a request past a limit (line, header section, body) is answered at once (414,
 // 431, 413) without reading the rest. A request must arrive whole within kRequestDeadline (else 408) and
 // an idle keep-alive connection is closed after kIdleTimeout, so slow or silent clients hold no request
-// thread. Whole requests go to `threads` request threads, which run the API and write the reply. Replies
-// go out without Nagle's delay (TCP_NODELAY), since a reply is written whole in one go.
+// thread. Whole requests go to `threads` request threads, which run the API and write the reply. A write
+// holds no request thread while it waits for the database: its reply comes from the thread that
+// committed it and is sent by a request thread already awake (one asleep is woken only when every other
+// one sleeps), replies before new requests; the connection stays with its write until then, so a
+// keep-alive client's requests are answered in order. Replies go out without Nagle's delay
+// (TCP_NODELAY), since a reply is written whole in one go.
 class HttpServer {
 public:
     static constexpr size_t kMaxBodyBytes = 256 * 1024;

@@ -194,57 +194,73 @@ void SqliteDatabase::giveBack(std::unique_ptr<Connection> reader) {
 }
 
 struct SqliteDatabase::WriteJob {
-    const std::function<void(DbConnection&)>* work = nullptr;
+    std::function<void(DbConnection&)> work;
+    Completion done;
     std::exception_ptr error;
-    bool done = false; // set under queueMutex_ once the batch has committed or failed
-    bool lead = false; // set under queueMutex_: this job's thread runs the next batches
-    std::condition_variable wake; // its thread waits here; only it is woken, for `done` or `lead`
 };
 
 void SqliteDatabase::transaction(const std::function<void(DbConnection&)>& work) {
-    WriteJob job;
-    job.work = &work;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool over = false;
+    std::exception_ptr error;
+    transactionThen([&work](DbConnection& c) { work(c); },
+                    [&](std::exception_ptr e) {
+                        std::lock_guard lock(mutex);
+                        error = e;
+                        over = true;
+                        finished.notify_one(); // under the lock: the waiter cannot return (and free it) first
+                    });
+    std::unique_lock lock(mutex);
+    finished.wait(lock, [&] { return over; });
+    if (error)
+        std::rethrow_exception(error);
+}
+
+size_t SqliteDatabase::pendingWrites() {
+    std::lock_guard lock(queueMutex_);
+    return queue_.size() + running_;
+}
+
+void SqliteDatabase::transactionThen(std::function<void(DbConnection&)> work, Completion done) {
+    auto job = std::make_unique<WriteJob>();
+    job->work = std::move(work);
+    job->done = std::move(done);
     std::unique_lock lock(queueMutex_);
-    queue_.push_back(&job);
-    if (writing_) {
-        job.wake.wait(lock, [&] { return job.done || job.lead; });
-        if (job.done) {
-            lock.unlock();
-            if (job.error)
-                std::rethrow_exception(job.error);
-            return;
-        }
-    }
-    // This thread runs the writer; its own job is at the front of the queue. Once its own job is done it
-    // goes on with the work queued meanwhile, for a few batches, instead of handing it on at once: a thread
-    // woken to take over stands idle for the scheduler's wake-up latency (on a busy machine longer than a
-    // whole batch), and the writer with it.
+    queue_.push_back(std::move(job));
+    if (writing_)
+        return; // the thread running the writer runs it
+    // This thread runs the writer until nothing is queued: every write it ran has been answered through its
+    // completion, so nobody waits for it to hand the writer on, and the writer never waits for a thread
+    // to be woken.
     writing_ = true;
-    int batches = 0;
-    while (!queue_.empty() && (!job.done || batches < kLeaderBatches)) {
-        ++batches;
+    while (!queue_.empty()) {
         size_t count = std::min(queue_.size(), kMaxBatch);
-        std::vector<WriteJob*> batch(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(count));
-        queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(count));
-        lock.unlock();
-        runBatch(batch);
-        lock.lock();
-        for (WriteJob* done : batch) {
-            done->done = true;
-            if (done != &job)
-                done->wake.notify_one(); // under the lock, so its waiter cannot return (and free it) first
+        std::vector<std::unique_ptr<WriteJob>> batch;
+        batch.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            batch.push_back(std::move(queue_.front()));
+            queue_.pop_front();
         }
+        running_ = count;
+        lock.unlock();
+        std::vector<WriteJob*> jobs;
+        jobs.reserve(count);
+        for (auto& j : batch)
+            jobs.push_back(j.get());
+        runBatch(jobs);
+        for (WriteJob* j : jobs) {
+            try {
+                j->done(j->error);
+            } catch (...) {
+                // A completion's own failure is its caller's; the writer goes on with the others.
+            }
+        }
+        batch.clear(); // the work and completions go before the next batch begins
+        lock.lock();
+        running_ = 0;
     }
-    if (queue_.empty()) {
-        writing_ = false;
-    } else {
-        // This thread's own reply has waited long enough: the oldest waiting thread runs the writer next.
-        queue_.front()->lead = true;
-        queue_.front()->wake.notify_one();
-    }
-    lock.unlock();
-    if (job.error)
-        std::rethrow_exception(job.error);
+    writing_ = false;
 }
 
 void SqliteDatabase::runBatch(const std::vector<WriteJob*>& batch) {
@@ -262,7 +278,7 @@ void SqliteDatabase::runBatch(const std::vector<WriteJob*>& batch) {
         WriteJob* job = batch[i];
         try {
             db.query("SAVEPOINT work", {});
-            (*job->work)(db);
+            job->work(db);
             db.query("RELEASE work", {});
             applied.push_back(job);
             continue;

@@ -27,7 +27,11 @@ public:
 
     DbDialect dialect() const override { return DbDialect::kSqlite; }
     void transaction(const std::function<void(DbConnection&)>& work) override;
+    void transactionThen(std::function<void(DbConnection&)> work, Completion done) override;
     void readTransaction(const std::function<void(DbConnection&)>& work) override;
+
+    // Writes accepted and not yet committed or failed, counting those of the batch being run.
+    size_t pendingWrites();
 
 private:
     class Connection;
@@ -35,19 +39,21 @@ private:
     static void rollback(Connection& connection);
     void giveBack(std::unique_ptr<Connection> reader);
 
-    // Writes from many request threads go through the one writing connection in batches: the first
-    // waiting thread runs every queued piece of work in one transaction, each under a savepoint of its
-    // own, and commits once for all of them. Nobody is answered before the commit. After its own batch
-    // that thread runs up to kLeaderBatches - 1 more of the work queued meanwhile, then hands the writer
-    // to the oldest waiting thread.
+    // Writes from many request threads go through the one writing connection in batches. A write is
+    // queued with its completion; a thread that queues one while nobody runs the writer runs it, and
+    // every write queued meanwhile, in batches: each batch in one transaction, each write under a
+    // savepoint of its own, one commit for all, and then each write's completion. A thread that queues a
+    // write while another runs the writer goes on at once: nobody waits for the writer but those calling
+    // transaction(), and a write's completion comes only after the commit that holds it. A completion
+    // runs on the writer's thread, so it must not call transaction() (it would wait for itself).
     struct WriteJob;
     static constexpr size_t kMaxBatch = 32;
-    static constexpr int kLeaderBatches = 4;
     void runBatch(const std::vector<WriteJob*>& batch);
 
     std::mutex queueMutex_;
-    std::deque<WriteJob*> queue_; // waiting for the writer
-    bool writing_ = false;        // a thread runs a batch
+    std::deque<std::unique_ptr<WriteJob>> queue_; // waiting for the writer
+    size_t running_ = 0;                          // writes of the batch being run
+    bool writing_ = false;                        // a thread runs the writer
     std::unique_ptr<Connection> connection_;
 
     std::mutex readersMutex_;

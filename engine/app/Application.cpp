@@ -443,6 +443,10 @@ int Application::run(int maxFrames, const std::string& screenshotPath) {
         runOneFrame(std::min(dt, 0.1f));
         ++frames;
         bool lastFrame = maxFrames >= 0 && frames == maxFrames;
+        if (!frameHashPath_.empty() && !appendFrameHash(frames)) {
+            logError("frame hash not written: %s", frameHashPath_.c_str());
+            return 1;
+        }
         if (lastFrame && !screenshotPath.empty()) {
             Image image;
             if (!captureFrame(image) || !image.save(screenshotPath, Image::Format::kPNG)) {
@@ -469,6 +473,20 @@ int Application::run(int maxFrames, const std::string& screenshotPath) {
         }
     }
     return 0;
+}
+
+bool Application::appendFrameHash(int frame) {
+    Image image;
+    if (!captureFrame(image))
+        return false;
+    uint64_t hash = 14695981039346656037ull;
+    for (uint8_t byte : image.pixels())
+        hash = (hash ^ byte) * 1099511628211ull;
+    FILE* file = std::fopen(frameHashPath_.c_str(), frame == 1 ? "w" : "a");
+    if (!file)
+        return false;
+    std::fprintf(file, "%d %016llx\n", frame, static_cast<unsigned long long>(hash));
+    return std::fclose(file) == 0;
 }
 
 bool Application::captureFrame(Image& out) {

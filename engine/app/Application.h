@@ -84,6 +84,9 @@ public:
     // screenshot path, the last frame is read back and written there as PNG. Returns the exit status. A
     // quit() asked for before run() does not count.
     int run(int maxFrames = -1, const std::string& screenshotPath = "");
+    // Appends one line per frame drawn by run() to `path`: the frame number and a 64-bit FNV-1a hash of
+    // the frame as read back (empty: none). To compare two builds' drawing frame by frame.
+    void setFrameHashPath(const std::string& path) { frameHashPath_ = path; }
     void quit() { quitRequested_ = true; }
     bool isPaused() const { return paused_; }
 
@@ -108,6 +111,7 @@ private:
     void drawStatsOverlay(Renderer& renderer);
     void runOneFrame(float dt);
     void writeScreenshotToDirectory();
+    bool appendFrameHash(int frame);
 
     std::unique_ptr<Window> window_;
     Hooks hooks_;
@@ -119,6 +123,7 @@ private:
     bool screenshotRequested_ = false;
     bool textInputActive_ = false;
     std::string screenshotDirectory_;
+    std::string frameHashPath_;
 };
 
 } // namespace eng

@@ -6,6 +6,7 @@
 #include "engine/render/TextureCache.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -122,7 +123,16 @@ void Scale9Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld, 
             frame_->textureCoordinateAt(sx[i], 0.f, gridU[i], unused);
             frame_->textureCoordinateAt(0.f, sy[i], unused, gridV[i]);
         }
-    Vertex opaqueQuads[9 * 4], blendedQuads[9 * 4];
+    // A slice partly inside the region, where that part is large enough for the renderer's occlusion pass
+    // to leave out what it hides, is cut into that part (drawn without blending) and up to four pieces of
+    // rim around it: only axis-aligned, where a cut line keeps its place in the world from piece to piece.
+    const Rect& region = frame_->opaqueRegion();
+    const bool cutSlices = getDisplayedOpacity() == 255 && !rotated && region.size.width > 0.f &&
+                           nodeToWorld.b == 0.f && nodeToWorld.c == 0.f &&
+                           std::abs(size.width * size.height * nodeToWorld.a * nodeToWorld.d) >= kOcclusionMinArea;
+    const float regionX0 = region.minX() - frame_->rect().minX(), regionX1 = region.maxX() - frame_->rect().minX();
+    const float regionY0 = region.minY() - frame_->rect().minY(), regionY1 = region.maxY() - frame_->rect().minY();
+    Vertex opaqueQuads[9 * 4], blendedQuads[9 * 4 * 4];
     int opaqueCount = 0, blendedCount = 0;
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
@@ -134,6 +144,48 @@ void Scale9Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld, 
             const int lineRow[4] = {row + 1, row + 1, row, row};
             const int lineCol[4] = {col, col + 1, col, col + 1};
             const bool opaque = colInside[col] && rowInside[row];
+            if (!opaque && cutSlices) {
+                const float x0 = std::max(sx[col], regionX0), x1 = std::min(sx[col + 1], regionX1);
+                const float y0 = std::max(sy[row], regionY0), y1 = std::min(sy[row + 1], regionY1);
+                const float kx = (dx[col + 1] - dx[col]) / (sx[col + 1] - sx[col]);
+                const float ky = (dyFromTop[row + 1] - dyFromTop[row]) / (sy[row + 1] - sy[row]);
+                if (x1 > x0 && y1 > y0 &&
+                    std::abs((x1 - x0) * kx * (y1 - y0) * ky * nodeToWorld.a * nodeToWorld.d) >= kOcclusionMinArea) {
+                    // The slice's lines and the cut's, in frame pixels, and where they are in the world: the
+                    // slice's own edges as the grid has them.
+                    const float px[4] = {sx[col], x0, x1, sx[col + 1]};
+                    const float py[4] = {sy[row], y0, y1, sy[row + 1]};
+                    float wx[4], wy[4], u[4], v[4];
+                    wx[0] = world[row][col].x, wx[3] = world[row][col + 1].x;
+                    wy[0] = world[row][col].y, wy[3] = world[row + 1][col].y;
+                    for (int i = 1; i < 3; ++i) {
+                        const float x = dx[col] + (px[i] - sx[col]) * kx;
+                        const float y = size.height - (dyFromTop[row] + (py[i] - sy[row]) * ky);
+                        wx[i] = nodeToWorld.apply(Vec2{flippedX_ ? size.width - x : x, rowY[row]}).x;
+                        wy[i] = nodeToWorld.apply(Vec2{colX[col], flippedY_ ? size.height - y : y}).y;
+                    }
+                    for (int i = 0; i < 4; ++i) {
+                        float unused;
+                        frame_->textureCoordinateAt(px[i], 0.f, u[i], unused);
+                        frame_->textureCoordinateAt(0.f, py[i], unused, v[i]);
+                    }
+                    auto piece = [&](int c0, int c1, int r0, int r1, Vertex* out) {
+                        const int lc[4] = {c0, c1, c0, c1}, lr[4] = {r1, r1, r0, r0};
+                        for (int k = 0; k < 4; ++k)
+                            out[k] = {wx[lc[k]], wy[lr[k]], color, u[lc[k]], v[lr[k]]};
+                    };
+                    piece(1, 2, 1, 2, opaqueQuads + 4 * opaqueCount++);
+                    if (y0 > sy[row])
+                        piece(0, 3, 0, 1, blendedQuads + 4 * blendedCount++);
+                    if (y1 < sy[row + 1])
+                        piece(0, 3, 2, 3, blendedQuads + 4 * blendedCount++);
+                    if (x0 > sx[col])
+                        piece(0, 1, 1, 2, blendedQuads + 4 * blendedCount++);
+                    if (x1 < sx[col + 1])
+                        piece(2, 3, 1, 2, blendedQuads + 4 * blendedCount++);
+                    continue;
+                }
+            }
             Vertex* out = opaque ? opaqueQuads + 4 * opaqueCount++ : blendedQuads + 4 * blendedCount++;
             for (int k = 0; k < 4; ++k) {
                 const Vec2 p = world[lineRow[k]][lineCol[k]];

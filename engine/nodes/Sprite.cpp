@@ -181,11 +181,117 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint32
         if (maxX <= visible->minX() || minX >= visible->maxX() || maxY <= visible->minY() || minY >= visible->maxY())
             return;
     }
+    if (!opaque && frame_->opaqueRegion().size.width > 0.f && drawAroundOpaqueRegion(renderer, nodeToWorld, quad))
+        return;
     Vertex* out = renderer.addQuad({getTexture()->backendHandle(), program_.get(), programParam_, blend_, opaque});
     std::copy(quad, quad + 4, out);
     // Opposite corners: the area exactly when the quad is axis-aligned, the only kind the pass takes.
     if (std::abs((quad[3].x - quad[0].x) * (quad[3].y - quad[0].y)) >= kOcclusionMinArea)
         renderer.markLastQuadLarge();
+}
+
+namespace {
+
+// Whether no pixel centre of the screen lies on an edge between texels along one axis: texel edge k of
+// `count` at world coordinate w0 + k * step, mapped to pixels by `scale` and `offset`. A nearest sample
+// on an edge takes either texel, as a rounding of the texture coordinate falls, and the pieces of a cut
+// quad round their coordinates differently from the whole quad.
+bool edgesMissPixelCentres(float w0, float step, int count, float scale, float offset) {
+    for (int k = 0; k <= count; ++k) {
+        const double p = (double(w0) + double(step) * k) * scale + offset;
+        if (std::abs(p - std::floor(p) - 0.5) < 1e-3)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool Sprite::nearestSamplesStay(const Renderer& renderer, const float wx[4], const float wy[4], const float px[4],
+                                const float py[4]) const {
+    // Only on the screen, whose pixels the renderer knows.
+    const Rect* visible = renderer.visibleWorld();
+    const RenderTargetInfo& screen = renderer.screenTarget();
+    if (!visible || !(*visible == screen.world) || screen.world.size.width <= 0.f || screen.world.size.height <= 0.f)
+        return false;
+    const float sx = float(screen.viewportWidth) / screen.world.size.width;
+    const float sy = float(screen.viewportHeight) / screen.world.size.height;
+    const int w = int(px[3]), h = int(py[3]);
+    if (float(w) != px[3] || float(h) != py[3])
+        return false;
+    return edgesMissPixelCentres(wx[0], (wx[3] - wx[0]) / float(w), w, sx, float(screen.viewportX) - screen.world.minX() * sx) &&
+           edgesMissPixelCentres(wy[0], (wy[3] - wy[0]) / float(h), h, sy, float(screen.viewportY) - screen.world.minY() * sy);
+}
+
+bool Sprite::drawAroundOpaqueRegion(Renderer& renderer, const AffineTransform& t, const Vertex quad[4]) {
+    const SpriteFrame& frame = *frame_;
+    const Rect& region = frame.opaqueRegion();
+    // Cheapest tests first: most sprites have no region, or one too small on the screen to hide anything.
+    if (region.size.width <= 0.f || t.b != 0.f || t.c != 0.f ||
+        std::abs(region.size.width * region.size.height * t.a * t.d) < kOcclusionMinArea)
+        return false;
+    if (getDisplayedOpacity() != 255 || frame.isRotated() || !(blend_ == BlendFunc::alphaPremultiplied()) ||
+        program_.get() != ShaderProgram::builtin(ShaderProgram::kTextured))
+        return false;
+    // The grid's lines through the picture, in picture pixels from its top left: its edges and the region's.
+    const Rect& rect = frame.rect();
+    const float px[4] = {0.f, region.minX() - rect.minX(), region.maxX() - rect.minX(), rect.size.width};
+    const float py[4] = {0.f, region.minY() - rect.minY(), region.maxY() - rect.minY(), rect.size.height};
+    if (px[1] < 0.f || px[2] > px[3] || py[1] < 0.f || py[2] > py[3])
+        return false;
+    // Their world positions. The quad's corners are the outer lines (lower left, lower right, upper left,
+    // upper right; a flip mirrors the picture in its box), so the outer edges stay exactly where the whole
+    // quad's are; an axis-aligned transform moves x with x alone and y with y alone.
+    const Rect box = frame.trimmedRectInBox();
+    const Size content = getContentSize();
+    const float left = flippedX_ ? content.width - box.maxX() : box.minX();
+    const float bottom = flippedY_ ? content.height - box.maxY() : box.minY();
+    float wx[4], wy[4], u[4], v[4];
+    for (int i = 0; i < 4; ++i) {
+        const float x = flippedX_ ? left + (px[3] - px[i]) : left + px[i];
+        const float y = flippedY_ ? bottom + py[i] : bottom + (py[3] - py[i]);
+        wx[i] = t.a * x + t.tx;
+        wy[i] = t.d * y + t.ty;
+    }
+    frame.textureCoordinateAt(px[1], py[1], u[1], v[1]);
+    frame.textureCoordinateAt(px[2], py[2], u[2], v[2]);
+    // The outer lines as the whole quad has them: picture column 0 is the quad's left corner unless flipped,
+    // picture row 0 its top.
+    const int left0 = flippedX_ ? 1 : 0, right0 = flippedX_ ? 0 : 1, top0 = flippedY_ ? 0 : 2, bottom0 = flippedY_ ? 2 : 0;
+    wx[0] = quad[left0].x, wx[3] = quad[right0].x, u[0] = quad[left0].u, u[3] = quad[right0].u;
+    wy[0] = quad[top0].y, wy[3] = quad[bottom0].y, v[0] = quad[top0].v, v[3] = quad[bottom0].v;
+    if (frame.texture()->filter() == TextureFilter::kNearest && !nearestSamplesStay(renderer, wx, wy, px, py))
+        return false;
+    const Color4B color = quad[0].color;
+    // The piece between picture columns c0..c1 and rows r0..r1 (rows from the top), corners in the quad's
+    // order: lower left, lower right, upper left, upper right of the screen.
+    auto piece = [&](int c0, int c1, int r0, int r1, Vertex* out) {
+        const int cl = flippedX_ ? c1 : c0, cr = flippedX_ ? c0 : c1; // the columns at the left and right
+        const int rb = flippedY_ ? r0 : r1, rt = flippedY_ ? r1 : r0; // the rows at the bottom and top
+        out[0] = {wx[cl], wy[rb], color, u[cl], v[rb]};
+        out[1] = {wx[cr], wy[rb], color, u[cr], v[rb]};
+        out[2] = {wx[cl], wy[rt], color, u[cl], v[rt]};
+        out[3] = {wx[cr], wy[rt], color, u[cr], v[rt]};
+    };
+    DrawState state{frame.texture()->backendHandle(), program_.get(), programParam_, blend_, true};
+    Vertex middle[4];
+    piece(1, 2, 1, 2, middle);
+    renderer.addQuads(state, middle, 1);
+    // The rim: the bands above and below across the whole width, the sides between them; empty ones left out.
+    Vertex rim[4 * 4];
+    int count = 0;
+    if (py[1] > py[0])
+        piece(0, 3, 0, 1, rim + 4 * count++);
+    if (py[3] > py[2])
+        piece(0, 3, 2, 3, rim + 4 * count++);
+    if (px[1] > px[0])
+        piece(0, 1, 1, 2, rim + 4 * count++);
+    if (px[3] > px[2])
+        piece(2, 3, 1, 2, rim + 4 * count++);
+    state.opaque = false;
+    if (count > 0)
+        renderer.addQuads(state, rim, count);
+    return true;
 }
 
 } // namespace eng

@@ -67,6 +67,17 @@ protected:
     bool init() override;
     bool initWithFrame(SpriteFrame* frame);
 
+    // A frame with an opaque region, drawn axis-aligned at full opacity through the plain program where the
+    // region is large enough for the renderer's occlusion pass: the region as a quad without blending and
+    // the rim around it (up to four quads) blended, the same pixels as the whole quad `quad`. False (and
+    // nothing drawn) where that does not apply.
+    bool drawAroundOpaqueRegion(Renderer& renderer, const AffineTransform& nodeToWorld, const Vertex quad[4]);
+    // With nearest filtering: whether every pixel samples the same texel through the pieces as through the
+    // whole quad (no pixel centre on an edge between texels; the grid lines' world positions `wx`, `wy`
+    // over picture pixels `px`, `py`).
+    bool nearestSamplesStay(const Renderer& renderer, const float wx[4], const float wy[4], const float px[4],
+                            const float py[4]) const;
+
 private:
     RefPtr<SpriteFrame> frame_;
     RefPtr<ShaderProgram> program_;

@@ -97,16 +97,30 @@ bool quadCovers(const Vertex* v, const uint16_t* i, const Rect& rect) {
 // Fills the statistics' pixel counts from the frame's commands.
 void countPixels(const CommandList& list, const RenderTargetInfo& screen, FrameStats& stats) {
     std::vector<const RenderTargetInfo*> targets;
+    // Each target's scissors, nested ones intersected: pixels outside the innermost are not drawn.
+    std::vector<std::vector<Rect>> scissors;
     double covered = 0.0, blended = 0.0;
     bool writingStencil = false; // a clip's mask draws into the stencil only
     for (const RenderCommand& command : list.commands) {
         switch (command.type) {
         case RenderCommand::Type::kPushTarget:
             targets.push_back(&command.target);
+            scissors.emplace_back();
             break;
         case RenderCommand::Type::kPopTarget:
-            if (!targets.empty())
+            if (!targets.empty()) {
                 targets.pop_back();
+                scissors.pop_back();
+            }
+            break;
+        case RenderCommand::Type::kPushScissor:
+            if (!scissors.empty())
+                scissors.back().push_back(scissors.back().empty() ? command.rect
+                                                                  : scissors.back().back().intersection(command.rect));
+            break;
+        case RenderCommand::Type::kPopScissor:
+            if (!scissors.empty() && !scissors.back().empty())
+                scissors.back().pop_back();
             break;
         case RenderCommand::Type::kClear:
             ++stats.clears;
@@ -125,12 +139,16 @@ void countPixels(const CommandList& list, const RenderTargetInfo& screen, FrameS
                 break;
             const double scale = double(target.viewportWidth) / target.world.size.width *
                                  double(target.viewportHeight) / target.world.size.height;
+            const Rect shown =
+                scissors.back().empty() ? target.world : target.world.intersection(scissors.back().back());
+            if (shown.size.width <= 0.f || shown.size.height <= 0.f)
+                break;
             double area = 0.0;
             if (command.vertexBuffer) {
                 const Vertex* vertices = command.keptVertices + command.vertexStart;
                 for (uint32_t i = 0; i + 2 < command.vertexCount; i += 3) {
                     const Vertex &a = vertices[i], &b = vertices[i + 1], &c = vertices[i + 2];
-                    area += clippedTriangleArea({a.x, a.y}, {b.x, b.y}, {c.x, c.y}, target.world);
+                    area += clippedTriangleArea({a.x, a.y}, {b.x, b.y}, {c.x, c.y}, shown);
                 }
             } else {
                 const Vertex* vertices = list.vertices.data() + command.vertexStart;
@@ -138,7 +156,7 @@ void countPixels(const CommandList& list, const RenderTargetInfo& screen, FrameS
                 for (uint32_t i = 0; i + 2 < command.indexCount; i += 3) {
                     const Vertex &a = vertices[indices[i]], &b = vertices[indices[i + 1]],
                                  &c = vertices[indices[i + 2]];
-                    area += clippedTriangleArea({a.x, a.y}, {b.x, b.y}, {c.x, c.y}, target.world);
+                    area += clippedTriangleArea({a.x, a.y}, {b.x, b.y}, {c.x, c.y}, shown);
                 }
             }
             covered += area * scale;

@@ -126,6 +126,8 @@ public:
         if (targetDepth_ == 0)
             surfaceCovered_ = true;
     }
+    // Whether drawing goes into a render target now rather than the screen.
+    bool inRenderTarget() const { return targetDepth_ > 0; }
     // On (the default) while opaque draws go unblended: before a frame runs, quads of the screen hidden
     // under a later large opaque quad are left out or cut back (hideOccludedQuads).
     void setOcclusionEnabled(bool enabled) { occlusion_ = enabled; }

@@ -7,6 +7,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderBackend.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace eng {
@@ -176,6 +177,17 @@ size_t TextureCache::memoryBytes() const {
     for (const auto& [key, texture] : textures_)
         total += texture->memoryBytes();
     return total;
+}
+
+std::vector<TextureCache::Entry> TextureCache::entries() const {
+    std::vector<Entry> result;
+    result.reserve(textures_.size());
+    for (const auto& [key, texture] : textures_)
+        result.push_back({key, texture->pixelsWide(), texture->pixelsHigh(), texture->memoryBytes()});
+    std::sort(result.begin(), result.end(), [](const Entry& a, const Entry& b) {
+        return a.bytes != b.bytes ? a.bytes > b.bytes : a.key < b.key;
+    });
+    return result;
 }
 
 void TextureCache::waitUntilIdle() {

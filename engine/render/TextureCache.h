@@ -44,6 +44,14 @@ public:
     size_t textureCount() const { return textures_.size(); }
     // Bytes of texture memory the cached textures use.
     size_t memoryBytes() const;
+    struct Entry {
+        std::string key;
+        int width = 0;
+        int height = 0;
+        size_t bytes = 0;
+    };
+    // The cached textures, largest first (equal sizes by key).
+    std::vector<Entry> entries() const;
 
     // Blocks until the loader has decoded everything queued and posted its completions.
     void waitUntilIdle();

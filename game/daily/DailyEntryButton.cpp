@@ -35,7 +35,7 @@ DailyEntryButton* DailyEntryButton::create() {
 bool DailyEntryButton::initEntry() {
     if (!KPQButton::init("pet/entry_daily.png"))
         return false;
-    DailyScene::loadSheet();
+    DailyScene::nameSheet(); // the mark of today's puzzle draws from it, and only when there is one
     const eng::Size size = getContentSize();
     auto* daily = eng::Label::createWithTTF(L_STR(68), defaultBoldFontName(), 20.f);
     daily->setTextColor(eng::Color4B::fromArgb(0xFFFFFFFF));

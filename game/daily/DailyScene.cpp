@@ -77,6 +77,10 @@ void DailyScene::loadSheet() {
         frames.addSpriteFramesWithFile(kSheet);
 }
 
+void DailyScene::nameSheet() {
+    eng::SpriteFrameCache::getInstance().addSpriteFramesOnDemand(kSheet);
+}
+
 DailyScene* DailyScene::create(size_t page) {
     auto* scene = new DailyScene();
     if (!scene->initWithPage(page)) {

@@ -34,8 +34,10 @@ public:
     // Opens on `page` (counted from the oldest month) when it exists; otherwise on the newest month with
     // levels finished since its list was last shown, else on the newest month.
     static DailyScene* create(size_t page = kNoPage);
-    // Loads the calendar's sprite sheet once (the scene and the home entry use it).
+    // Loads the calendar's sprite sheet once (the scene and its dialog use it).
     static void loadSheet();
+    // Names the sheet's frames only: its texture loads with the first sprite made of one of them.
+    static void nameSheet();
 
     SceneState* getState() override;
     void onEnter() override;

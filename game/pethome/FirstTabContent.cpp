@@ -240,7 +240,7 @@ void FirstTabContent::createEntries() {
 
 void FirstTabContent::createMenu() {
     const bool home = PetData::load()->isHome();
-    auto* menu = eng::Scale9Sprite::createWithSpriteFrameName("pet/menu_bg.png", eng::Rect(40, 40, 6, 11));
+    auto* menu = eng::Scale9Sprite::createWithSpriteFrameName("pet/menu_bg.png", eng::Rect(10, 36, 75, 28));
     if (!menu)
         return;
     menu->setContentSize(kMenuSize);

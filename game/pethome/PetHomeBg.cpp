@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 namespace game {
@@ -121,6 +122,24 @@ bool shownWhole(const eng::Node* node) {
     return true;
 }
 
+// A loose picture, with the largest rectangle of wholly opaque pixels that the resource build measured
+// for it ("NAME.rect": "x y w h", pixels from its top left) when there is one: the sprite then draws that
+// rectangle without blending, and the world under it is left out.
+eng::Sprite* createPicture(const std::string& image) {
+    eng::Sprite* sprite = eng::Sprite::create(image);
+    if (!sprite)
+        return nullptr;
+    const std::string rectName = image + ".rect";
+    if (!eng::FileUtils::getInstance().isFileExist(rectName))
+        return sprite;
+    int x = 0, y = 0, w = 0, h = 0;
+    if (const auto text = eng::FileUtils::getInstance().readText(rectName);
+        text && std::sscanf(text->c_str(), "%d %d %d %d", &x, &y, &w, &h) == 4 && w > 0 && h > 0 && x >= 0 &&
+        y >= 0 && float(x + w) <= sprite->getContentSize().width && float(y + h) <= sprite->getContentSize().height)
+        sprite->getSpriteFrame()->setOpaqueRect(eng::Rect(float(x), float(y), float(w), float(h)));
+    return sprite;
+}
+
 } // namespace
 
 void PetHomeBg::draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToWorld, uint32_t flags) {
@@ -201,9 +220,9 @@ eng::Node* PetHomeBg::createItemPicture(const std::string& image, bool whole) {
     if (!whole && eng::FileUtils::getInstance().isFileExist(stem + "_body" + extension))
         body = eng::Sprite::create(stem + "_body" + extension);
     if (!body)
-        return eng::Sprite::create(image);
-    eng::Sprite* top = eng::Sprite::create(stem + "_top" + extension);
-    eng::Sprite* bottom = eng::Sprite::create(stem + "_bottom" + extension);
+        return createPicture(image);
+    eng::Sprite* top = createPicture(stem + "_top" + extension);
+    eng::Sprite* bottom = createPicture(stem + "_bottom" + extension);
     eng::Sprite* left = eng::Sprite::create(stem + "_left" + extension);
     eng::Sprite* right = eng::Sprite::create(stem + "_right" + extension);
     if (!top || !bottom || !left || !right)

@@ -30,7 +30,7 @@ bool PetInfoView::init() {
     setCascadeOpacityEnabled(true);
     setTouchEnabled(true);
     setSwallowTouches(true);
-    auto* bg = eng::Scale9Sprite::createWithSpriteFrameName("pet/info_bg.png", eng::Rect(100, 45, 10, 4));
+    auto* bg = eng::Scale9Sprite::createWithSpriteFrameName("pet/info_bg.png", eng::Rect(42, 9, 56, 72));
     if (!bg)
         return false;
     bg->setContentSize({kWidth, kHeight});

@@ -11,6 +11,7 @@
 #include "engine/scene/IntervalActions.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace game {
 namespace {
@@ -19,13 +20,42 @@ constexpr int kPinZOrder = 100;
 
 } // namespace
 
+// The piece's glow: one sprite per cell, drawn around the piece's opaque cells where it can be.
+class GlowLayer : public eng::Node {
+public:
+    static GlowLayer* create(BasicShape* owner) {
+        auto* layer = new GlowLayer(owner);
+        if (!layer->init()) {
+            layer->release();
+            return nullptr;
+        }
+        layer->autorelease();
+        return layer;
+    }
+
+    void visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld,
+               uint32_t parentFlags) override {
+        if (!isVisible())
+            return;
+        if (owner_->cropsGlow_ && getNodeToParentTransform() == eng::AffineTransform::identity() &&
+            owner_->drawGlowAroundCells(renderer, parentToWorld))
+            return;
+        Node::visit(renderer, parentToWorld, parentFlags);
+    }
+
+private:
+    explicit GlowLayer(BasicShape* owner) : owner_(owner) {}
+
+    BasicShape* owner_; // the parent
+};
+
 bool BasicShape::initShape(int columns, int rows, IVec2 origin) {
     if (!Node::init())
         return false;
     origin_ = origin;
     setContentSize({kGridWidth * float(columns), kGridWidth * float(rows)});
     setAnchorPoint({0.5f, 0.5f});
-    selectionLayer_ = eng::Node::create();
+    selectionLayer_ = GlowLayer::create(this);
     selectionLayer_->setVisible(false);
     addChild(selectionLayer_.get(), 0);
     cellsLayer_ = eng::Node::create();
@@ -216,6 +246,169 @@ void BasicShape::addLandingBurst(eng::Vec2 target) {
 }
 
 // --- Geometry ----------------------------------------------------------------------------------------------
+
+IRect BasicShape::largestBlock(const std::vector<IVec2>& cells) {
+    if (cells.empty())
+        return {};
+    int minX = cells.front().x, maxX = minX, minY = cells.front().y, maxY = minY;
+    for (IVec2 c : cells) {
+        minX = std::min<int>(minX, c.x), maxX = std::max<int>(maxX, c.x);
+        minY = std::min<int>(minY, c.y), maxY = std::max<int>(maxY, c.y);
+    }
+    const int w = maxX - minX + 1, h = maxY - minY + 1;
+    std::vector<uint8_t> filled(size_t(w * h), 0);
+    for (IVec2 c : cells)
+        filled[size_t((c.y - minY) * w + (c.x - minX))] = 1;
+    // Row by row, each column's run of filled cells ending in the row; the largest rectangle standing on
+    // the row is found with a stack of rising runs.
+    std::vector<int> height(size_t(w), 0), stack;
+    IRect best;
+    int bestArea = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            height[size_t(x)] = filled[size_t(y * w + x)] ? height[size_t(x)] + 1 : 0;
+        stack.clear();
+        for (int x = 0; x <= w; ++x) {
+            const int hx = x < w ? height[size_t(x)] : 0;
+            while (!stack.empty() && height[size_t(stack.back())] >= hx) {
+                const int top = height[size_t(stack.back())];
+                stack.pop_back();
+                const int left = stack.empty() ? 0 : stack.back() + 1;
+                if (top * (x - left) > bestArea) {
+                    bestArea = top * (x - left);
+                    best = IRect(minX + left, minY + y - top + 1, x - left, top);
+                }
+            }
+            stack.push_back(x);
+        }
+    }
+    return best;
+}
+
+bool BasicShape::markOpaqueCells(int& columns, int& rows) {
+    static const eng::ShaderProgram* const plain = eng::ShaderProgram::builtin(eng::ShaderProgram::kTextured);
+    if (!cellsLayer_->isVisible() || cellsLayer_->getNodeToParentTransform() != eng::AffineTransform::identity() ||
+        cellsLayer_->getChildrenCount() != cellCount_)
+        return false;
+    // The piece's cells that draw an opaque square exactly on their place, in a grid over its box.
+    const eng::Size box = getContentSize();
+    columns = int(box.width / kGridWidth + 0.5f), rows = int(box.height / kGridWidth + 0.5f);
+    if (columns <= 0 || rows <= 0 || columns > 64 || rows > 64)
+        return false;
+    opaqueCells_.assign(size_t(columns * rows), 0);
+    const eng::Size cellSize(kGridWidth, kGridWidth);
+    for (size_t i = 0; i < offsets_.size(); ++i) {
+        const eng::Sprite* cell = cellSprites_[i];
+        const IVec2 at = offsets_[i];
+        if (!cell || !cell->isVisible() || at.x < 0 || at.y < 0 || at.x >= columns || at.y >= rows)
+            continue;
+        const eng::SpriteFrame* frame = cell->getSpriteFrame();
+        if (frame && frame->isOpaque() && cell->getDisplayedOpacity() == 255 && cell->getProgram() == plain &&
+            !cell->isFlippedX() && !cell->isFlippedY() && cell->getContentSize() == cellSize &&
+            frame->trimmedRectInBox() == eng::Rect(0.f, 0.f, kGridWidth, kGridWidth) &&
+            cell->getNodeToParentTransform() ==
+                eng::AffineTransform::translation(at.x * kGridWidth, at.y * kGridWidth))
+            opaqueCells_[size_t(at.y * columns + at.x)] = 1;
+    }
+    return true;
+}
+
+bool BasicShape::drawGlowAroundCells(eng::Renderer& renderer, const eng::AffineTransform& layerToWorld) {
+    static const eng::ShaderProgram* const plain = eng::ShaderProgram::builtin(eng::ShaderProgram::kTextured);
+    const auto& glows = selectionLayer_->getChildren();
+    int columns = 0, rows = 0;
+    if (glows.size() != offsets_.size() || !markOpaqueCells(columns, rows))
+        return false;
+    auto opaqueAt = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < columns && y < rows && opaqueCells_[size_t(y * columns + x)];
+    };
+    // Each glow covers its cell and one cell around it: 3 x 3 cells, drawn in rows of runs that miss the
+    // opaque cells (a row with the runs of the row below grows those parts).
+    constexpr float kGlowSize = 3.f * kGridWidth;
+    const eng::Size glowSize(kGlowSize, kGlowSize);
+    const eng::AffineTransform& t = layerToWorld;
+    for (size_t i = 0; i < glows.size(); ++i) {
+        // The layer holds only the glows addCell made.
+        auto* glow = static_cast<eng::Sprite*>(glows[i].get());
+        const eng::SpriteFrame* frame = glow->getSpriteFrame();
+        const IVec2 at = offsets_[i];
+        if (!frame || glow->getProgram() != plain || glow->isFlippedX() || glow->isFlippedY() ||
+            glow->getContentSize() != glowSize || frame->trimmedRectInBox() != eng::Rect(0.f, 0.f, kGlowSize, kGlowSize) ||
+            glow->getNodeToParentTransform() !=
+                eng::AffineTransform::translation((at.x - 1) * kGridWidth, (at.y - 1) * kGridWidth))
+            return false;
+    }
+    for (size_t i = 0; i < glows.size(); ++i) {
+        auto* glow = static_cast<eng::Sprite*>(glows[i].get());
+        if (!glow->isVisible() || glow->getDisplayedOpacity() == 0)
+            continue;
+        const IVec2 at = offsets_[i];
+        // The parts, in thirds of the glow from its lower left: [x0, x1) x [y0, y1).
+        struct Part {
+            int x0, y0, x1, y1;
+        } parts[9];
+        int count = 0, rowStart = 0, rowCount = 0;
+        uint8_t lastRow = 0xFF;
+        for (int y = 0; y < 3; ++y) {
+            uint8_t row = 0;
+            for (int x = 0; x < 3; ++x)
+                row |= uint8_t(opaqueAt(at.x - 1 + x, at.y - 1 + y) << x);
+            if (row == lastRow) {
+                for (int k = rowStart; k < rowStart + rowCount; ++k)
+                    parts[k].y1 = y + 1;
+                continue;
+            }
+            lastRow = row;
+            rowStart = count;
+            for (int x = 0; x < 3;) {
+                if (row & (1 << x)) {
+                    ++x;
+                    continue;
+                }
+                int end = x;
+                while (end < 3 && !(row & (1 << end)))
+                    ++end;
+                parts[count++] = {x, y, end, y + 1};
+                x = end;
+            }
+            rowCount = count - rowStart;
+        }
+        if (count == 0)
+            continue;
+        // The corners as the sprite draws them; the inner edges at whole cells of its box.
+        const eng::AffineTransform g = t * glow->getNodeToParentTransform();
+        eng::Vertex quad[4];
+        glow->quadVertices(g, quad);
+        // The corners exactly as the sprite draws them; the inner edges at whole cells of its box, their
+        // texture coordinates in between.
+        auto vertexAt = [&](int x, int y) {
+            if ((x == 0 || x == 3) && (y == 0 || y == 3))
+                return quad[(x == 3 ? 1 : 0) + (y == 3 ? 2 : 0)];
+            eng::Vertex v = quad[0];
+            const float px = float(x) * kGridWidth, py = float(y) * kGridWidth;
+            const float fx = float(x) / 3.f, fy = float(y) / 3.f;
+            v.x = g.a * px + g.c * py + g.tx;
+            v.y = g.b * px + g.d * py + g.ty;
+            v.u = quad[0].u + (quad[1].u - quad[0].u) * fx + (quad[2].u - quad[0].u) * fy;
+            v.v = quad[0].v + (quad[1].v - quad[0].v) * fx + (quad[2].v - quad[0].v) * fy;
+            return v;
+        };
+        eng::Vertex* out = nullptr;
+        const eng::DrawState state{glow->getTexture()->backendHandle(), glow->getProgram(), glow->getProgramParam(),
+                                   glow->getBlendFunc(), false};
+        for (int k = 0; k < count; ++k) {
+            const Part& p = parts[k];
+            out = renderer.addQuad(state);
+            out[0] = vertexAt(p.x0, p.y0);
+            out[1] = vertexAt(p.x1, p.y0);
+            out[2] = vertexAt(p.x0, p.y1);
+            out[3] = vertexAt(p.x1, p.y1);
+            if (std::abs((out[3].x - out[0].x) * (out[3].y - out[0].y)) >= eng::kOcclusionMinArea)
+                renderer.markLastQuadLarge();
+        }
+    }
+    return true;
+}
 
 bool BasicShape::isAtRestOnBoard() const {
     if (!isVisible() || selected_ || inDrawer_ || !cellsLayer_->isVisible() || getScaleX() != 1.f ||

@@ -84,6 +84,9 @@ public:
     bool appendOpaqueCells(const eng::AffineTransform& parentToWorld, std::vector<eng::Vertex>& quads,
                            eng::DrawState& state) const;
 
+    // The largest rectangle of cells all in `cells` (the first found of equal area); empty for none.
+    static IRect largestBlock(const std::vector<IVec2>& cells);
+
     // Whether a world point lies on one of the piece's cells.
     virtual bool containsPoint(eng::Vec2 worldPoint) const;
     // Whether the piece, at its location, covers this board cell.
@@ -101,6 +104,9 @@ public:
 
     void showSelection();
     void hideSelection();
+    // On (the default), the glow is drawn only where the piece's own opaque cells, drawn over it, leave it
+    // showing (see drawGlowAroundCells); off, each cell's glow is drawn whole (a comparison drawing).
+    void setCropsGlow(bool crop) { cropsGlow_ = crop; }
     // Whether the glow around the piece shows (selected, hinted or focused by the keyboard).
     bool isSelectionShown() const;
     // A translucent copy of the piece in the first frame, its bricks `drop` points low.
@@ -149,6 +155,17 @@ protected:
     virtual void addLandingBurst(eng::Vec2 target);
 
 private:
+    friend class GlowLayer;
+    // Draws the glow's sprites, the selection layer's children, each as the parts of its quad that no
+    // opaque cell of the piece covers: a glow is three cells wide around its cell, and the cells are drawn
+    // over it, unscaled and unturned in the same space. False, drawing nothing, when the glows or cells are
+    // not laid out that way.
+    bool drawGlowAroundCells(eng::Renderer& renderer, const eng::AffineTransform& layerToWorld);
+    // Marks in opaqueCells_, a grid over the piece's box, the cells that draw an opaque square exactly on
+    // their place now (an opaque frame at full opacity, unscaled and unturned in the piece's space); false
+    // when the cells are not laid out in the piece's space.
+    bool markOpaqueCells(int& columns, int& rows);
+
     // The board node that holds the landing hint and the pieces, or null outside a puzzle scene.
     eng::Node* getBoard() const;
     eng::Vec2 toBoardSpace(eng::Vec2 worldPoint) const;
@@ -162,6 +179,8 @@ private:
     eng::RefPtr<eng::Node> destHint_;
     bool inDrawer_ = false;
     bool selected_ = false;
+    bool cropsGlow_ = true;
+    std::vector<uint8_t> opaqueCells_; // during drawGlowAroundCells, kept to reuse the storage
     IVec2 origin_;
     IVec2 location_;
     IVec2 dest_;

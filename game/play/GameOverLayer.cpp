@@ -15,6 +15,7 @@
 #include "game/pet/PetData.h"
 #include "game/play/BrickAnimation.h"
 #include "game/play/CommentsDialog.h"
+#include "game/play/CutOutNode.h"
 #include "game/play/FollowFbDialog.h"
 #include "game/play/GameScene.h"
 #include "game/play/LevelToolBar.h"
@@ -151,6 +152,7 @@ bool GameOverLayer::init(GameScene* scene) {
     scene->addChild(this, kZOrder);
     contentNode_ = eng::Node::create();
     addChild(contentNode_.get(), kZContent);
+    underPicture_ = CutOutNode::create();
 
     createBg();
     createLight();
@@ -212,7 +214,8 @@ void GameOverLayer::createBg() {
     eng::Sprite* mask = eng::Sprite::createWithSpriteFrameName("done/bg_mask.png");
     background_ = createGameOverBg(level_->getIndex());
     if (!mask) {
-        addChild(background_.get());
+        addChild(underPicture_.get(), -1);
+        underPicture_->addChild(background_.get(), -1);
         return;
     }
     mask->setPosition(getCenter());
@@ -220,6 +223,8 @@ void GameOverLayer::createBg() {
     clip_->setAlphaThreshold(0.5f);
     clip_->addChild(background_.get());
     addChild(clip_.get(), -1);
+    // The light, and the colour once grown, draw around the finished picture (see setPictureHoles).
+    addChild(underPicture_.get(), -1);
     // The colour grows out of the centre until it covers the screen's diagonal.
     grownScale_ = std::sqrt(screen.width * screen.width + screen.height * screen.height) / 200.f + 10.f;
     mask->setScale(1.f);
@@ -235,18 +240,24 @@ void GameOverLayer::visit(eng::Renderer& renderer, const eng::AffineTransform& p
         eng::RefPtr<eng::ClippingNode> clip = std::move(clip_);
         background_->removeFromParent();
         clip->removeFromParent();
-        addChild(background_.get(), -1);
+        underPicture_->addChild(background_.get(), -1);
     }
     Node::visit(renderer, parentToWorld, parentFlags);
 }
 
 bool GameOverLayer::coversScreen() const {
-    if (clip_ || !background_ || background_->getParent() != this || !isVisible() ||
+    if (clip_ || !background_ || background_->getParent() != underPicture_.get() ||
+        underPicture_->getParent() != this || !isVisible() || !underPicture_->isVisible() ||
         !background_->isVisible())
         return false;
     const auto* colour = static_cast<const eng::LayerColor*>(background_.get());
     return getDisplayedOpacity() == 255 && colour->getDisplayedOpacity() == 255 &&
+           underPicture_->getNodeToParentTransform() == eng::AffineTransform::identity() &&
            background_->getNodeToParentTransform() == eng::AffineTransform::identity();
+}
+
+void GameOverLayer::setPictureHoles(std::vector<eng::Rect> holes) {
+    underPicture_->setHoles(std::move(holes));
 }
 
 eng::Size GameOverLayer::getCoveredSize() const {
@@ -259,7 +270,7 @@ void GameOverLayer::createLight() {
         return;
     light->setPosition(getCenter() + eng::Vec2(0.f, 155.f));
     light->setOpacity(0);
-    addChild(light);
+    underPicture_->addChild(light);
     light->runAction(eng::RepeatForever::create(eng::RotateBy::create(6.f, 360.f)));
     light->runAction(eng::ScaleTo::create(0.72f, 2.65f));
     light->runAction(eng::FadeIn::create(0.72f));

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace eng {
 class ClippingNode;
@@ -17,6 +18,7 @@ class LayerColor;
 
 namespace game {
 
+class CutOutNode;
 class DialogBase;
 class GameScene;
 class KPQButton;
@@ -87,6 +89,10 @@ public:
     // Whether the layer's opaque colour covers the whole screen now (grown, unmoved, at full opacity):
     // nothing of the play screen drawn before it shows.
     bool coversScreen() const;
+    // World rectangles that the finished picture, drawn after the layer, covers with opaque pixels this
+    // frame: the colour and the light leave them out (none: drawn whole). The scene sets them as it draws.
+    void setPictureHoles(std::vector<eng::Rect> holes);
+    const CutOutNode* getUnderPicture() const { return underPicture_.get(); }
     // The rectangle from the layer's origin that its colour covers.
     eng::Size getCoveredSize() const;
     // Off, the growing mask keeps clipping the colour once grown (a comparison drawing).
@@ -128,6 +134,8 @@ private:
     // whole without it.
     eng::RefPtr<eng::Node> background_;
     eng::RefPtr<eng::ClippingNode> clip_;
+    // Holds the light, and the colour once grown: both are drawn around the picture's holes.
+    eng::RefPtr<CutOutNode> underPicture_;
     float grownScale_ = 0.f;
     bool dropsGrownMask_ = true;
     eng::RefPtr<eng::EventListenerTouchOneByOne> touchListener_;

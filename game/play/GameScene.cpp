@@ -15,6 +15,7 @@
 #include "game/play/BasicShapeDrawer.h"
 #include "game/play/BoardBackdrop.h"
 #include "game/play/BrickAnimation.h"
+#include "game/play/CutOutNode.h"
 #include "game/play/CommentButton.h"
 #include "game/play/GameOverLayer.h"
 #include "game/play/HintAdBox.h"
@@ -211,6 +212,8 @@ void GameScene::createBoard() {
 void GameScene::setPlainDrawing(bool plain) {
     plainDrawing_ = plain;
     static_cast<PiecesLayer*>(piecesLayer_.get())->setDrawsRuns(!plain);
+    for (const auto& shape : allShapes_)
+        shape->setCropsGlow(!plain);
 }
 
 void GameScene::visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld,
@@ -218,9 +221,13 @@ void GameScene::visit(eng::Renderer& renderer, const eng::AffineTransform& paren
     if (!isVisible())
         return;
     updateCoveredCells();
+    updatePictureHoles(renderer, parentToWorld);
     // Once the results' colour covers all that the frame shows, what lies under it is left out.
     hiddenUnderResults_.clear();
     if (!plainDrawing_ && resultsCoverFrame(renderer, parentToWorld)) {
+        // The colour around the picture's holes and the picture cover the screen together.
+        if (!gameOverLayer_->getUnderPicture()->getHoles().empty())
+            renderer.declareSurfaceCovered();
         for (const auto& child : getChildren())
             if (child->isVisible() && child->getLocalZOrder() < gameOverLayer_->getLocalZOrder()) {
                 child->setVisible(false);
@@ -277,6 +284,27 @@ void GameScene::updateCoveredCells() {
     std::sort(cells.begin(), cells.end());
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
     outline_->setCoveredCells(cells);
+    coveredBlock_ = BasicShape::largestBlock(cells);
+}
+
+void GameScene::updatePictureHoles(const eng::Renderer& renderer, const eng::AffineTransform& parentToWorld) {
+    if (!gameOverLayer_ || gameOverLayer_->getParent() != this)
+        return;
+    std::vector<eng::Rect> holes;
+    // The picture drawn after the results' colour and light, its resting pieces' opaque cells in place.
+    if (!plainDrawing_ && !resting_.empty() && coveredBlock_.w > 0 &&
+        board_->isVisible() && piecesLayer_->isVisible() &&
+        board_->getLocalZOrder() > gameOverLayer_->getLocalZOrder() && renderer.visibleWorld()) {
+        const eng::AffineTransform t = parentToWorld * getNodeToParentTransform() *
+                                       board_->getNodeToParentTransform() *
+                                       piecesLayer_->getNodeToParentTransform();
+        if (t.b == 0.f && t.c == 0.f && t.a > 0.f && t.d > 0.f) {
+            const eng::Rect r = coveredBlock_.toGL();
+            const eng::Vec2 p0 = t.apply({r.minX(), r.minY()}), p1 = t.apply({r.maxX(), r.maxY()});
+            holes.push_back({p0.x, p0.y, p1.x - p0.x, p1.y - p0.y});
+        }
+    }
+    gameOverLayer_->setPictureHoles(std::move(holes));
 }
 
 void GameScene::createShapes() {

@@ -114,7 +114,8 @@ public:
     LevelOutline* getOutline() const { return outline_.get(); }
     // As each frame is drawn, the board leaves out its cells under pieces at rest (see
     // LevelOutline::setCoveredCells), the scene leaves out what lies under the results once their colour
-    // covers the frame, and the placed pieces' cells go in runs (PiecesLayer). Plain, the scene draws as
+    // covers the frame (and their colour and light what the finished picture covers), the placed pieces'
+    // cells go in runs (PiecesLayer), and a piece's glow is drawn around its cells. Plain, the scene draws as
     // its nodes would one by one, everything included: a comparison drawing.
     void setPlainDrawing(bool plain);
 
@@ -143,6 +144,10 @@ private:
     bool resultsCoverFrame(const eng::Renderer& renderer, const eng::AffineTransform& parentToWorld) const;
     // Tells the outline which of its cells the resting pieces hide now.
     void updateCoveredCells();
+    // Tells the results which rectangle of the screen the finished picture covers with opaque cells now
+    // (the largest block of the cells the resting pieces hide), so that their colour and light leave it
+    // out.
+    void updatePictureHoles(const eng::Renderer& renderer, const eng::AffineTransform& parentToWorld);
     void createShapes();
     void createMenu();
     // The pet's video offer, now and then while the video is ready.
@@ -173,6 +178,7 @@ private:
     // The pieces at rest when the outline's covered cells were last worked out, with their locations.
     std::vector<std::pair<const Shape*, IVec2>> resting_;
     std::vector<std::pair<const Shape*, IVec2>> restingNow_; // this frame's, kept to reuse its storage
+    IRect coveredBlock_; // the largest rectangle of the cells the resting pieces hide
     eng::RefPtr<eng::EventListenerKeyboard> keyListener_;
     bool isFirstClear_ = false;
     std::vector<eng::RefPtr<Shape>> allShapes_;

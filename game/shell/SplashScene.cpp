@@ -43,7 +43,8 @@ const struct {
     const char* sheet;
 } kBackgroundSheets[SplashScene::kBackgroundSheetCount] = {{"res/v2.png", "res/v2.plist"},
                                                            {"res/pet2.png", "res/pet2.plist"},
-                                                           {"res/flags.png", "res/flags.plist"}};
+                                                           {"res/flags.png", "res/flags.plist"},
+                                                           {"res/home.png", "res/home.plist"}};
 // Sheets of the later screens (the shop, the galleries, the result screen): their frames are named at once
 // and their textures load when a screen first makes a sprite of one, so a home that shows none holds none.
 const char* const kOnDemandSheets[] = {"res/shop.plist", "res/gallery.plist", "res/done.plist"};

@@ -32,7 +32,7 @@ public:
     // Replaces the account the splash signs in with (tests); an empty Account restores the player's.
     static void setAccount(Account account);
 
-    static constexpr int kBackgroundSheetCount = 3;
+    static constexpr int kBackgroundSheetCount = 4;
     static constexpr float kSignedInHomeDelay = 3.f;
     static constexpr float kRetryDelay = 1.f;
     static constexpr float kHomeTransitionSeconds = 1.f;

@@ -37,7 +37,9 @@ void TransitionFadeWhite::showProgress(float progress) {
 
 void TransitionFadeWhite::visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld,
                                 uint32_t parentFlags) {
-    TimedTransition::visit(renderer, parentToWorld, parentFlags);
+    // While the white is wholly opaque, nothing under it shows: it is drawn alone.
+    if (isFinished() || cover_->getOpacity() < 255)
+        TimedTransition::visit(renderer, parentToWorld, parentFlags);
     if (!isFinished())
         cover_->visit(renderer, parentToWorld, parentFlags);
 }

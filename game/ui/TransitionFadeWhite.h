@@ -10,7 +10,8 @@ class LayerColor;
 namespace game {
 
 // A fade through white: over the first half a white layer covers the old scene, at the middle the new
-// scene takes its place, and over the second half the white clears from it.
+// scene takes its place, and over the second half the white clears from it. While the white is wholly
+// opaque it is drawn alone.
 class TransitionFadeWhite : public TimedTransition {
 public:
     static TransitionFadeWhite* create(float duration, eng::Scene* incoming);

@@ -42,9 +42,6 @@ std::optional<DesktopOptions> DesktopOptions::parse(const std::vector<std::strin
             options.blendEverything = true;
         } else if (flag == "--own-filters") {
             options.ownFilters = true;
-        } else if (flag == "--frame-hashes") {
-            if (!value(options.frameHashes))
-                return std::nullopt;
         } else if (flag == "--frame-log") {
             if (!value(options.frameLog))
                 return std::nullopt;
@@ -115,6 +112,9 @@ std::optional<DesktopOptions> DesktopOptions::parse(const std::vector<std::strin
                 error = "--url needs a link on one line";
                 return std::nullopt;
             }
+        } else if (flag == "--frame-hashes") {
+            if (!value(options.frameHashes))
+                return std::nullopt;
         } else if (flag == "--screenshot") {
             if (!value(options.screenshot))
                 return std::nullopt;
@@ -142,10 +142,6 @@ std::optional<DesktopOptions> DesktopOptions::parse(const std::vector<std::strin
     }
     if (options.timedemo && (options.replay.empty() || options.headless)) {
         error = "--timedemo goes with --replay FILE in a window (SDL_VIDEODRIVER=offscreen without a display)";
-        return std::nullopt;
-    }
-    if (!options.frameHashes.empty() && (options.replay.empty() || options.headless)) {
-        error = "--frame-hashes goes with --replay FILE in a window";
         return std::nullopt;
     }
     if (!options.frameLog.empty() && !options.timedemo) {
@@ -184,11 +180,11 @@ std::string DesktopOptions::usage() {
            "  --own-filters    sample every texture with its own filter, also where a quad is drawn texel for\n"
            "                   pixel (which otherwise samples nearest: the same pixels, fewer fetches)\n"
            "  --frame-log FILE  with --timedemo: write each frame's time and figures, one line a frame\n"
-           "  --frame-hashes FILE  with --replay in a window: write a hash of each frame's pixels, one line\n"
-           "                   a frame (two ways of drawing that must give the same frames compare)\n"
            "  --window WxH     open the window at this size (default: 85 % of the display's height)\n"
            "  --screenshot PATH  write the last frame of --frames N or --replay as PNG (works without a\n"
            "                   display with SDL_VIDEODRIVER=offscreen)\n"
+           "  --frame-hashes FILE  write a hash of every frame drawn in the window, a line each (to compare\n"
+           "                   two builds' drawing)\n"
            "  --verbose        debug logging, analytics echoed to standard output\n"
            "  --demo           the engine's demo scene instead of the game\n"
            "  --help           this text\n"

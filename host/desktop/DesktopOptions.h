@@ -15,6 +15,7 @@ struct DesktopOptions {
     bool paced = false;    // --paced: headless --frames N at 60 frames per second of wall time
     int windowWidth = 0;   // --window WxH: the window's size (0 = from the display)
     int windowHeight = 0;
+    std::string frameHashes; // --frame-hashes FILE: a hash of every frame drawn, one line each
     std::string screenshot;  // --screenshot PATH: write the last frame (of --frames N) as PNG
     std::string server;      // --server URL: the game server's API base URL (http or https)
     std::string promoServer; // --promo-server URL: the house-advertisement server's base URL
@@ -28,7 +29,6 @@ struct DesktopOptions {
     bool blendEverything = false; // --blend-everything: opaque draws blend too and every frame clears   // --timedemo: with --replay, as fast as it draws, and print its figures
     bool ownFilters = false;      // --own-filters: every draw samples with its texture's own filter
     std::string frameLog;         // --frame-log FILE: with --timedemo, one line per frame
-    std::string frameHashes;      // --frame-hashes FILE: with --replay in a window, each frame's pixel hash
     bool verbose = false;    // --verbose
     bool demo = false;       // --demo: the engine's demo scene instead of the game
     bool help = false;       // --help

@@ -56,6 +56,13 @@ std::string Timedemo::report(const std::string& title) const {
         std::snprintf(text, sizeof text, "  textures MB     %.1f in the texture cache at the last frame\n",
                       double(textureBytes_) / (1024.0 * 1024.0));
         result += text;
+        for (const eng::TextureCache::Entry& texture : textures_) {
+            if (texture.bytes < 256 * 1024)
+                continue;
+            std::snprintf(text, sizeof text, "    %5.2f  %4dx%-4d  %s\n", double(texture.bytes) / (1024.0 * 1024.0),
+                          texture.width, texture.height, texture.key.c_str());
+            result += text;
+        }
         result += memory_.report();
     }
     return result;

@@ -2,6 +2,7 @@
 
 #include "engine/platform/MemoryUsage.h"
 #include "engine/render/FrameStats.h"
+#include "engine/render/TextureCache.h"
 
 #include <string>
 #include <vector>
@@ -15,9 +16,12 @@ public:
     void addFrame(double milliseconds, const eng::FrameStats& stats);
     size_t frameCount() const { return times_.size(); }
     // The memory at the last frame, with the window still open; the report adds it with the peak.
-    void setMemory(const eng::MemoryUsage& memory, size_t textureBytes) {
+    // `textures` names the cached textures, largest first; the report lists those of 256 kB or more.
+    void setMemory(const eng::MemoryUsage& memory, size_t textureBytes,
+                   std::vector<eng::TextureCache::Entry> textures = {}) {
         memory_ = memory;
         textureBytes_ = textureBytes;
+        textures_ = std::move(textures);
         hasMemory_ = true;
     }
 
@@ -36,6 +40,7 @@ private:
     std::vector<eng::FrameStats> stats_;
     eng::MemoryUsage memory_;
     size_t textureBytes_ = 0;
+    std::vector<eng::TextureCache::Entry> textures_;
     bool hasMemory_ = false;
 };
 

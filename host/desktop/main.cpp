@@ -102,7 +102,6 @@ struct Session {
     desktop::RunRecorder* recorder = nullptr;
     desktop::RunReplayer* replayer = nullptr;
     desktop::Timedemo* timedemo = nullptr;
-    std::vector<uint64_t>* frameHashes = nullptr; // --frame-hashes: each frame's pixels hashed
     // Called once the director has its frame (in pixels), right before the first scene; false stops the
     // run.
     std::function<bool(eng::Size frame)> begin;
@@ -127,18 +126,6 @@ struct Session {
         return requested < 0 ? replayer->frameCount() : std::min(requested, replayer->frameCount());
     }
 };
-
-// The FNV-1a hash of the pixels of the screen's viewport as drawn (before the swap).
-uint64_t hashFramePixels(eng::Renderer& renderer) {
-    const eng::RenderTargetInfo& screen = renderer.screenTarget();
-    std::vector<uint8_t> rgba;
-    renderer.backend().readPixels(0, screen.viewportX, screen.viewportY, screen.viewportWidth,
-                                  screen.viewportHeight, rgba);
-    uint64_t hash = 1469598103934665603ull;
-    for (uint8_t byte : rgba)
-        hash = (hash ^ byte) * 1099511628211ull;
-    return hash;
-}
 
 // Real time for pacing, whatever the engine's clock does (recorded and replayed runs move it by hand).
 int64_t pacingNanos() {
@@ -231,8 +218,6 @@ int runWindowed(const desktop::DesktopOptions& options, const std::string& dataD
         session.endFrame();
         if (session.timedemo)
             session.timedemo->addFrame(double(pacingNanos() - start) / 1e6, app.lastFrameStats());
-        if (session.frameHashes)
-            session.frameHashes->push_back(hashFramePixels(app.renderer()));
         if (frame++ == breakdownAt && director->getRunningScene())
             std::printf("draw breakdown after frame %d:\n%s", breakdownAt,
                         desktop::drawBreakdown(*director->getRunningScene(), app.renderer()).c_str());
@@ -309,9 +294,11 @@ int runWindowed(const desktop::DesktopOptions& options, const std::string& dataD
     }
     const bool started =
         (!session.begin || session.begin(director->getFrameSize())) && startFirstScene(first);
+    app.setFrameHashPath(options.frameHashes);
     int status = started ? app.run(frames, options.screenshot) : 1;
     if (session.timedemo) // while the window, its context and the textures are still there
-        session.timedemo->setMemory(eng::MemoryUsage::read(), eng::TextureCache::getInstance().memoryBytes());
+        session.timedemo->setMemory(eng::MemoryUsage::read(), eng::TextureCache::getInstance().memoryBytes(),
+                                    eng::TextureCache::getInstance().entries());
     director->reset();
     textInput.setKeyboard({});
     host.setExitHandler({});
@@ -490,15 +477,11 @@ int main(int argc, char** argv) {
     desktop::Timedemo timedemo;
     if (options->timedemo)
         session.timedemo = &timedemo;
-    std::vector<uint64_t> frameHashes;
-    if (!options->frameHashes.empty())
-        session.frameHashes = &frameHashes;
 
     int status = 0;
-    if (options->headless && !options->screenshot.empty()) {
-        std::fprintf(
-            stderr,
-            "tessaly: --screenshot needs a window (use SDL_VIDEODRIVER=offscreen without a display)\n");
+    if (options->headless && (!options->screenshot.empty() || !options->frameHashes.empty())) {
+        std::fprintf(stderr, "tessaly: %s needs a window (use SDL_VIDEODRIVER=offscreen without a display)\n",
+                     options->screenshot.empty() ? "--frame-hashes" : "--screenshot");
         status = 2;
     } else if (options->headless) {
         status = runHeadless(options->frames, options->paced, first, session);
@@ -517,16 +500,6 @@ int main(int argc, char** argv) {
                 status = 3;
         } else {
             std::fprintf(stderr, "tessaly: replayed %d frames as recorded\n", replayer->frame());
-        }
-    }
-    if (!options->frameHashes.empty()) {
-        std::FILE* file = std::fopen(options->frameHashes.c_str(), "w");
-        for (size_t i = 0; file && i < frameHashes.size(); ++i)
-            std::fprintf(file, "%zu %016llx\n", i, static_cast<unsigned long long>(frameHashes[i]));
-        if (!file || std::fclose(file) != 0) {
-            std::fprintf(stderr, "tessaly: cannot write the frame hashes %s\n", options->frameHashes.c_str());
-            if (status == 0)
-                status = 1;
         }
     }
     if (options->timedemo) {

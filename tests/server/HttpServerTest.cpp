@@ -1,6 +1,7 @@
 // The API through real HTTP on 127.0.0.1: the library's limits, gzip and the access log.
 #include "server/HttpServer.h"
 #include "server/AccessLog.h"
+#include "server/SqliteDatabase.h"
 #include "tests/server/ApiHarness.h"
 
 #include <gtest/gtest.h>
@@ -318,6 +319,144 @@ TEST_F(HttpServerTest, KeepAliveCarriesPipelinedRequestsInOrder) {
     EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply;
     EXPECT_NE(second, std::string::npos) << reply;
     EXPECT_NE(reply.find("Connection: close", second), std::string::npos);
+}
+
+// Holds the database's writer from a thread of the test until released, so that the server's writes
+// queue behind it.
+class WriterHold {
+public:
+    explicit WriterHold(server::SqliteDatabase& db) : db_(db) {
+        thread_ = std::thread([this] {
+            db_.transaction([this](server::DbConnection&) {
+                while (!release_)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            });
+        });
+        waitForPending(1);
+    }
+    ~WriterHold() { release(); }
+    // True once `count` writes (the hold's own among them) wait for the writer or run.
+    bool waitForPending(size_t count) {
+        for (int i = 0; i < 5000; ++i) {
+            if (db_.pendingWrites() >= count)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    void release() {
+        release_ = true;
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    server::SqliteDatabase& db_;
+    std::atomic<bool> release_{false};
+    std::thread thread_;
+};
+
+std::vector<std::string> splitReplies(const std::string& text) {
+    std::vector<std::string> replies;
+    for (size_t at = text.find("HTTP/1.1 "); at != std::string::npos;) {
+        size_t next = text.find("HTTP/1.1 ", at + 1);
+        replies.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next - at));
+        at = next;
+    }
+    return replies;
+}
+
+// Writes waiting for the writer hold no request thread: more of them than there are request threads
+// queue at once and reads go on meanwhile. Each connection's next request is answered after its write's
+// reply, and sees the write; a write that fails is answered with its own error and undoes only itself.
+TEST_F(HttpServerTest, QueuedWritesHoldNoRequestThreadAndAnswerInOrderAfterTheirCommit) {
+    auto& db = dynamic_cast<server::SqliteDatabase&>(harness_.db());
+    constexpr int kClients = 7; // the server has 4 request threads
+    std::vector<ApiHarness::Player> players;
+    for (int i = 0; i < kClients; ++i)
+        players.push_back(harness_.registerPlayer());
+
+    WriterHold hold(db);
+    std::vector<int> sockets;
+    for (int i = 0; i < kClients; ++i) {
+        // The last client's write is refused inside its transaction: no such level.
+        std::string level = i == kClients - 1 ? "999999" : "17";
+        std::string body = "{\"time\":" + std::to_string(20 + i) + "}";
+        std::string two = "POST /api/levels/" + level + "/finished HTTP/1.1\r\nHost: x\r\nX-KPQ-SESSION-TOKEN: " +
+                          players[i].token + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+                          body + "GET /api/levels/finished?lastUpdate=0 HTTP/1.1\r\nHost: x\r\n" +
+                          "X-KPQ-SESSION-TOKEN: " + players[i].token + "\r\nConnection: close\r\n\r\n";
+        int s = connectTo(port_);
+        ASSERT_GE(s, 0);
+        ASSERT_EQ(send(s, two.data(), two.size(), 0), ssize_t(two.size()));
+        sockets.push_back(s);
+    }
+    ASSERT_TRUE(hold.waitForPending(1 + kClients)) << "every write queued at once";
+    auto health = client_->Get("/healthz");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200) << "reads are served while the writes wait";
+
+    hold.release();
+    for (int i = 0; i < kClients; ++i) {
+        std::vector<std::string> replies = splitReplies(readUntilClosed(sockets[i]));
+        close(sockets[i]);
+        ASSERT_EQ(replies.size(), 2u) << i;
+        std::string firstBody = replies[0].substr(replies[0].find("\r\n\r\n") + 4);
+        json list = json::parse(replies[1].substr(replies[1].find("\r\n\r\n") + 4), nullptr, false);
+        if (i == kClients - 1) {
+            EXPECT_EQ(replies[0].rfind("HTTP/1.1 404", 0), 0u) << replies[0];
+            EXPECT_EQ(list["levels"], json::array()) << "the failed write left nothing";
+        } else {
+            EXPECT_EQ(replies[0].rfind("HTTP/1.1 200", 0), 0u) << replies[0];
+            EXPECT_NE(firstBody.find("\"count\""), std::string::npos) << "the finish's own reply first";
+            ASSERT_EQ(list["levels"].size(), 1u) << replies[1];
+            EXPECT_EQ(list["levels"][0]["seconds"], 20 + i) << "the next request saw the committed write";
+        }
+        EXPECT_EQ(replies[1].rfind("HTTP/1.1 200", 0), 0u) << replies[1];
+    }
+}
+
+// The server stopped while writes wait for the writer: each is run and answered (the connection then
+// closed), and what was answered as done is in the database.
+TEST_F(HttpServerTest, StoppingWithWritesQueuedAnswersEachAndKeepsWhatItCommitted) {
+    auto& db = dynamic_cast<server::SqliteDatabase&>(harness_.db());
+    constexpr int kClients = 6;
+    std::vector<ApiHarness::Player> players;
+    for (int i = 0; i < kClients; ++i)
+        players.push_back(harness_.registerPlayer());
+
+    WriterHold hold(db);
+    std::vector<int> sockets;
+    for (int i = 0; i < kClients; ++i) {
+        std::string body = "{\"time\":30}";
+        std::string one = "POST /api/levels/17/finished HTTP/1.1\r\nHost: x\r\nX-KPQ-SESSION-TOKEN: " +
+                          players[i].token + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+                          body;
+        int s = connectTo(port_);
+        ASSERT_GE(s, 0);
+        ASSERT_EQ(send(s, one.data(), one.size(), 0), ssize_t(one.size()));
+        sockets.push_back(s);
+    }
+    ASSERT_TRUE(hold.waitForPending(1 + kClients));
+    http_->stop();
+    thread_.join(); // serving ends with the writes still queued: no request thread waits for them
+    hold.release(); // the writer runs them now
+
+    int answered = 0;
+    for (int s : sockets) {
+        std::string reply = readUntilClosed(s);
+        close(s);
+        if (reply.empty())
+            continue; // closed without a reply: allowed, but then nothing may claim the write was done
+        EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply;
+        EXPECT_NE(reply.find("Connection: close"), std::string::npos) << reply;
+        ++answered;
+    }
+    EXPECT_EQ(answered, kClients) << "each queued write was answered";
+    int64_t stored = 0;
+    harness_.db().readTransaction(
+        [&](server::DbConnection& c) { stored = c.queryInt("SELECT COUNT(*) FROM finishes WHERE level_id = 17"); });
+    EXPECT_EQ(stored, answered);
 }
 
 } // namespace

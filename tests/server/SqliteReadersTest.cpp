@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -121,6 +122,72 @@ TEST(SqliteReadersTest, ConcurrentWritesCommitTogetherAndAFailureUndoesOnlyItsOw
     ASSERT_TRUE(db) << error;
     db->readTransaction([&](server::DbConnection& c) { rows = c.queryInt("SELECT COUNT(*) FROM t WHERE v >= 0"); });
     EXPECT_EQ(rows, int64_t(kThreads) * (kWrites - failuresPerThread));
+}
+
+// A write queued while another thread runs the writer: the caller goes on at once, and the write's
+// completion comes on the thread running the writer, after the commit that holds it (a reader already
+// sees its row); a failing write gets its own error and is undone alone.
+TEST(SqliteReadersTest, AQueuedWriteReturnsAtOnceAndCompletesAfterItsCommit) {
+    testsupport::TempDir dir;
+    std::string error;
+    auto db = server::SqliteDatabase::open((dir.path() / "q.db").string(), error, 2);
+    ASSERT_TRUE(db) << error;
+    db->transaction([](server::DbConnection& c) { c.executeScript("CREATE TABLE t (v INTEGER)"); });
+
+    std::atomic<bool> release{false};
+    std::thread::id writerThread;
+    std::thread holder([&] {
+        writerThread = std::this_thread::get_id();
+        db->transaction([&](server::DbConnection& c) {
+            c.query("INSERT INTO t (v) VALUES (0)");
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    });
+    for (int i = 0; i < 5000 && db->pendingWrites() < 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(db->pendingWrites(), 1u) << "the holder runs the writer";
+
+    struct Outcome {
+        std::atomic<bool> done{false};
+        std::exception_ptr error;
+        int64_t seenByReader = -1;
+        bool onWriterThread = false;
+    };
+    Outcome good, bad;
+    auto finish = [&](Outcome& outcome, int64_t v) {
+        return [&outcome, &db, &writerThread, v](std::exception_ptr e) {
+            outcome.error = e;
+            outcome.onWriterThread = std::this_thread::get_id() == writerThread;
+            db->readTransaction([&](server::DbConnection& c) {
+                outcome.seenByReader = c.queryInt("SELECT COUNT(*) FROM t WHERE v = ?", {v});
+            });
+            outcome.done = true;
+        };
+    };
+    db->transactionThen([](server::DbConnection& c) { c.query("INSERT INTO t (v) VALUES (1)"); },
+                        finish(good, 1));
+    db->transactionThen(
+        [](server::DbConnection& c) {
+            c.query("INSERT INTO t (v) VALUES (2)");
+            throw std::invalid_argument("own failure");
+        },
+        finish(bad, 2));
+    EXPECT_FALSE(good.done.load()) << "queued, not run, while the writer is held";
+    EXPECT_EQ(db->pendingWrites(), 3u);
+
+    release = true;
+    holder.join();
+    for (int i = 0; i < 5000 && !(good.done && bad.done); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(good.done && bad.done);
+    EXPECT_FALSE(good.error);
+    EXPECT_EQ(good.seenByReader, 1) << "completed after its commit";
+    EXPECT_TRUE(good.onWriterThread) << "run and completed by the thread that held the writer";
+    ASSERT_TRUE(bad.error);
+    EXPECT_THROW(std::rethrow_exception(bad.error), std::invalid_argument);
+    EXPECT_EQ(bad.seenByReader, 0) << "its row was rolled back";
+    EXPECT_EQ(db->pendingWrites(), 0u);
 }
 
 } // namespace

@@ -22,6 +22,10 @@ EDGE = 64
 # the roof, above the shadow and the trim's rounded corners, inside the wall's sides). The pool's
 # nested ellipses leave no such rectangle worth cutting.
 BODIES = {"house": (43, 160, 277, 285)}
+# The see-through pictures the home shows whole (and the house's roof and foot) have their largest opaque
+# rectangle measured by the resource build ("bg/NAME.png.rect"): the home draws it without blending, so
+# the world under it is left out. Floors are tiles too small for it to pay.
+OPAQUE_RECT = " opaque-rect=1"
 
 
 def sky(n):
@@ -199,9 +203,11 @@ def main():
                 images.append(part % (kind, n, "", w, h, 0, 0, w, h))
                 for suffix, x, y, x2, y2 in (("_body", l, t, r, b), ("_top", 0, 0, w, t), ("_bottom", 0, b, w, h),
                                              ("_left", 0, t, l, b), ("_right", r, t, w, b)):
-                    images.append(part % (kind, n, suffix, x2 - x, y2 - y, x, y, x2 - x, y2 - y))
+                    line = part % (kind, n, suffix, x2 - x, y2 - y, x, y, x2 - x, y2 - y)
+                    images.append(line + (OPAQUE_RECT if suffix in ("_top", "_bottom") else ""))
             else:
-                images.append("image bg/%s_%d.png %s w=%d h=%d" % (kind, n, name, w, h))
+                images.append("image bg/%s_%d.png %s w=%d h=%d%s" % (kind, n, name, w, h,
+                                                                    "" if kind == "floor" else OPAQUE_RECT))
             s = min(ICON / w, ICON / h)
             frames.append("frame store/%s_%d.png %s w=%d h=%d%s" % (kind, n, name, max(1, round(w * s)), max(1, round(h * s)), whole))
     rewrite(os.path.join(IMAGES, "images.txt"), images)

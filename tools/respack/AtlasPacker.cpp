@@ -1,8 +1,8 @@
 #include "tools/respack/AtlasPacker.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
-#include <numeric>
 
 namespace respack {
 
@@ -79,9 +79,44 @@ bool AtlasPacker::packInto(const std::vector<std::pair<int, int>>& sizes, const 
     return true;
 }
 
-bool AtlasPacker::pack(const std::vector<std::pair<int, int>>& sizes, int padding, int maxWidth) {
-    std::vector<int> order(sizes.size());
-    std::iota(order.begin(), order.end(), 0);
+bool AtlasPacker::placeFixed(const std::vector<std::pair<int, int>>& sizes,
+                             const std::vector<std::optional<Placement>>& fixed, int padding, int width,
+                             std::vector<Placement>& out, int& usedHeight) {
+    // Each rectangle with its padding: x0, y0, x1, y1 (exclusive).
+    auto box = [&](size_t i) {
+        return std::array<int, 4>{out[i].x - padding, out[i].y - padding, out[i].x + sizes[i].first + padding,
+                                  out[i].y + sizes[i].second + padding};
+    };
+    for (size_t i = 0; i < fixed.size(); ++i) {
+        if (!fixed[i])
+            continue;
+        out[i] = *fixed[i];
+        const auto b = box(i);
+        if (b[0] < 0 || b[1] < 0 || b[2] > width)
+            return false;
+        usedHeight = std::max(usedHeight, b[3]);
+    }
+    for (size_t i = 0; i < fixed.size(); ++i) {
+        if (!fixed[i])
+            continue;
+        const auto a = box(i);
+        for (size_t j = 0; j < sizes.size(); ++j) {
+            if (j == i || (j < i && fixed[j]))
+                continue; // itself, or a pair already checked
+            const auto b = box(j);
+            if (a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3])
+                return false;
+        }
+    }
+    return true;
+}
+
+bool AtlasPacker::pack(const std::vector<std::pair<int, int>>& sizes, int padding, int maxWidth,
+                       const std::vector<std::optional<Placement>>& fixed, bool exactHeight) {
+    std::vector<int> order;
+    for (int i = 0; i < int(sizes.size()); ++i)
+        if (fixed.empty() || !fixed[size_t(i)])
+            order.push_back(i);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         if (sizes[a].second != sizes[b].second)
             return sizes[a].second > sizes[b].second;
@@ -94,6 +129,8 @@ bool AtlasPacker::pack(const std::vector<std::pair<int, int>>& sizes, int paddin
         int used = 0;
         if (!packInto(sizes, order, padding, width, placements, used))
             continue;
+        if (!fixed.empty() && !placeFixed(sizes, fixed, padding, width, placements, used))
+            continue;
         int height = nextPowerOfTwo(std::max(used, 1));
         if (height > maxWidth)
             continue;
@@ -103,7 +140,7 @@ bool AtlasPacker::pack(const std::vector<std::pair<int, int>>& sizes, int paddin
             bestArea = area;
             placements_ = std::move(placements);
             width_ = width;
-            height_ = height;
+            height_ = exactHeight ? std::max(used, 1) : height;
             found = true;
         }
     }

@@ -110,7 +110,7 @@ std::string number(double v) {
 } // namespace
 
 bool AtlasWriter::compose(const std::vector<NamedImage>& frames, const std::string& textureFileName,
-                          int maxWidth, Image& atlas, std::string& plist, std::string& error) {
+                          int maxWidth, Image& atlas, std::string& plist, std::string& error, bool exactHeight) {
     // What is stored of each frame, and where it lies in the whole picture.
     std::vector<Image> stored;
     std::vector<std::array<int, 4>> bounds;
@@ -123,15 +123,24 @@ bool AtlasWriter::compose(const std::vector<NamedImage>& frames, const std::stri
     std::vector<std::pair<int, int>> sizes;
     for (size_t i = 0; i < frames.size(); ++i)
         sizes.emplace_back(image(i).width(), image(i).height());
+    std::vector<std::optional<AtlasPacker::Placement>> fixed(frames.size());
+    bool anyPlaced = false;
+    for (size_t i = 0; i < frames.size(); ++i)
+        if (frames[i].placed) {
+            fixed[i] = AtlasPacker::Placement{frames[i].x, frames[i].y};
+            anyPlaced = true;
+        }
     AtlasPacker packer;
-    if (!packer.pack(sizes, kPadding, maxWidth)) {
+    if (!packer.pack(sizes, kPadding, maxWidth, anyPlaced ? fixed : decltype(fixed){}, exactHeight)) {
         error = "the frames do not fit a " + std::to_string(maxWidth) + " × " + std::to_string(maxWidth) +
-                " texture";
+                " texture" + (anyPlaced ? " (or a placed frame meets another)" : "");
         return false;
     }
     Image result(packer.width(), packer.height());
     std::map<std::string, size_t> byName;
     for (size_t i = 0; i < frames.size(); ++i) {
+        if (frames[i].gap)
+            continue;
         const auto& p = packer.placements()[i];
         blitExtruded(result, image(i), p.x, p.y, kPadding);
         byName[frames[i].name] = i;
@@ -180,12 +189,12 @@ bool AtlasWriter::compose(const std::vector<NamedImage>& frames, const std::stri
 }
 
 bool AtlasWriter::write(const std::vector<NamedImage>& frames, const std::string& base, int maxWidth,
-                        std::string& error) {
+                        std::string& error, bool exactHeight) {
     auto slash = base.find_last_of('/');
     std::string textureFileName = (slash == std::string::npos ? base : base.substr(slash + 1)) + ".png";
     Image atlas;
     std::string plist;
-    if (!compose(frames, textureFileName, maxWidth, atlas, plist, error))
+    if (!compose(frames, textureFileName, maxWidth, atlas, plist, error, exactHeight))
         return false;
     if (!atlas.savePng(base + ".png", error))
         return false;

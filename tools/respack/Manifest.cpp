@@ -73,6 +73,20 @@ bool Manifest::parse(const std::string& text, const std::string& folder, Manifes
             if (*end != '\0' || width < 16 || width > 16384)
                 return fail("max-width must be a number from 16 to 16384");
             result.maxWidth = static_cast<int>(width);
+        } else if (w[0] == "height" && w.size() == 2 && w[1] == "used") {
+            result.exactHeight = true;
+        } else if (w[0] == "gap" && w.size() == 2) {
+            ManifestEntry entry;
+            entry.kind = ManifestEntry::kGap;
+            entry.line = number;
+            char* end = nullptr;
+            const long width = std::strtol(w[1].c_str(), &end, 10);
+            const long height = *end == 'x' ? std::strtol(end + 1, &end, 10) : 0;
+            if (*end != '\0' || width < 1 || height < 1 || width > 16384 || height > 16384)
+                return fail("gap needs a size WxH in pixels");
+            entry.x = int(width);
+            entry.y = int(height);
+            result.entries.push_back(std::move(entry));
         } else if (w[0] == "set" && w.size() >= 2) {
             for (size_t i = 1; i < w.size(); ++i)
                 if (!addParam(w[i], defaults, defaults, error))
@@ -87,6 +101,16 @@ bool Manifest::parse(const std::string& text, const std::string& folder, Manifes
             for (size_t i = 3; i < w.size(); ++i)
                 if (!addParam(w[i], defaults, entry.params, error))
                     return fail(error);
+            if (auto at = entry.params.find("at"); at != entry.params.end()) {
+                char* end = nullptr;
+                const long x = std::strtol(at->second.c_str(), &end, 10);
+                const long y = *end == ',' ? std::strtol(end + 1, &end, 10) : -1;
+                if (*end != '\0' || x < 0 || y < 0 || x > 16384 || y > 16384 || entry.kind != ManifestEntry::kFrame)
+                    return fail("at= needs a frame's place as X,Y in pixels");
+                entry.placed = true;
+                entry.x = int(x);
+                entry.y = int(y);
+            }
             if (!names.insert(entry.name).second)
                 return fail("duplicate name " + entry.name);
             result.entries.push_back(std::move(entry));
@@ -96,7 +120,7 @@ bool Manifest::parse(const std::string& text, const std::string& folder, Manifes
     }
     bool hasFrames = false;
     for (const auto& e : result.entries)
-        hasFrames = hasFrames || e.kind == ManifestEntry::kFrame;
+        hasFrames = hasFrames || e.kind != ManifestEntry::kImage;
     if (hasFrames && result.sheet.empty()) {
         error = "frames without a sheet line";
         return false;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace respack {
@@ -42,6 +43,12 @@ bool ResourceBuilder::render(const Manifest& manifest, std::string& error) {
     images_.clear();
     previews_.clear();
     for (const auto& entry : manifest.entries) {
+        if (entry.kind == ManifestEntry::kGap) {
+            NamedImage gap{"", Image(entry.x, entry.y)};
+            gap.gap = true;
+            frames_.push_back(std::move(gap));
+            continue;
+        }
         NamedImage named{entry.name, {}};
         std::string path = manifest.folder + "/" + entry.source;
         if (!FrameRenderer::renderFile(path, entry.params, named.image, error)) {
@@ -54,6 +61,11 @@ bool ResourceBuilder::render(const Manifest& manifest, std::string& error) {
         }
         if (auto trim = entry.params.find("trim"); trim != entry.params.end())
             named.trim = trim->second == "1";
+        named.placed = entry.placed;
+        named.x = entry.x;
+        named.y = entry.y;
+        if (auto rect = entry.params.find("opaque-rect"); rect != entry.params.end())
+            named.opaqueRect = rect->second == "1";
         (entry.kind == ManifestEntry::kFrame ? frames_ : images_).push_back(std::move(named));
     }
     return true;
@@ -65,7 +77,7 @@ bool ResourceBuilder::write(const Manifest& manifest, const std::string& resRoot
     if (!manifest.sheet.empty()) {
         fs::path base = fs::path(resRoot) / manifest.sheet;
         fs::create_directories(base.parent_path(), ec);
-        if (!AtlasWriter::write(frames_, base.string(), manifest.maxWidth, error)) {
+        if (!AtlasWriter::write(frames_, base.string(), manifest.maxWidth, error, manifest.exactHeight)) {
             error = manifest.sheet + ": " + error;
             return false;
         }
@@ -75,6 +87,18 @@ bool ResourceBuilder::write(const Manifest& manifest, const std::string& resRoot
         fs::create_directories(path.parent_path(), ec);
         if (!image.image.savePng(path.string(), error))
             return false;
+        if (image.opaqueRect) {
+            const auto r = AtlasWriter::largestOpaqueRect(image.image);
+            const fs::path rectPath = path.string() + ".rect";
+            const bool large = r[2] >= 4 && r[3] >= 4;
+            std::ofstream out(rectPath, std::ios::binary | std::ios::trunc);
+            out << (large ? r[0] : 0) << ' ' << (large ? r[1] : 0) << ' ' << (large ? r[2] : 0) << ' '
+                << (large ? r[3] : 0) << '\n';
+            if (!out) {
+                error = "cannot write " + rectPath.string();
+                return false;
+            }
+        }
     }
     return true;
 }

@@ -48,8 +48,12 @@ int main(int argc, char** argv) {
     if (!contactSheet.empty()) {
         for (size_t i = 0; i < manifests.size(); ++i) {
             const auto& m = parsed[i];
-            if (!builders[i].frames().empty())
-                sheet.addGroup(m.sheet, builders[i].frames());
+            std::vector<respack::NamedImage> frames;
+            for (const auto& frame : builders[i].frames())
+                if (!frame.gap)
+                    frames.push_back(frame);
+            if (!frames.empty())
+                sheet.addGroup(m.sheet, frames);
             if (!builders[i].previews().empty())
                 sheet.addWideGroup(m.sheet + ": nine-slices at the sizes the screens use (half size)",
                                    builders[i].previews());

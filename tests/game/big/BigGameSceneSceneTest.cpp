@@ -102,7 +102,7 @@ protected:
         app_ = std::make_unique<eng::HeadlessApp>();
         GameStorageFixture::SetUp();
         searchPaths_.use();
-        for (const char* sheet : {"res/v2.plist", "res/done.plist", "res/gallery.plist", "res/shop.plist"})
+        for (const char* sheet : {"res/v2.plist", "res/done.plist", "res/gallery.plist", "res/shop.plist", "res/home.plist"})
             ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet)) << sheet;
         SceneStack::clear();
         SceneStack::setHomeFactory([this] {

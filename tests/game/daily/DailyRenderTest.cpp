@@ -74,7 +74,7 @@ protected:
         LevelManager::unload();
         auto& frames = eng::SpriteFrameCache::getInstance();
         for (const char* sheet :
-             {"res/v2.plist", "res/shop.plist", "res/done.plist", "res/gallery.plist", "res/pet2.plist"})
+             {"res/v2.plist", "res/shop.plist", "res/home.plist", "res/done.plist", "res/gallery.plist", "res/pet2.plist"})
             ASSERT_TRUE(frames.addSpriteFramesWithFile(sheet)) << sheet;
         DailyScene::loadSheet();
         eng::Clock::setNow(double(localTime(2026, 12, 23, 12)));

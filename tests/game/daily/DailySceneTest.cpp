@@ -64,7 +64,7 @@ protected:
         PackStore::unload();
         LevelManager::unload();
         auto& frames = eng::SpriteFrameCache::getInstance();
-        for (const char* sheet : {"res/v2.plist", "res/shop.plist", "res/done.plist", "res/gallery.plist", "res/pet2.plist"})
+        for (const char* sheet : {"res/v2.plist", "res/shop.plist", "res/home.plist", "res/done.plist", "res/gallery.plist", "res/pet2.plist"})
             frames.addSpriteFramesWithFile(sheet);
         DailyScene::loadSheet();
         eng::Clock::setNow(double(localTime(2026, 12, 23, 12)));

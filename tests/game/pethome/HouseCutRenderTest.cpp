@@ -1,6 +1,6 @@
-// A house item drawn as its opaque body and the see-through pieces around it shows the same pixels as the
-// item drawn whole, at rest and moved by fractions of a pixel, faded, and while the dog walks, and the
-// world under the wall is left out.
+// A house item drawn as its opaque body and the see-through pieces around it, and a pool drawn with its
+// opaque rectangle apart, show the same pixels as the items drawn whole, at rest and moved by fractions of
+// a pixel, faded, and while the dog walks, and the world under the wall is left out.
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrame.h"
@@ -74,21 +74,35 @@ TEST_F(HouseCutRender, CutItemsShowTheWholeItemsPixels) {
     for (const eng::RefPtr<eng::Node>& child : world->getChildren())
         if (SkinManager::getType(uint32_t(child->getTag())) == SkinManager::kPool)
             child->setPosition(460.f, 700.f);
+    // The items as the world draws them (houses cut, the pools whole with their opaque rectangle drawn
+    // apart) and the same pictures as plain sprites of the whole images, one blended quad each.
     std::vector<eng::RefPtr<eng::Node>> cut, whole;
     eng::Sprite* wall = nullptr;
+    int pools = 0;
     for (const eng::RefPtr<eng::Node>& child : world->getChildren()) {
-        if (child->getChildrenCount() != 5 || dynamic_cast<eng::Sprite*>(child.get()))
+        const uint32_t id = uint32_t(child->getTag());
+        if (SkinManager::getType(id) != SkinManager::kHouse && SkinManager::getType(id) != SkinManager::kPool)
             continue;
-        auto* body = dynamic_cast<eng::Sprite*>(child->getChildren().front().get());
-        ASSERT_TRUE(body && body->getSpriteFrame()->isOpaque());
-        if (SkinManager::getType(uint32_t(child->getTag())) == SkinManager::kHouse)
-            wall = body;
+        if (auto* picture = dynamic_cast<eng::Sprite*>(child.get())) {
+            EXPECT_GT(picture->getSpriteFrame()->opaqueRegion().size.width, 0.f) << "the pool's opaque rectangle";
+            ++pools;
+        } else {
+            ASSERT_EQ(child->getChildrenCount(), 5u);
+            auto* body = dynamic_cast<eng::Sprite*>(child->getChildren().front().get());
+            ASSERT_TRUE(body && body->getSpriteFrame()->isOpaque());
+            if (SkinManager::getType(id) == SkinManager::kHouse)
+                wall = body;
+            auto* whole = dynamic_cast<eng::Sprite*>(PetHomeBg::createItemPicture(SkinManager::getBgImage(id), true));
+            ASSERT_TRUE(whole);
+            EXPECT_EQ(whole->getContentSize(), child->getContentSize());
+        }
         cut.push_back(child);
-        whole.emplace_back(PetHomeBg::createItemPicture(SkinManager::getBgImage(uint32_t(child->getTag())), true));
-        ASSERT_TRUE(dynamic_cast<eng::Sprite*>(whole.back().get()));
-        EXPECT_EQ(whole.back()->getContentSize(), child->getContentSize());
+        whole.emplace_back(eng::Sprite::create(SkinManager::getBgImage(id)));
+        ASSERT_TRUE(whole.back());
+        ASSERT_EQ(dynamic_cast<eng::Sprite*>(whole.back().get())->getSpriteFrame()->opaqueRegion().size.width, 0.f);
     }
     ASSERT_TRUE(wall);
+    EXPECT_GT(pools, 0);
     auto swapAll = [&](std::vector<eng::RefPtr<eng::Node>>& from, std::vector<eng::RefPtr<eng::Node>>& to) {
         for (size_t i = 0; i < from.size(); ++i)
             swapPicture(world, from[i].get(), to[i].get());

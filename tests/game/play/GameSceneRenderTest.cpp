@@ -8,6 +8,7 @@
 #include "engine/testing/HeadlessApp.h"
 #include "game/library/LevelData.h"
 #include "game/model/Palette.h"
+#include "game/play/CutOutNode.h"
 #include "game/play/GameOverLayer.h"
 #include "game/play/Shape.h"
 #include "game/play/ShapeDrawer.h"
@@ -173,8 +174,13 @@ TEST_F(GameSceneRender, BoardLeftOutUnderRestingPiecesShowsTheSamePixels) {
         // Counted in screens of 750 x 1334 pixels: a 42-pixel cell is 0.0018 of one (the frame shows most
         // of the board's cells, not all).
         const double cell = kGridWidth * kGridWidth / (750.0 * 1334.0);
-        EXPECT_LT(board.screensCovered, plainBoard.screensCovered - cell * double(coveredCells) * 0.75)
-            << what;
+        // A held piece's glow (two cells by four: 40 cells of its glows lie under its own cells) is drawn
+        // around its cells.
+        const double glowCut = held ? 40.0 : 0.0;
+        if (coveredCells > 0 || held)
+            EXPECT_LT(board.screensCovered,
+                      plainBoard.screensCovered - cell * (double(coveredCells) + glowCut) * 0.75)
+                << what;
         // While a piece is held, its landing hint blends just before the placed pieces (24 cells), which
         // the plain drawing then blends too.
         if (held) {
@@ -230,7 +236,7 @@ TEST_F(GameSceneRender, ResultsLeaveOutThePlayScreenTheyCover) {
     ASSERT_TRUE(results);
 
     // The reference first (the mask kept, everything drawn), then the frame as the game draws it.
-    auto compare = [&](const char* what, bool covering) {
+    auto compare = [&](const char* what, bool covering, bool pictureInPlace) {
         scene->setPlainDrawing(true);
         results->setDropsGrownMask(false);
         const eng::Image whole = OffscreenGL::renderScreen(*gl, *scene, 750, 1334);
@@ -244,6 +250,10 @@ TEST_F(GameSceneRender, ResultsLeaveOutThePlayScreenTheyCover) {
         const eng::FrameStats drawnStats = gl->renderer().lastFrameStats();
         gl->renderer().setPixelCountingEnabled(false);
         EXPECT_EQ(results->coversScreen(), covering) << what;
+        // The colour and the light leave out the picture once all of its cells lie in place (opaque); not
+        // while the pieces fly to their places.
+        const std::vector<eng::Rect>& holes = results->getUnderPicture()->getHoles();
+        ASSERT_EQ(holes.size(), pictureInPlace ? 1u : 0u) << what;
         ASSERT_EQ(drawn.width(), 750) << what;
         EXPECT_EQ(differingBytes(whole, drawn), 0u) << what;
         // The window shows the screen's lower left corner: the tray, under the colour (the renderer's own
@@ -253,10 +263,38 @@ TEST_F(GameSceneRender, ResultsLeaveOutThePlayScreenTheyCover) {
         else
             EXPECT_EQ(drawnStats.screensCovered, wholeStats.screensCovered) << what;
         OffscreenGL::keepShot(drawn, std::string("results-") + what);
+        if (!pictureInPlace)
+            return;
+        const eng::Rect cells = level->getBounds().toGL();
+        const eng::Vec2 p0 = scene->getBoard()->convertToWorldSpace({cells.minX(), cells.minY()});
+        const eng::Vec2 p1 = scene->getBoard()->convertToWorldSpace({cells.maxX(), cells.maxY()});
+        EXPECT_NEAR(holes[0].minX(), p0.x, 0.01f) << what;
+        EXPECT_NEAR(holes[0].minY(), p0.y, 0.01f) << what;
+        EXPECT_NEAR(holes[0].maxX(), p1.x, 0.01f) << what;
+        EXPECT_NEAR(holes[0].maxY(), p1.y, 0.01f) << what;
+        // The scene moved so that the picture's middle is at (128, 128): little of what lies under the
+        // results is on the screen then, and the colour and the light left out under the picture take
+        // about twice its area off the figure.
+        auto pictureStats = [&](bool plain) {
+            scene->setPlainDrawing(plain);
+            const eng::Vec2 middle = (p0 + p1) * 0.5f;
+            eng::Renderer& renderer = gl->renderer();
+            renderer.setPixelCountingEnabled(true);
+            renderer.beginFrame();
+            scene->visit(renderer, eng::AffineTransform::translation(128.f - middle.x, 128.f - middle.y),
+                         eng::Node::kFlagTransformDirty);
+            renderer.endFrame();
+            renderer.setPixelCountingEnabled(false);
+            scene->setPlainDrawing(false);
+            return renderer.lastFrameStats();
+        };
+        const double picture = double((p1.x - p0.x) * (p1.y - p0.y)) / (750.0 * 1334.0);
+        const eng::FrameStats cut = pictureStats(false), plain = pictureStats(true);
+        EXPECT_LT(cut.screensCovered, plain.screensCovered - 1.5 * picture) << what;
     };
-    compare("growing", false);
+    compare("growing", false, false);
     app.advance(0.3);
-    compare("grown, the picture zooming", true);
+    compare("grown, the picture zooming", true, true);
     app.advance(3.0);
-    compare("menus shown", true);
+    compare("menus shown", true, true);
 }

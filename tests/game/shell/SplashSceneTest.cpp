@@ -64,7 +64,7 @@ TEST_F(SplashSceneTest, LoadsEverySheetBeforeSigningIn) {
     EXPECT_EQ(splash->getRippleCount(), 3);
     finishLoading();
     EXPECT_EQ(splash->getLoadedCount(), SplashScene::kBackgroundSheetCount);
-    for (const char* sheet : {"res/v2.plist", "res/pet2.plist", "res/flags.plist"})
+    for (const char* sheet : {"res/v2.plist", "res/pet2.plist", "res/flags.plist", "res/home.plist"})
         EXPECT_TRUE(frames.isSpriteFramesWithFileLoaded(sheet)) << sheet;
     // The later screens' sheets are named, their textures left until a sprite needs one.
     for (const char* sheet : {"res/shop.plist", "res/gallery.plist", "res/done.plist"})

@@ -34,6 +34,7 @@ protected:
         auto& frames = eng::SpriteFrameCache::getInstance();
         frames.addSpriteFramesWithFile("res/v2.plist");
         frames.addSpriteFramesWithFile("res/shop.plist");
+        frames.addSpriteFramesWithFile("res/home.plist"); // the floating gift box
         CheckInDialog::resetCreationTime();
         app->runScene(eng::Scene::create());
         app->tick();

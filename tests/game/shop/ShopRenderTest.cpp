@@ -35,7 +35,8 @@ protected:
     ShopRender() : BackdropRenderFixture("economy") {}
     void SetUp() override {
         BackdropRenderFixture::SetUp();
-        ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/shop.plist"));
+        for (const char* sheet : {"res/shop.plist", "res/home.plist"})
+            ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet)) << sheet;
     }
 
     static eng::Vec2 worldOf(const eng::Node* node, eng::Vec2 local) { return node->convertToWorldSpace(local); }

@@ -1,6 +1,8 @@
 #include "game/ui/SceneStack.h"
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/nodes/LayerColor.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/HeadlessApp.h"
@@ -408,6 +410,31 @@ TEST_F(SceneStackSceneTest, FadeCoversTheOldSceneWithWhiteThenUncoversTheNew) {
     settle();
     EXPECT_EQ(running(), incoming);
     EXPECT_TRUE(incoming->isVisible());
+}
+
+// Either scene is drawn under the white while it shows through; at the middle, the white wholly opaque,
+// the white alone.
+TEST_F(SceneStackSceneTest, FadeDrawsTheWhiteAloneWhileItIsOpaque) {
+    running()->addChild(eng::LayerColor::create(eng::Color4B(10, 20, 30, 255)));
+    auto* incoming = NamedScene::create("B");
+    incoming->addChild(eng::LayerColor::create(eng::Color4B(40, 50, 60, 255)));
+    SceneStack::push(incoming, kTransitionFade, 1.f);
+    const struct {
+        double until;
+        int opacity;
+        int draws;
+    } steps[] = {{0.25, 128, 2}, {0.5, 255, 1}, {0.75, 128, 2}};
+    double now = 0.0;
+    for (const auto& step : steps) {
+        app.advance(step.until - now);
+        now = step.until;
+        auto* fade = runningTransition<TransitionFadeWhite>();
+        ASSERT_NE(fade, nullptr) << step.until;
+        EXPECT_NEAR(fade->getCoverOpacity(), step.opacity, 2) << step.until;
+        EXPECT_EQ(app.renderer().lastFrameStats().drawCalls, step.draws) << step.until;
+    }
+    settle();
+    EXPECT_EQ(running(), incoming);
 }
 
 TEST_F(SceneStackSceneTest, DelaySwitchesAtTheEndOfItsDuration) {

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -57,15 +59,18 @@ const std::string kFixture = std::string(TESSALY_SOURCE_DIR) + "/tests/host/desk
 } // namespace
 
 // Taps through the home tabs, opens and closes the settings drawer (input written by hand, no analytics
-// recorded): two replays give the same last frame (its PNG byte for byte) and the same analytics.
+// recorded): two replays give the same last frame (its PNG byte for byte), the same hash of every frame
+// (--frame-hashes: a line per frame) and the same analytics.
 TEST(Replay, TheSameRecordingGivesTheSameFrames) {
     testsupport::TempDir dir;
-    std::vector<std::string> pictures, analytics;
+    std::vector<std::string> pictures, analytics, frameHashes;
     for (int pass = 0; pass < 2; ++pass) {
         const auto dataDir = dir.path() / ("data" + std::to_string(pass));
         const auto shot = dir.path() / ("last" + std::to_string(pass) + ".png");
+        const auto hashes = dir.path() / ("frames" + std::to_string(pass) + ".txt");
         GameRun run = runGame("--replay '" + kFixture + "' --data-dir '" + dataDir.string() + "' --screenshot '" +
-                          shot.string() + "'");
+                              shot.string() + "' --frame-hashes '" + hashes.string() + "'");
+        frameHashes.push_back(readFile(hashes));
         ASSERT_EQ(run.status, 0) << run.output;
         EXPECT_NE(run.output.find("replayed 240 frames as recorded"), std::string::npos) << run.output;
         pictures.push_back(readFile(shot));
@@ -77,6 +82,18 @@ TEST(Replay, TheSameRecordingGivesTheSameFrames) {
     }
     ASSERT_GT(pictures[0].size(), 1000u);
     EXPECT_EQ(pictures[0], pictures[1]);
+    EXPECT_EQ(frameHashes[0], frameHashes[1]);
+    std::istringstream lines(frameHashes[0]);
+    std::set<std::string> distinct;
+    int expected = 1;
+    for (std::string line; std::getline(lines, line); ++expected) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, std::regex(R"((\d+) ([0-9a-f]{16}))"))) << line;
+        EXPECT_EQ(std::stoi(m[1]), expected);
+        distinct.insert(m[2]);
+    }
+    EXPECT_EQ(expected - 1, 240);
+    EXPECT_GT(distinct.size(), 3u) << "the tabs change what is drawn";
     EXPECT_EQ(analytics[0], analytics[1]);
     EXPECT_NE(analytics[0].find("\"name\":\"Hot_click\""), std::string::npos) << analytics[0];
     EXPECT_NE(analytics[0].find("\"name\":\"Friends_click\""), std::string::npos) << analytics[0];

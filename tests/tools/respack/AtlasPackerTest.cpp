@@ -72,6 +72,69 @@ TEST(AtlasPacker, RefusesWhatDoesNotFit) {
     EXPECT_TRUE(packer.pack({{252, 252}}, 2, 256));
 }
 
+// A frame moved to another sheet: the old sheet keeps a gap of its size, so every other frame stays where
+// it was and nothing is drawn or named there; the new sheet places it where it was, as a power of two.
+// A placed frame that meets a packed one, or reaches past the widest texture, is refused.
+TEST(AtlasWriter, GapsKeepTheOtherFramesInPlaceAndPlacedFramesKeepTheirPlace) {
+    auto frameAt = [](const std::string& plist, const std::string& name) {
+        std::smatch m;
+        const std::regex entry("<key>" + name + R"(</key>\s*<dict>\s*<key>frame</key>\s*<string>\{\{(\d+),(\d+)\})");
+        return std::regex_search(plist, m, entry) ? std::pair{std::stoi(m[1]), std::stoi(m[2])} : std::pair{-1, -1};
+    };
+    const Image moved = solid(20, 20, 0, 255, 0);
+    std::vector<NamedImage> before{{"a.png", solid(30, 10, 255, 0, 0)}, {"moved.png", moved},
+                                   {"b.png", solid(12, 12, 0, 0, 255)}, {"c.png", solid(8, 30, 9, 9, 9)}};
+    std::vector<NamedImage> after = before;
+    after[1] = NamedImage{"", Image(20, 20)};
+    after[1].gap = true;
+    Image atlasBefore, atlasAfter;
+    std::string plistBefore, plistAfter, error;
+    ASSERT_TRUE(AtlasWriter::compose(before, "t.png", 256, atlasBefore, plistBefore, error)) << error;
+    ASSERT_TRUE(AtlasWriter::compose(after, "t.png", 256, atlasAfter, plistAfter, error)) << error;
+    for (const char* name : {"a.png", "b.png", "c.png"})
+        EXPECT_EQ(frameAt(plistAfter, name), frameAt(plistBefore, name)) << name;
+    EXPECT_EQ(frameAt(plistAfter, "moved.png").first, -1);
+    EXPECT_EQ(plistAfter.find("<key></key>"), std::string::npos) << "a gap is not named";
+    const auto [mx, my] = frameAt(plistBefore, "moved.png");
+    EXPECT_EQ(atlasAfter.pixel(mx + 5, my + 5)[3], 0) << "a gap is not drawn";
+
+    NamedImage placed{"moved.png", moved};
+    placed.placed = true;
+    placed.x = mx, placed.y = my;
+    Image home;
+    std::string homePlist;
+    ASSERT_TRUE(AtlasWriter::compose({placed}, "h.png", 256, home, homePlist, error)) << error;
+    EXPECT_EQ(frameAt(homePlist, "moved.png"), std::pair(mx, my));
+    EXPECT_EQ(home.width() & (home.width() - 1), 0);
+    EXPECT_EQ(home.height() & (home.height() - 1), 0);
+    EXPECT_GE(home.width(), mx + 22);
+    EXPECT_EQ(home.pixel(mx, my)[1], 255);
+
+    std::vector<NamedImage> clash{before[0], placed};
+    clash[1].x = 2, clash[1].y = 2; // where the first packed frame goes
+    EXPECT_FALSE(AtlasWriter::compose(clash, "t.png", 256, home, homePlist, error));
+    EXPECT_NE(error.find("placed frame"), std::string::npos) << error;
+    placed.x = 250;
+    EXPECT_FALSE(AtlasWriter::compose({placed}, "t.png", 256, home, homePlist, error));
+}
+
+// `height used`: the power-of-two layout cut below its last row, the frames where they were.
+TEST(AtlasPacker, ExactHeightCutsTheLayoutBelowItsLastRow) {
+    const std::vector<std::pair<int, int>> sizes{{100, 40}, {60, 30}, {50, 70}};
+    AtlasPacker pot, exact;
+    ASSERT_TRUE(pot.pack(sizes, 2, 1024));
+    ASSERT_TRUE(exact.pack(sizes, 2, 1024, {}, true));
+    EXPECT_EQ(exact.width(), pot.width());
+    int bottom = 0;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        EXPECT_EQ(exact.placements()[i].x, pot.placements()[i].x);
+        EXPECT_EQ(exact.placements()[i].y, pot.placements()[i].y);
+        bottom = std::max(bottom, pot.placements()[i].y + sizes[i].second + 2);
+    }
+    EXPECT_EQ(exact.height(), bottom);
+    EXPECT_LT(exact.height(), pot.height());
+}
+
 TEST(AtlasWriter, ExtrudesEdgesIntoThePaddingAndListsEveryFrame) {
     Image red = solid(5, 3, 255, 0, 0);
     red.pixel(4, 2)[1] = 200; // a distinct bottom-right corner
@@ -238,6 +301,22 @@ TEST(Manifest, ReadsDefaultsReferencesAndEntries) {
     EXPECT_EQ(m.entries[1].line, 6);
 }
 
+TEST(Manifest, ReadsPlacesGapsAndTheUsedHeight) {
+    Manifest m;
+    std::string error;
+    ASSERT_TRUE(Manifest::parse("sheet res/x\nheight used\nframe a.png ../y/a.svg at=406,2\ngap 130x120\n", "dir",
+                                m, error))
+        << error;
+    EXPECT_TRUE(m.exactHeight);
+    ASSERT_EQ(m.entries.size(), 2u);
+    EXPECT_TRUE(m.entries[0].placed);
+    EXPECT_EQ(m.entries[0].x, 406);
+    EXPECT_EQ(m.entries[0].y, 2);
+    EXPECT_EQ(m.entries[1].kind, ManifestEntry::kGap);
+    EXPECT_EQ(m.entries[1].x, 130);
+    EXPECT_EQ(m.entries[1].y, 120);
+}
+
 TEST(Manifest, RejectsBrokenLines) {
     const std::pair<const char*, const char*> cases[] = {
         {"sheet s\nframe a.png a.svg\nframe a.png b.svg\n", "line 3: duplicate name a.png"},
@@ -246,6 +325,11 @@ TEST(Manifest, RejectsBrokenLines) {
         {"frame a.png a.svg\n", "frames without a sheet line"},
         {"sheet s\nsprite a.png\n", "line 2: cannot read"},
         {"sheet s\nmax-width wide\n", "line 2: max-width must be a number"},
+        {"sheet s\nframe a.png a.svg at=4\n", "line 2: at= needs a frame's place"},
+        {"sheet s\nframe a.png a.svg at=-1,3\n", "line 2: at= needs a frame's place"},
+        {"image a.png a.svg at=1,3\n", "line 1: at= needs a frame's place"},
+        {"sheet s\ngap 12\n", "line 2: gap needs a size"},
+        {"sheet s\ngap 0x5\n", "line 2: gap needs a size"},
     };
     for (auto [text, message] : cases) {
         Manifest m;
@@ -308,6 +392,32 @@ TEST(ResourceBuilder, SameSourcesGiveTheSameBytes) {
         EXPECT_EQ(a, readFile(second.path() / file)) << file;
         EXPECT_EQ(a, readFile(fs::path(TESSALY_RES_DIR) / file)) << file << " differs from the build's";
     }
+}
+
+// A loose image asked for its opaque rectangle gets "NAME.rect" beside it, "0 0 0 0" when it has none;
+// one not asked gets no file.
+TEST(ResourceBuilder, WritesALooseImagesOpaqueRectangleWhenAsked) {
+    testsupport::TempDir sources, out;
+    std::ofstream(sources.path() / "ring.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="30">)"
+        << R"(<rect width="40" height="30" fill="#ff0000" fill-opacity="0.5"/>)"
+        << R"(<rect x="6" y="4" width="20" height="18" fill="#00ff00"/></svg>)";
+    std::ofstream(sources.path() / "glass.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8">)"
+        << R"(<rect width="8" height="8" fill="#0000ff" fill-opacity="0.5"/></svg>)";
+    Manifest manifest;
+    std::string error;
+    ASSERT_TRUE(Manifest::parse("image bg/ring.png ring.svg opaque-rect=1\n"
+                                "image bg/glass.png glass.svg opaque-rect=1\n"
+                                "image bg/plain.png ring.svg\n",
+                                sources.path().string(), manifest, error))
+        << error;
+    ResourceBuilder builder;
+    ASSERT_TRUE(builder.render(manifest, error)) << error;
+    ASSERT_TRUE(builder.write(manifest, out.path().string(), error)) << error;
+    EXPECT_EQ(readFile(out.path() / "bg/ring.png.rect"), "6 4 20 18\n");
+    EXPECT_EQ(readFile(out.path() / "bg/glass.png.rect"), "0 0 0 0\n");
+    EXPECT_FALSE(fs::exists(out.path() / "bg/plain.png.rect"));
 }
 
 TEST(Image, NineSliceKeepsCornersAndStretchesTheCentre) {
