@@ -67,7 +67,10 @@ int getLeaveDuration(int lv) {
     return lv < 4 ? 0 : 7200;
 }
 
-PetData::PetData() : random_(std::random_device{}()) {}
+// Seeded from the game's clock, not the system's entropy: each launch differs, and a replay (whose clock
+// is manual, starting at the recorded wall time) draws the dog's reactions again as recorded.
+PetData::PetData()
+    : random_(uint32_t(eng::Clock::monotonicNanos()) ^ uint32_t(eng::Clock::nowSeconds()) ^ 0x9E3779B9u) {}
 
 PetData* PetData::load() {
     auto& pet = instance();

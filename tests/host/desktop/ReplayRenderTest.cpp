@@ -99,6 +99,24 @@ TEST(Replay, TheSameRecordingGivesTheSameFrames) {
     EXPECT_NE(analytics[0].find("\"name\":\"Friends_click\""), std::string::npos) << analytics[0];
 }
 
+// The dog's home with taps on the dog: its reactions are drawn at random, and two replays of the same
+// recording still draw the same frames.
+TEST(Replay, TheDogsReactionsRepeatInEveryReplay) {
+    testsupport::TempDir dir;
+    const std::string recording = std::string(TESSALY_SOURCE_DIR) + "/bench/recordings/home-pet.jsonl";
+    std::vector<std::string> frameHashes;
+    for (int pass = 0; pass < 2; ++pass) {
+        const auto hashes = dir.path() / ("frames" + std::to_string(pass) + ".txt");
+        const auto dataDir = dir.path() / ("data" + std::to_string(pass));
+        GameRun run = runGame("--replay '" + recording + "' --data-dir '" + dataDir.string() +
+                              "' --frame-hashes '" + hashes.string() + "'");
+        ASSERT_EQ(run.status, 0) << run.output;
+        frameHashes.push_back(readFile(hashes));
+    }
+    ASSERT_FALSE(frameHashes[0].empty());
+    EXPECT_EQ(frameHashes[0], frameHashes[1]);
+}
+
 // A recording the game no longer follows runs to its end and says where it went another way; a
 // malformed one is refused with its line.
 TEST(Replay, DivergenceAndMalformedFilesAreReported) {
