@@ -5,6 +5,7 @@
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture.h"
+#include "game/ui/UncoveredArea.h"
 
 #include <algorithm>
 
@@ -48,15 +49,8 @@ void InkSprite::draw(eng::Renderer& renderer, const eng::AffineTransform& nodeTo
                                      {t.a * x1 + t.c * y0 + t.tx, t.b * x1 + t.d * y0 + t.ty, color, u1, v0},
                                      {t.a * x0 + t.c * y1 + t.tx, t.b * x0 + t.d * y1 + t.ty, color, u0, v1},
                                      {t.a * x1 + t.c * y1 + t.tx, t.b * x1 + t.d * y1 + t.ty, color, u1, v1}};
-        if (visible) {
-            const float minX = std::min({quad[0].x, quad[1].x, quad[2].x, quad[3].x});
-            const float maxX = std::max({quad[0].x, quad[1].x, quad[2].x, quad[3].x});
-            const float minY = std::min({quad[0].y, quad[1].y, quad[2].y, quad[3].y});
-            const float maxY = std::max({quad[0].y, quad[1].y, quad[2].y, quad[3].y});
-            if (maxX <= visible->minX() || minX >= visible->maxX() || maxY <= visible->minY() ||
-                minY >= visible->maxY())
-                continue;
-        }
+        if (visible && quadOutside(quad, *visible))
+            continue;
         quads_.insert(quads_.end(), quad, quad + 4);
     }
     if (!quads_.empty())

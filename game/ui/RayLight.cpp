@@ -5,6 +5,7 @@
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture.h"
+#include "game/ui/UncoveredArea.h"
 
 #include <algorithm>
 #include <cmath>
@@ -148,15 +149,9 @@ void RayLight::draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToW
         return;
     eng::Vertex quad[4];
     quadVertices(nodeToWorld, quad);
-    if (const eng::Rect* visible = renderer.visibleWorld(); visible && getProgram()->hasDefaultVertexShader()) {
-        const float minX = std::min({quad[0].x, quad[1].x, quad[2].x, quad[3].x});
-        const float maxX = std::max({quad[0].x, quad[1].x, quad[2].x, quad[3].x});
-        const float minY = std::min({quad[0].y, quad[1].y, quad[2].y, quad[3].y});
-        const float maxY = std::max({quad[0].y, quad[1].y, quad[2].y, quad[3].y});
-        if (maxX <= visible->minX() || minX >= visible->maxX() || maxY <= visible->minY() ||
-            minY >= visible->maxY())
-            return;
-    }
+    if (const eng::Rect* visible = renderer.visibleWorld();
+        visible && getProgram()->hasDefaultVertexShader() && quadOutside(quad, *visible))
+        return;
     const eng::Vertex& o = quad[0];
     const eng::Vertex& across = quad[1];
     const eng::Vertex& up = quad[2];

@@ -1,5 +1,8 @@
 #include "game/ui/UncoveredArea.h"
 
+#include "engine/base/Geometry.h"
+#include "engine/render/RenderTypes.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -43,6 +46,14 @@ std::vector<Box> uncoveredArea(const Box& area, const std::vector<Box>& holes) {
         previous = runs;
     }
     return out;
+}
+
+bool quadOutside(const eng::Vertex* quad, const eng::Rect& visible) {
+    const float minX = std::min({quad[0].x, quad[1].x, quad[2].x, quad[3].x});
+    const float maxX = std::max({quad[0].x, quad[1].x, quad[2].x, quad[3].x});
+    const float minY = std::min({quad[0].y, quad[1].y, quad[2].y, quad[3].y});
+    const float maxY = std::max({quad[0].y, quad[1].y, quad[2].y, quad[3].y});
+    return maxX <= visible.minX() || minX >= visible.maxX() || maxY <= visible.minY() || minY >= visible.maxY();
 }
 
 } // namespace game

@@ -2,6 +2,11 @@
 
 #include <vector>
 
+namespace eng {
+struct Rect;
+struct Vertex;
+}
+
 namespace game {
 
 // An axis-aligned box in world points, by its edges (kept as edges so that shared edges meet exactly).
@@ -13,5 +18,9 @@ struct Box {
 // bottom up, each band into the runs no hole covers; a band whose runs are those of the band below grows
 // that band's boxes instead of adding its own.
 std::vector<Box> uncoveredArea(const Box& area, const std::vector<Box>& holes);
+
+// Whether a quad's four vertices lie wholly outside `visible` (a target's world rectangle): such a quad
+// draws nothing and can be left out.
+bool quadOutside(const eng::Vertex* quad, const eng::Rect& visible);
 
 } // namespace game
